@@ -1,0 +1,117 @@
+#include "engine/app/options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace ym::app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    if constexpr (std::is_floating_point_v<T>) {
+        char* end = nullptr;
+        double v = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !(v >= 0)) return false;
+        out = static_cast<T>(v);
+        return true;
+    } else {
+        auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+        return res.ec == std::errc() && res.ptr == text.data() + text.size();
+    }
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: yardmaster [options]\n"
+           "       yardmaster check-scenes [DIR]\n"
+           "options:\n"
+           "  --headless          run without a window on a virtual clock\n"
+           "  --scene NAME        start on this scene of the build list\n"
+           "  --seconds S         headless: stop after S seconds of real (virtual) time\n"
+           "  --frames N          headless: stop after N frames\n"
+           "  --frame-time T      headless: seconds per frame (default 1/60)\n"
+           "  --content DIR       content folder (scenes, prefabs, settings.json)\n"
+           "  --data-dir DIR      where saved progress lives (default: the user's data directory)\n"
+           "  --script FILE       headless: scripted input (see docs/input-script.md)\n"
+           "  --dump-prefs        print every saved key as key=value after the run\n"
+           "  --seed N            seed of the random generator\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--dump-prefs") {
+            o.dump_prefs = true;
+        } else if (a == "--scene") {
+            auto* v = value("a scene name");
+            if (!v) return std::nullopt;
+            o.scene = *v;
+        } else if (a == "--seconds") {
+            auto* v = value("a number of seconds");
+            double s;
+            if (!v || !ParseNumber(*v, s)) {
+                if (v) error = "--seconds needs a number of seconds, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--frames") {
+            auto* v = value("a number of frames");
+            long n;
+            if (!v || !ParseNumber(*v, n) || n < 0) {
+                if (v) error = "--frames needs a whole number, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--frame-time") {
+            auto* v = value("seconds per frame");
+            float t;
+            if (!v || !ParseNumber(*v, t) || t <= 0) {
+                if (v) error = "--frame-time needs a positive number, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.frame_time = t;
+        } else if (a == "--content") {
+            auto* v = value("a folder");
+            if (!v) return std::nullopt;
+            o.content_dir = *v;
+        } else if (a == "--data-dir") {
+            auto* v = value("a folder");
+            if (!v) return std::nullopt;
+            o.data_dir = *v;
+        } else if (a == "--script") {
+            auto* v = value("a file");
+            if (!v) return std::nullopt;
+            o.script = *v;
+        } else if (a == "--seed") {
+            auto* v = value("a number");
+            unsigned s;
+            if (!v || !ParseNumber(*v, s)) {
+                if (v) error = "--seed needs a whole number, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (!a.empty() && a[0] != '-' && o.command.empty() && i == 0) {
+            o.command = a;
+            for (++i; i < args.size(); ++i) o.command_args.push_back(args[i]);
+        } else {
+            error = "unknown argument '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace ym::app

@@ -1,0 +1,72 @@
+#include "engine/core/input_state.h"
+
+#include <cstring>
+
+#include "engine/core/world.h"
+
+namespace ym {
+
+void InputState::SetKey(Key key, bool down) {
+    int i = Index(key);
+    if (i <= 0 || i >= kKeys || state_[i] == down) return;
+    state_[i] = down;
+    (down ? pressed_ : released_)[i] = true;
+}
+
+void InputState::SetMouseButton(int button, bool down) {
+    if (!Valid(button) || mouse_state_[button] == down) return;
+    mouse_state_[button] = down;
+    (down ? mouse_pressed_ : mouse_released_)[button] = true;
+}
+
+void InputState::BeginFrame() {
+    for (int i = 0; i < kKeys; ++i) {
+        down_[i] = pressed_[i];
+        up_[i] = released_[i];
+        held_[i] = state_[i] || pressed_[i];
+        pressed_[i] = released_[i] = false;
+    }
+    for (int b = 0; b < kMouseButtons; ++b) {
+        mouse_down_[b] = mouse_pressed_[b];
+        mouse_up_[b] = mouse_released_[b];
+        mouse_held_[b] = mouse_state_[b] || mouse_pressed_[b];
+        mouse_pressed_[b] = mouse_released_[b] = false;
+    }
+}
+
+namespace {
+constexpr const char* kKeyNames[] = {"None", "Up", "Down", "Left", "Right", "W", "A", "S", "D", "Space",
+                                     "Escape", "Return", "Backspace", "LeftShift", "C", "R", "P", "Q",
+                                     "E", "F", "H", "M", "N", "1", "2", "3", "4"};
+static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(Key::Count));
+
+InputState* CurrentInput() {
+    World* w = World::Current();
+    return w ? &w->input() : nullptr;
+}
+}  // namespace
+
+namespace Input {
+
+bool GetKey(Key key) { auto* in = CurrentInput(); return in && in->key(key); }
+bool GetKeyDown(Key key) { auto* in = CurrentInput(); return in && in->key_down(key); }
+bool GetKeyUp(Key key) { auto* in = CurrentInput(); return in && in->key_up(key); }
+bool GetMouseButton(int b) { auto* in = CurrentInput(); return in && in->mouse(b); }
+bool GetMouseButtonDown(int b) { auto* in = CurrentInput(); return in && in->mouse_down(b); }
+bool GetMouseButtonUp(int b) { auto* in = CurrentInput(); return in && in->mouse_up(b); }
+Vec2 mouse_position() { auto* in = CurrentInput(); return in ? in->mouse_position() : Vec2(0, 0); }
+Vec3 acceleration() { auto* in = CurrentInput(); return in ? in->acceleration() : Vec3(0, 0, -1); }
+
+Key KeyFromName(const std::string& name) {
+    for (int i = 1; i < static_cast<int>(Key::Count); ++i)
+        if (name == kKeyNames[i]) return static_cast<Key>(i);
+    return Key::None;
+}
+
+const char* KeyName(Key key) {
+    int i = static_cast<int>(key);
+    return i >= 0 && i < static_cast<int>(Key::Count) ? kKeyNames[i] : "None";
+}
+
+}  // namespace Input
+}  // namespace ym

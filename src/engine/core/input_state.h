@@ -1,0 +1,45 @@
+#pragma once
+// Input of the current frame. The app (window events, the input script)
+// feeds changes between frames; BeginFrame latches them so that a press and
+// release inside one frame is still seen as a press.
+#include <array>
+
+#include "platform/input.h"
+#include "platform/math.h"
+
+namespace ym {
+
+class InputState {
+public:
+    static constexpr int kMouseButtons = 3;
+
+    void SetKey(Key key, bool down);
+    void SetMouseButton(int button, bool down);
+    void SetMousePosition(const Vec2& p) { mouse_ = p; }
+    void SetAcceleration(const Vec3& a) { acceleration_ = a; }
+
+    void BeginFrame();
+
+    bool key(Key k) const { return held_[Index(k)]; }
+    bool key_down(Key k) const { return down_[Index(k)]; }
+    bool key_up(Key k) const { return up_[Index(k)]; }
+    bool mouse(int b) const { return Valid(b) && mouse_held_[b]; }
+    bool mouse_down(int b) const { return Valid(b) && mouse_down_[b]; }
+    bool mouse_up(int b) const { return Valid(b) && mouse_up_[b]; }
+    Vec2 mouse_position() const { return mouse_; }
+    Vec3 acceleration() const { return acceleration_; }
+
+private:
+    static constexpr int kKeys = static_cast<int>(Key::Count);
+    static int Index(Key k) { return static_cast<int>(k); }
+    static bool Valid(int b) { return b >= 0 && b < kMouseButtons; }
+
+    std::array<bool, kKeys> state_{}, pressed_{}, released_{};
+    std::array<bool, kKeys> held_{}, down_{}, up_{};
+    std::array<bool, kMouseButtons> mouse_state_{}, mouse_pressed_{}, mouse_released_{};
+    std::array<bool, kMouseButtons> mouse_held_{}, mouse_down_{}, mouse_up_{};
+    Vec2 mouse_{0, 0};
+    Vec3 acceleration_{0, 0, -1};
+};
+
+}  // namespace ym

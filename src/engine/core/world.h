@@ -1,0 +1,211 @@
+#pragma once
+// The engine's state for one run: objects, scenes, time, the scheduler and the
+// frame loop. The game logic reaches it only through the platform headers.
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/call_list.h"
+#include "engine/core/input_state.h"
+#include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
+#include "platform/game_object.h"
+#include "platform/scene_manager.h"
+
+namespace ym {
+
+class World;
+
+// Engine subsystems that take part in the frame (UI, physics, rendering).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    // Start of the frame, after input: UI pointer dispatch runs here.
+    virtual void OnFrameBegin(World&) {}
+    // After every FixedUpdate of a fixed step: step physics, deliver events.
+    virtual void OnFixedStep(World&, float /*step*/) {}
+    // After LateUpdate.
+    virtual void OnRender(World&) {}
+    // After a scene was loaded and awakened.
+    virtual void OnSceneLoaded(World&, Scene&) {}
+};
+
+// Fills a new scene with objects. Returns false with a message when it cannot;
+// the scene is then dropped and the loaded scenes stay as they were.
+using SceneBuilder = std::function<bool(World&, Scene&, std::string& error)>;
+
+struct BuildEntry {
+    std::string name;
+    SceneBuilder builder;
+};
+
+// Hooks for the application services; defaults log in headless runs.
+struct AppServices {
+    bool headless = true;
+    std::function<void(const std::string& url)> open_url;  // only checked http(s) addresses arrive
+    std::function<void()> vibrate;
+    std::function<void()> quit;
+    int screen_width = 1280;
+    int screen_height = 720;
+    int sleep_timeout = 0;
+    int vibrations = 0;
+    std::vector<std::string> opened_urls;
+    bool quit_requested = false;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world the platform calls reach; the newest live one.
+    static World* Current();
+
+    // --- frame -----------------------------------------------------------
+    // One frame of `unscaled_dt` real seconds (capped at max_frame_time()).
+    void Frame(float unscaled_dt);
+    void RunFrames(int count, float unscaled_dt = 1.0f / 60.0f);
+    void RunSeconds(double real_seconds, float unscaled_dt = 1.0f / 60.0f);
+
+    // --- time ------------------------------------------------------------
+    float time_scale() const { return time_scale_; }
+    void set_time_scale(float s) { time_scale_ = s > 0.0f ? s : 0.0f; }
+    float delta_time() const { return in_fixed_step_ ? fixed_dt_ : dt_; }
+    float unscaled_delta_time() const { return unscaled_dt_; }
+    float fixed_delta_time() const { return fixed_dt_; }
+    void set_fixed_delta_time(float s) { if (s > 0.0f) fixed_dt_ = s; }
+    float max_frame_time() const { return max_dt_; }
+    void set_max_frame_time(float s) { if (s > 0.0f) max_dt_ = s; }
+    double time() const { return time_; }
+    double unscaled_time() const { return unscaled_time_; }
+    long frame_count() const { return frame_count_; }
+    long fixed_step_count() const { return fixed_steps_; }
+    bool in_fixed_step() const { return in_fixed_step_; }
+
+    // --- objects ---------------------------------------------------------
+    // A new object under `parent`, or a root of `scene` (default: the scene
+    // being filled, else the active scene).
+    GameObject* CreateObject(const std::string& name, Transform* parent = nullptr, Scene* scene = nullptr);
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    void DontDestroyOnLoad(GameObject* object);
+    size_t object_count() const { return objects_.size(); }
+
+    // Objects made between BeginBatch and EndBatch wake together at EndBatch:
+    // every Awake and OnEnable of the batch before any Start.
+    void BeginBatch();
+    void EndBatch();
+
+    // --- scenes ----------------------------------------------------------
+    void SetBuildList(std::vector<BuildEntry> entries);
+    const std::vector<BuildEntry>& build_list() const { return build_list_; }
+    int BuildIndexOf(const std::string& name) const;
+
+    bool RequestLoad(const std::string& name, bool additive);
+    std::shared_ptr<AsyncOperation> RequestLoadAsync(const std::string& name, bool additive);
+    // Loads at once (the first scene of a run; tests). Returns false on refusal or error.
+    bool LoadSceneNow(const std::string& name, bool additive = false);
+    // An empty loaded scene, made active: for tests and code-built scenes.
+    Scene& NewScene(const std::string& name);
+
+    Scene* active_scene() const { return active_scene_; }
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    Scene* dont_destroy_scene() const { return dont_destroy_scene_.get(); }
+    // Loaded scenes in load order, the survive-loads scene first.
+    std::vector<Scene*> LoadedScenes() const;
+    std::string last_load_error() const { return last_load_error_; }
+
+    // Walks active (or all) objects of every loaded scene in load order,
+    // depth first. Stop by returning false.
+    void ForEachObject(bool include_inactive, const std::function<bool(GameObject&)>& visit) const;
+
+    // --- services ----------------------------------------------------------
+    Scheduler& scheduler() { return scheduler_; }
+    InputState& input() { return input_; }
+    AppServices& app() { return app_; }
+    std::mt19937& random() { return random_; }
+    void AddSystem(WorldSystem* system);
+    void RemoveSystem(WorldSystem* system);
+
+    // --- called by GameObject and Component --------------------------------
+    void OnAttached(Component* c);
+    void OnEnabledChanged(Component* c);
+    void OnActiveChanged(GameObject* o);
+    void MoveToScene(GameObject* root, Scene* scene);
+    Scene* population_target() const { return population_target_; }
+
+private:
+    struct SceneRequest {
+        std::string name;
+        bool additive;
+        std::shared_ptr<AsyncOperation> op;  // set for background loads
+    };
+
+    void Wake(Component* c);
+    void Enable(Component* c);
+    void Disable(Component* c);
+    void RunPendingStarts();
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void MarkSubtreeDestroyed(GameObject* o);
+    void ProcessDestroyQueue();
+    void FinalizeObject(GameObject* root);
+    void FinalizeComponent(Component* c, bool call_disable);
+    void FreeObject(GameObject* o);
+    void ApplySceneRequests();
+    void AdvanceBackgroundLoads();
+    bool LoadInto(const std::string& name, bool additive);
+    void UnloadAllExceptSurvivors();
+    void CollectSubtree(GameObject* o, bool only_active, std::vector<GameObject*>& out) const;
+
+    static World* current_;
+    World* previous_ = nullptr;
+
+    // time
+    float time_scale_ = 1.0f;
+    float dt_ = 0.0f;
+    float unscaled_dt_ = 0.0f;
+    float fixed_dt_ = 0.02f;
+    float max_dt_ = 1.0f / 3.0f;
+    double accumulator_ = 0.0;
+    double time_ = 0.0;
+    double unscaled_time_ = 0.0;
+    long frame_count_ = 0;
+    long fixed_steps_ = 0;
+    bool in_fixed_step_ = false;
+
+    // objects
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    uint64_t next_component_seq_ = 0;
+    int batch_depth_ = 0;
+    std::vector<Ref<Component>> batch_pending_;
+    std::vector<Ref<Component>> start_queue_;
+    std::vector<GameObject*> destroy_objects_;
+    std::vector<Component*> destroy_components_;
+    CallList fixed_list_{0};
+    CallList update_list_{1};
+    CallList late_list_{2};
+
+    // scenes
+    std::vector<BuildEntry> build_list_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> dont_destroy_scene_;
+    Scene* active_scene_ = nullptr;
+    Scene* population_target_ = nullptr;
+    std::vector<SceneRequest> scene_requests_;
+    std::vector<SceneRequest> background_loads_;
+    std::string last_load_error_;
+    bool tearing_down_ = false;
+
+    Scheduler scheduler_;
+    InputState input_;
+    AppServices app_;
+    std::mt19937 random_{5489u};
+    std::vector<WorldSystem*> systems_;
+};
+
+}  // namespace ym

@@ -1,0 +1,36 @@
+#pragma once
+// The per-device key-value store: named 32-bit integers and named strings.
+// Integer and string entries live apart: a key written as an integer reads as
+// absent through the string calls and the other way round. Absent integers
+// read 0, absent strings read empty. No call reports an error to the game.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ym {
+
+class PrefsStore {
+public:
+    virtual ~PrefsStore() = default;
+
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual int32_t GetInt(const std::string& key) const = 0;
+    virtual void SetInt(const std::string& key, int32_t value) = 0;
+    virtual std::string GetString(const std::string& key) const = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+
+    // Every stored entry, for --dump-prefs and tests: (key, printable value, is-int).
+    struct Entry {
+        std::string key;
+        std::string value;
+        bool is_int = false;
+    };
+    virtual std::vector<Entry> Entries() const = 0;
+
+    // The store the game uses in this run; never null once the engine is up
+    // (an in-memory store stands in when no other is installed).
+    static PrefsStore& Current();
+    static void Install(PrefsStore* store);  // nullptr puts the in-memory fallback back
+};
+
+}  // namespace ym
