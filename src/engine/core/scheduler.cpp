@@ -31,8 +31,50 @@ Scheduler::~Scheduler() {
 }
 
 void Scheduler::Push(const Item& item) {
-    heap_.push_back(item);
-    std::push_heap(heap_.begin(), heap_.end(), Later{});
+    uint32_t p;
+    if (!free_payloads_.empty()) {
+        p = free_payloads_.back();
+        free_payloads_.pop_back();
+    } else {
+        p = static_cast<uint32_t>(payloads_.size());
+        payloads_.push_back({});
+    }
+    payloads_[p] = {item.owner_slot, item.owner_gen, item.epoch_or_task, item.task_gen, item.method};
+    PushEntry({item.due, item.seq, p});
+}
+
+void Scheduler::PushEntry(const Entry& e) {
+    size_t i = heap_.size();
+    heap_.push_back(e);
+    while (i > 0) {
+        size_t parent = (i - 1) / 4;
+        if (!Earlier(e, heap_[parent])) break;
+        heap_[i] = heap_[parent];
+        i = parent;
+    }
+    heap_[i] = e;
+}
+
+Scheduler::Entry Scheduler::PopTop() {
+    Entry top = heap_.front();
+    Entry last = heap_.back();
+    heap_.pop_back();
+    size_t n = heap_.size();
+    if (n == 0) return top;
+    size_t i = 0;
+    for (;;) {
+        size_t first = 4 * i + 1;
+        if (first >= n) break;
+        size_t best = first;
+        size_t end = std::min(first + 4, n);
+        for (size_t c = first + 1; c < end; ++c)
+            if (Earlier(heap_[c], heap_[best])) best = c;
+        if (!Earlier(heap_[best], last)) break;
+        heap_[i] = heap_[best];
+        i = best;
+    }
+    heap_[i] = last;
+    return top;
 }
 
 void Scheduler::ScheduleInvoke(Component* owner, void (Component::*method)(), double delay) {
@@ -48,16 +90,18 @@ void Scheduler::CancelInvokes(Component* owner, void (Component::*method)()) {
         return;
     }
     // Rare: a sweep marks matching items dead in place; heap order is unaffected.
-    for (auto& item : heap_)
+    for (const auto& e : heap_) {
+        Payload& item = payloads_[e.payload];
         if (item.task_gen == 0 && item.owner_slot == owner->handle_slot() &&
             item.owner_gen == owner->handle_generation() && item.method == method)
             item.owner_gen = 0;
+    }
 }
 
 bool Scheduler::IsInvoking(const Component* owner, void (Component::*method)()) const {
     if (!owner) return false;
-    for (const auto& item : heap_)
-        if (item.task_gen == 0 && item.owner_slot == owner->handle_slot() &&
+    for (const auto& e : heap_)
+        if (const Payload& item = payloads_[e.payload]; item.task_gen == 0 && item.owner_slot == owner->handle_slot() &&
             item.owner_gen == owner->handle_generation() && item.epoch_or_task == owner->invoke_epoch_ &&
             (!method || item.method == method))
             return true;
@@ -87,6 +131,7 @@ void Scheduler::StartSequence(Component* owner, Sequence sequence) {
     ++live_tasks_;
     handle.promise().host = this;
     handle.promise().task = id;
+    t.owner_pos = static_cast<uint32_t>(owner->sequences_.size());
     owner->sequences_.push_back(id);
     Resume(id, t.generation);
 }
@@ -130,7 +175,15 @@ void Scheduler::EndTask(uint32_t task) {
     if (++t.generation == 0) t.generation = 1;
     free_tasks_.push_back(task);
     --live_tasks_;
-    if (owner) std::erase(owner->sequences_, task);
+    if (owner) {
+        auto& list = owner->sequences_;
+        uint32_t pos = t.owner_pos;
+        if (pos < list.size() && list[pos] == task) {
+            list[pos] = list.back();
+            tasks_[list[pos]].owner_pos = pos;
+            list.pop_back();
+        }
+    }
     if (handle) handle.destroy();
 }
 
@@ -169,13 +222,13 @@ void Scheduler::RunDue() {
 
     auto& table = detail::HandleTable::Get();
     while (!heap_.empty() && heap_.front().due <= now_ + kDueSlack) {
-        std::pop_heap(heap_.begin(), heap_.end(), Later{});
-        Item item = heap_.back();
-        heap_.pop_back();
-        if (item.seq >= limit) {
-            deferred_.push_back(item);
+        Entry e = PopTop();
+        if (e.seq >= limit) {
+            deferred_.push_back(e);
             continue;
         }
+        const Payload item = payloads_[e.payload];
+        free_payloads_.push_back(e.payload);
         if (item.task_gen != 0) {
             Resume(item.epoch_or_task, item.task_gen);
             continue;
@@ -186,7 +239,7 @@ void Scheduler::RunDue() {
         if (owner->invoke_epoch_ != item.epoch_or_task) continue;
         (owner->*item.method)();
     }
-    for (const auto& item : deferred_) Push(item);
+    for (const auto& e : deferred_) PushEntry(e);
     deferred_.clear();
 }
 

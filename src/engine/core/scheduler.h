@@ -48,6 +48,7 @@ public:
     void ResumeWhen(uint32_t task, std::function<bool()> ready) override;
 
 private:
+    // What an item does; kept apart from the heap so that heap entries stay small.
     struct Item {
         double due;
         uint64_t seq;
@@ -57,17 +58,30 @@ private:
         uint32_t task_gen;       // 0 for a delayed call
         void (Component::*method)();
     };
-    struct Later {
-        bool operator()(const Item& a, const Item& b) const {
-            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-        }
+    struct Payload {
+        uint32_t owner_slot;
+        uint32_t owner_gen;
+        uint32_t epoch_or_task;
+        uint32_t task_gen;
+        void (Component::*method)();
     };
+    // A 4-ary min-heap of (due, seq) keys: half the depth of a binary heap and
+    // four children per cache line, which keeps a million waiting items cheap.
+    struct Entry {
+        double due;
+        uint64_t seq;
+        uint32_t payload;
+    };
+    static bool Earlier(const Entry& a, const Entry& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    }
     struct Task {
         std::coroutine_handle<Sequence::promise_type> handle;
         Component* owner = nullptr;
         uint32_t generation = 1;
         bool live = false;
         bool stop_requested = false;  // stopped while it was running
+        uint32_t owner_pos = 0;       // place in the owner's list of sequences
     };
     struct TaskRef {
         uint32_t task;
@@ -79,6 +93,8 @@ private:
     };
 
     void Push(const Item& item);
+    void PushEntry(const Entry& e);
+    Entry PopTop();
     void Resume(uint32_t task, uint32_t gen);
     void EndTask(uint32_t task);
     bool IsRunning(uint32_t task) const;
@@ -89,8 +105,10 @@ private:
 
     double now_ = 0.0;
     uint64_t next_seq_ = 0;
-    std::vector<Item> heap_;
-    std::vector<Item> deferred_;  // due but scheduled during this RunDue
+    std::vector<Entry> heap_;
+    std::vector<Payload> payloads_;
+    std::vector<uint32_t> free_payloads_;
+    std::vector<Entry> deferred_;  // due but scheduled during this RunDue
     std::vector<Task> tasks_;
     std::vector<uint32_t> free_tasks_;
     size_t live_tasks_ = 0;

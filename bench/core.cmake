@@ -1,0 +1,2 @@
+ym_add_bench(update_dispatch SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/update_dispatch.cpp LIBS ym_core)
+ym_add_bench(scheduler SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/scheduler.cpp LIBS ym_core)

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "probe.h"
+
+using namespace ym;
+using namespace ym::test;
+
+namespace {
+
+struct FixedCounter : Component {
+    void FixedUpdate() override { ++steps; }
+    int steps = 0;
+};
+
+struct FixedStepCase {
+    float time_scale;
+    int frames;
+    float frame_time;
+    int expected_steps;
+};
+
+TEST(Time, FixedStepsFollowScaledTime) {
+    const FixedStepCase cases[] = {
+        {1.0f, 60, 1 / 60.f, 50},  // one second: 50 steps of 0.02
+        {0.5f, 60, 1 / 60.f, 25},  // half as many
+        {0.0f, 60, 1 / 60.f, 0},   // none at all
+        {1.0f, 1, 5.0f, 16},       // a 5 s stall is capped at 1/3 s
+    };
+    for (const auto& c : cases) {
+        World w;
+        w.NewScene("S");
+        auto* counter = w.CreateObject("c")->AddComponent<FixedCounter>();
+        w.set_time_scale(c.time_scale);
+        w.RunFrames(c.frames, c.frame_time);
+        EXPECT_EQ(counter->steps, c.expected_steps) << "scale " << c.time_scale;
+    }
+}
+
+TEST(Time, DeltaTimesAndGameTime) {
+    World w;
+    w.NewScene("S");
+    w.set_time_scale(0.5f);
+    w.Frame(0.1f);
+    EXPECT_FLOAT_EQ(w.delta_time(), 0.05f);
+    EXPECT_FLOAT_EQ(w.unscaled_delta_time(), 0.1f);
+    EXPECT_DOUBLE_EQ(w.time(), 0.05f);
+    EXPECT_NEAR(w.unscaled_time(), 0.1, 1e-6);
+    w.set_time_scale(-3);
+    EXPECT_EQ(w.time_scale(), 0.0f);
+    struct Reader : Component {
+        void FixedUpdate() override { seen = Time::delta_time(); }
+        float seen = 0;
+    };
+    w.set_time_scale(1);
+    auto* r = w.CreateObject("r")->AddComponent<Reader>();
+    w.Frame(0.05f);
+    EXPECT_FLOAT_EQ(r->seen, 0.02f);  // inside a fixed step, the step length
+}
+
+}  // namespace
