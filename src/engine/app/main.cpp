@@ -1,1 +1,17 @@
-int main() { return 0; }
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/app/game_app.h"
+#include "engine/app/options.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = ym::app::ParseOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "yardmaster: %s\n%s", error.c_str(), ym::app::UsageText().c_str());
+        return 2;
+    }
+    return ym::app::Run(*options);
+}

@@ -1,0 +1,189 @@
+#include "engine/app/input_script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/world.h"
+#include "platform/debug.h"
+
+namespace ym::app {
+namespace {
+
+bool ReadNumber(std::istringstream& in, double& out) {
+    std::string word;
+    if (!(in >> word)) return false;
+    char* end = nullptr;
+    out = std::strtod(word.c_str(), &end);
+    return end != word.c_str() && *end == '\0';
+}
+
+std::string Rest(std::istringstream& in) {
+    std::string rest;
+    std::getline(in, rest);
+    size_t b = rest.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    size_t e = rest.find_last_not_of(" \t\r");
+    return rest.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+std::optional<InputScript> ParseInputScript(const std::string& text, const std::string& file_name, std::string& error) {
+    InputScript script;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        error = file_name + ":" + std::to_string(number) + ": " + why;
+        return std::nullopt;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream in(line);
+        std::string clock;
+        if (!(in >> clock)) continue;
+        ScriptEvent e;
+        e.line = number;
+        if (clock == "real")
+            e.clock = ScriptClock::Real;
+        else if (clock == "game")
+            e.clock = ScriptClock::Game;
+        else if (clock == "frame")
+            e.clock = ScriptClock::Frame;
+        else
+            return fail("unknown clock '" + clock + "' (real, game or frame)");
+        if (!ReadNumber(in, e.at) || e.at < 0) return fail("expected a time (a number, 0 or more) after '" + clock + "'");
+        std::string action;
+        if (!(in >> action)) return fail("expected an action after the time");
+        auto read_key = [&](Key& key) -> bool {
+            std::string name;
+            if (!(in >> name)) return false;
+            key = Input::KeyFromName(name);
+            if (key == Key::None) {
+                error = file_name + ":" + std::to_string(number) + ": unknown key '" + name + "'";
+                return false;
+            }
+            return true;
+        };
+        if (action == "click") {
+            e.kind = ScriptEvent::Kind::Click;
+            e.text = Rest(in);
+            if (e.text.empty()) return fail("click needs an object path");
+        } else if (action == "press" || action == "release" || action == "tap") {
+            e.kind = action == "press" ? ScriptEvent::Kind::Press
+                     : action == "release" ? ScriptEvent::Kind::Release
+                                           : ScriptEvent::Kind::Tap;
+            if (!read_key(e.key)) return error.empty() ? fail(action + " needs a key name") : std::nullopt;
+        } else if (action == "hold") {
+            e.kind = ScriptEvent::Kind::Press;
+            if (!read_key(e.key)) return error.empty() ? fail("hold needs a key name") : std::nullopt;
+            double seconds;
+            if (!ReadNumber(in, seconds) || seconds < 0) return fail("hold needs a duration in seconds after the key");
+            ScriptEvent release = e;
+            release.kind = ScriptEvent::Kind::Release;
+            release.at = e.at + seconds;
+            script.events.push_back(e);
+            script.events.push_back(release);
+            continue;
+        } else if (action == "pointer") {
+            e.kind = ScriptEvent::Kind::Pointer;
+            double x, y;
+            std::string what;
+            if (!ReadNumber(in, x) || !ReadNumber(in, y) || !(in >> what))
+                return fail("pointer needs x, y and down, up or move");
+            e.vector = Vec3(static_cast<float>(x), static_cast<float>(y), 0);
+            if (what == "down")
+                e.pointer_action = 1;
+            else if (what == "up")
+                e.pointer_action = -1;
+            else if (what == "move")
+                e.pointer_action = 0;
+            else
+                return fail("pointer action must be down, up or move, not '" + what + "'");
+        } else if (action == "tilt") {
+            e.kind = ScriptEvent::Kind::Tilt;
+            double x, y, z;
+            if (!ReadNumber(in, x) || !ReadNumber(in, y) || !ReadNumber(in, z)) return fail("tilt needs x, y and z");
+            e.vector = Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+        } else if (action == "log") {
+            e.kind = ScriptEvent::Kind::Log;
+            e.text = Rest(in);
+        } else if (action == "quit") {
+            e.kind = ScriptEvent::Kind::Quit;
+        } else {
+            return fail("unknown action '" + action + "'");
+        }
+        if (e.kind != ScriptEvent::Kind::Click && e.kind != ScriptEvent::Kind::Log && !Rest(in).empty())
+            return fail("unexpected text after the " + action + " event");
+        script.events.push_back(e);
+    }
+    // Not sorted: each frame fires every due event, in file order.
+    return script;
+}
+
+std::optional<InputScript> LoadInputScript(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open the input script";
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseInputScript(text.str(), path, error);
+}
+
+ScriptPlayer::ScriptPlayer(InputScript script, ClickHandler click)
+    : script_(std::move(script)), click_(std::move(click)) {}
+
+bool ScriptPlayer::Due(const ScriptEvent& e, const World& world) const {
+    constexpr double kSlack = 1e-6;
+    switch (e.clock) {
+        case ScriptClock::Real: return world.unscaled_time() + kSlack >= e.at;
+        case ScriptClock::Game: return world.time() + kSlack >= e.at;
+        case ScriptClock::Frame: return static_cast<double>(world.frame_count() + 1) >= e.at;
+    }
+    return false;
+}
+
+void ScriptPlayer::BeforeFrame(World& world) {
+    for (Key k : release_next_frame_) world.input().SetKey(k, false);
+    release_next_frame_.clear();
+    // Fire every due event; an event not yet due does not hold back later lines of another clock.
+    for (size_t i = next_; i < script_.events.size(); ++i) {
+        ScriptEvent& e = script_.events[i];
+        if (e.line < 0 || !Due(e, world)) continue;
+        Fire(e, world);
+        e.line = -e.line;  // fired
+    }
+    while (next_ < script_.events.size() && script_.events[next_].line < 0) ++next_;
+}
+
+void ScriptPlayer::Fire(const ScriptEvent& e, World& world) {
+    auto& in = world.input();
+    switch (e.kind) {
+        case ScriptEvent::Kind::Click: {
+            std::string why;
+            if (!click_ || !click_(e.text, why))
+                Debug::Log("script line " + std::to_string(e.line) + ": cannot click '" + e.text + "': " +
+                           (why.empty() ? "no user interface in this run" : why));
+            break;
+        }
+        case ScriptEvent::Kind::Press: in.SetKey(e.key, true); break;
+        case ScriptEvent::Kind::Release: in.SetKey(e.key, false); break;
+        case ScriptEvent::Kind::Tap:
+            in.SetKey(e.key, true);
+            release_next_frame_.push_back(e.key);
+            break;
+        case ScriptEvent::Kind::Pointer:
+            in.SetMousePosition(Vec2(e.vector.x, e.vector.y));
+            if (e.pointer_action != 0) in.SetMouseButton(0, e.pointer_action > 0);
+            break;
+        case ScriptEvent::Kind::Tilt: in.SetAcceleration(e.vector); break;
+        case ScriptEvent::Kind::Log: Debug::Log(e.text); break;
+        case ScriptEvent::Kind::Quit: quit_ = true; break;
+    }
+}
+
+}  // namespace ym::app

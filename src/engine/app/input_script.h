@@ -1,0 +1,62 @@
+#pragma once
+// Timed input events for headless runs; the format is in docs/input-script.md.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/math.h"
+
+namespace ym {
+class World;
+}
+
+namespace ym::app {
+
+enum class ScriptClock { Real, Game, Frame };
+
+struct ScriptEvent {
+    enum class Kind { Click, Press, Release, Tap, Pointer, Tilt, Log, Quit };
+    ScriptClock clock = ScriptClock::Real;
+    double at = 0;
+    Kind kind = Kind::Log;
+    std::string text;  // click path or log text
+    Key key = Key::None;
+    Vec3 vector{0, 0, 0};  // pointer x, y; tilt x, y, z
+    int pointer_action = 0;  // 1 down, -1 up, 0 move
+    int line = 0;
+};
+
+struct InputScript {
+    std::vector<ScriptEvent> events;
+};
+
+// Reads a script; on the first bad line returns nullopt with "file:line: reason".
+std::optional<InputScript> ParseInputScript(const std::string& text, const std::string& file_name, std::string& error);
+std::optional<InputScript> LoadInputScript(const std::string& path, std::string& error);
+
+// Feeds the events into a world frame by frame.
+class ScriptPlayer {
+public:
+    using ClickHandler = std::function<bool(const std::string& path, std::string& why_not)>;
+
+    ScriptPlayer(InputScript script, ClickHandler click);
+
+    // Call before each World::Frame.
+    void BeforeFrame(World& world);
+    bool quit_requested() const { return quit_; }
+    bool finished() const { return next_ >= script_.events.size(); }
+
+private:
+    bool Due(const ScriptEvent& e, const World& world) const;
+    void Fire(const ScriptEvent& e, World& world);
+
+    InputScript script_;
+    ClickHandler click_;
+    size_t next_ = 0;
+    std::vector<Key> release_next_frame_;
+    bool quit_ = false;
+};
+
+}  // namespace ym::app
