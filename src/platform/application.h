@@ -12,6 +12,9 @@ namespace Application {
 bool OpenURL(const std::string& url);
 bool is_headless();
 void Quit();
+// A setting of the build (content/settings.json, overridable on the command
+// line): web addresses, the ad service's game identifier. Empty when unset.
+std::string Setting(const std::string& key);
 }  // namespace Application
 
 namespace Handheld {

@@ -1,8 +1,9 @@
 #pragma once
 // The per-device key-value store: named 32-bit integers and named strings.
-// Integer and string entries live apart: a key written as an integer reads as
-// absent through the string calls and the other way round. Absent integers
-// read 0, absent strings read empty. No call reports an error to the game.
+// One namespace of keys: each key holds an integer or a string, whichever was
+// written last. Integers and strings are kept apart: reading a key through the
+// other type gives that type's default, as for an absent key (0, empty).
+// HasKey tells whether the key holds either. No call reports an error to the game.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +31,9 @@ public:
     // The store the game uses in this run; never null once the engine is up
     // (an in-memory store stands in when no other is installed).
     static PrefsStore& Current();
-    static void Install(PrefsStore* store);  // nullptr puts the in-memory fallback back
+    // Not owned. nullptr puts the in-memory fallback back; the stores of
+    // engine/prefs also uninstall themselves when destroyed.
+    static void Install(PrefsStore* store);
 };
 
 }  // namespace ym

@@ -35,7 +35,8 @@ std::string UsageText() {
            "  --data-dir DIR      where saved progress lives (default: the user's data directory)\n"
            "  --script FILE       headless: scripted input (see docs/input-script.md)\n"
            "  --dump-prefs        print every saved key as key=value after the run\n"
-           "  --seed N            seed of the random generator\n";
+           "  --seed N            seed of the random generator\n"
+           "  --set KEY=VALUE     override a setting of content/settings.json\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -103,6 +104,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.seed = s;
+        } else if (a == "--set") {
+            auto* v = value("KEY=VALUE");
+            if (!v) return std::nullopt;
+            size_t eq = v->find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = "--set needs KEY=VALUE, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.settings.emplace_back(v->substr(0, eq), v->substr(eq + 1));
         } else if (!a.empty() && a[0] != '-' && o.command.empty() && i == 0) {
             o.command = a;
             for (++i; i < args.size(); ++i) o.command_args.push_back(args[i]);

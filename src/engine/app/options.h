@@ -20,6 +20,7 @@ struct Options {
     bool dump_prefs = false;
     std::optional<unsigned> seed;
     float frame_time = 1.0f / 60.0f;
+    std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE
 };
 
 // Parses argv; on a bad argument returns nullopt and fills `error`.

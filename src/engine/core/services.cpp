@@ -95,6 +95,13 @@ bool OpenURL(const std::string& url) {
     return true;
 }
 
+std::string Setting(const std::string& key) {
+    auto* w = World::Current();
+    if (!w) return {};
+    auto it = w->app().settings.find(key);
+    return it == w->app().settings.end() ? std::string() : it->second;
+}
+
 bool is_headless() { auto* w = World::Current(); return !w || w->app().headless; }
 
 void Quit() {

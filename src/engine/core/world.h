@@ -2,6 +2,7 @@
 // The engine's state for one run: objects, scenes, time, the scheduler and the
 // frame loop. The game logic reaches it only through the platform headers.
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -53,6 +54,7 @@ struct AppServices {
     int vibrations = 0;
     std::vector<std::string> opened_urls;
     bool quit_requested = false;
+    std::map<std::string, std::string> settings;
 };
 
 class World {

@@ -1,0 +1,152 @@
+#include "ads/ads_manager.h"
+
+#include "foundation/saved_keys.h"
+#include "platform/ad_mediator.h"
+#include "platform/prefs_store.h"
+#include "platform/registry.h"
+
+namespace ym {
+
+AdsManager::AdsManager() : gameId(Application::Setting("AdsGameId")) {}
+
+void AdsManager::Awake() {
+    AdMediator& mediator = AdMediator::Current();
+    if (!mediator.IsInitialized()) mediator.Initialize();
+    AdsManager* registered = CachedInstance();
+    if (registered && registered != this) {
+        Destroy(&gameObject());
+        return;
+    }
+    SetInstance(this);
+    DontDestroyOnLoad(&gameObject());
+    Screen::set_sleep_timeout(Screen::kNeverSleep);
+}
+
+void AdsManager::Start() {
+    VideoAdService::Current().Initialize(gameId, false);
+    Invoke(&AdsManager::ShowBannerAdsTop, 0.1f);
+}
+
+void AdsManager::OnEnable() {
+    // A copy that destroyed itself in Awake never listens.
+    if (!alive()) return;
+    Ref<AdsManager> self(this);
+    AdMediator& mediator = AdMediator::Current();
+    rewarded_subscription_ = mediator.OnRewardedVideoCompleted([self](const std::string& n, const std::string& l) {
+        if (auto* m = self.get()) m->RewardedAdCompletedHandler(n, l);
+    });
+    interstitial_subscription_ = mediator.OnInterstitialClosed([self](const std::string& n, const std::string& l) {
+        if (auto* m = self.get()) m->InterstitialAdCompletedHandler(n, l);
+    });
+}
+
+void AdsManager::OnDisable() {
+    AdMediator& mediator = AdMediator::Current();
+    mediator.Unsubscribe(rewarded_subscription_);
+    mediator.Unsubscribe(interstitial_subscription_);
+    rewarded_subscription_ = interstitial_subscription_ = 0;
+}
+
+void AdsManager::ShowBannerAdsTop() {
+    AdMediator::Current().ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
+    Debug::Log("Banner Top");
+}
+
+void AdsManager::HideBannerAds() { AdMediator::Current().HideBanner(); }
+
+void AdsManager::ShowInterstitialOnLoading() {
+    AdMediator& mediator = AdMediator::Current();
+    if (mediator.IsInterstitialReady()) mediator.ShowInterstitial();
+}
+
+void AdsManager::ShowInterstitialAds() {
+    AdMediator& mediator = AdMediator::Current();
+    VideoAdService& video = VideoAdService::Current();
+    int32_t level = PrefsStore::Current().GetInt(keys::CurrentLevel);
+    if (level % 2 != 0) {
+        if (mediator.IsInterstitialReady())
+            mediator.ShowInterstitial();
+        else if (video.IsReady())
+            video.Show();
+    } else {
+        if (video.IsReady())
+            video.Show();
+        else if (mediator.IsInterstitialReady())
+            mediator.ShowInterstitial();
+    }
+}
+
+void AdsManager::ShowRewardedVideo(RewardType type) {
+    Debug::Log("Show Rewarded ad");
+    currentRewardType = type;
+    Debug::Log(std::string("Reward Type ") + RewardTypeName(type));
+    AdMediator& mediator = AdMediator::Current();
+    VideoAdService& video = VideoAdService::Current();
+    if (mediator.IsRewardedVideoReady()) {
+        mediator.ShowRewardedVideo();
+    } else if (video.IsReady("rewardedVideo")) {
+        Ref<AdsManager> self(this);
+        ShowOptions options;
+        options.resultCallback = [self](ShowResult r) {
+            if (auto* m = self.get()) m->HandleShowResult(r);
+        };
+        video.Show("rewardedVideo", options);
+    }
+}
+
+void AdsManager::RewardedAdCompletedHandler(const std::string&, const std::string&) {
+    Debug::Log("Rewarded ad has completed. The user should be rewarded now.");
+    VideoRewardSuccess();
+}
+
+void AdsManager::InterstitialAdCompletedHandler(const std::string&, const std::string&) {
+    Debug::Log("Interstitial ad has been closed.");
+}
+
+void AdsManager::HandleShowResult(ShowResult result) {
+    if (result == ShowResult::Finished) VideoRewardSuccess();
+}
+
+void AdsManager::VideoRewardSuccess() {
+    Debug::Log("Video RewardSuccess here");
+    auto& prefs = PrefsStore::Current();
+    // The menu, tractor-page and bonus-line refreshes of the hand-out join here
+    // with those screens; each runs only when its screen is loaded.
+    switch (currentRewardType) {
+        case RewardType::None:
+        case RewardType::Unlock:
+            break;
+        case RewardType::Coins:
+            prefs.SetInt(keys::TotalCoins, prefs.GetInt(keys::TotalCoins) + 500);
+            break;
+        case RewardType::WatchToSkip: {
+            int32_t current = prefs.GetInt(keys::CurrentLevel);
+            if (current == prefs.GetInt(keys::TotalUnlockLevels)) prefs.SetInt(keys::TotalUnlockLevels, current + 1);
+            Time::set_time_scale(1.0f);
+            Invoke(&AdsManager::ShowBannerAdsTop, 0.1f);
+            SceneManager::LoadScene("VehicleSelection");
+            break;
+        }
+        case RewardType::WatchToRide:
+            prefs.SetInt(keys::WatchVideoAndGetCar, 1);
+            break;
+        case RewardType::DoubleReward:
+            prefs.SetInt(keys::TotalCoins, prefs.GetInt(keys::TotalCoins) + 1000);
+            break;
+    }
+    currentRewardType = RewardType::None;
+}
+
+}  // namespace ym
+
+YM_REGISTER(ym::AdsManager, [](auto& t) {
+    using ym::AdsManager;
+    t.Field("gameId", &AdsManager::gameId);
+    t.Field("currentRewardType", &AdsManager::currentRewardType);
+    t.Method("ShowBannerAdsTop", &AdsManager::ShowBannerAdsTop);
+    t.Method("HideBannerAds", &AdsManager::HideBannerAds);
+    t.Method("ShowInterstitialOnLoading", &AdsManager::ShowInterstitialOnLoading);
+    t.Method("ShowInterstitialAds", &AdsManager::ShowInterstitialAds);
+    t.Method("ShowRewardedVideo", &AdsManager::ShowRewardedVideoOfType);
+    t.Method("VideoRewardSuccess", &AdsManager::VideoRewardSuccess);
+});

@@ -1,0 +1,102 @@
+#pragma once
+// Every key the game keeps in the PrefsStore, with its type and what it reads
+// as when absent. Names are case-sensitive and stored exactly as written here.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ym::keys {
+
+// Progress and purse.
+inline constexpr const char* CurrentLevel = "CurrentLevel";            // level being played, from 1
+inline constexpr const char* TotalUnlockLevels = "TotalUnlockLevels";  // highest level that may be opened
+inline constexpr const char* TotalCoins = "TotalCoins";
+inline constexpr const char* RateUs = "RateUs";  // finished levels; 50 once the player has rated
+
+// Vehicles. "Vehicle<N>" (trucks) and "Car<N>" (tractors) count the rewarded
+// videos still needed to unlock vehicle N; 0 or less means unlocked.
+inline constexpr const char* VehiclePrefix = "Vehicle";
+inline constexpr const char* CarPrefix = "Car";
+inline constexpr int kVehicleCount = 10;
+inline constexpr int kCarCount = 6;
+inline constexpr const char* VehicleIndex = "VehicleIndex";  // truck shown first on the truck page
+inline constexpr const char* CarIndex = "CarIndex";          // tractor the level spawns, 0 to 5
+inline constexpr const char* WatchVideoAndGetCar = "WatchVideoAndGetCar";  // 1: a locked tractor may ride once
+
+// Settings and links.
+inline constexpr const char* MusicOnCount = "MusicOnCount";    // 0: sound and music on, 1: off
+inline constexpr const char* PrivacyPolicy = "PrivacyPolicy";  // 1: consent given
+inline constexpr const char* YouTube = "YouTube";              // 1: the channel button was used
+inline constexpr const char* YouTubeLink = "YouTubeLink";      // string: the channel's address
+
+// Decimal index, no leading zeros: VehicleKey(3) is "Vehicle3".
+inline std::string VehicleKey(int index) { return VehiclePrefix + std::to_string(index); }
+inline std::string CarKey(int index) { return CarPrefix + std::to_string(index); }
+
+// Counters written on the first visit of each selection page.
+inline constexpr std::array<int32_t, kVehicleCount> kVehicleVideoSeeds = {0, 0, 5, 6, 7, 8, 9, 10, 11, 12};
+inline constexpr std::array<int32_t, kCarCount> kCarVideoSeeds = {0, 0, 5, 6, 7, 8};
+
+// First-run markers: only their presence is tested; the value stored is never
+// read. Each owner writes its marker together with its seeds.
+inline constexpr const char* setPrivacyPolicy = "setPrivacyPolicy";  // title stores 0
+inline constexpr const char* SetPlayerPref = "SetPlayerPref";        // MainMenuHandler 0, MainMenuHandler1 1
+inline constexpr const char* NewPlayerPref = "NewPlayerPref";        // MainMenuHandler stores 0
+inline constexpr const char* SerPlayerPref = "SerPlayerPref";        // rate-us panel stores 1
+inline constexpr const char* SetVideoCounter = "SetVideoCounter";    // truck and tractor pages store 1
+inline constexpr const char* SetNewPlayerPref = "SetNewPlayerPref";  // tractor page stores 1
+inline constexpr const char* levelselection = "levelselection";      // levelSelection stores 1
+
+enum class KeyType { Int, String };
+
+struct KeyInfo {
+    std::string_view name;
+    KeyType type;
+    int32_t int_default;              // what an absent int key reads as
+    std::string_view string_default;  // what an absent string key reads as
+};
+
+// The value keys, the per-vehicle counters spelled out.
+inline constexpr std::array kAllKeys = {
+    KeyInfo{CurrentLevel, KeyType::Int, 0, ""},
+    KeyInfo{TotalUnlockLevels, KeyType::Int, 0, ""},
+    KeyInfo{TotalCoins, KeyType::Int, 0, ""},
+    KeyInfo{RateUs, KeyType::Int, 0, ""},
+    KeyInfo{"Vehicle0", KeyType::Int, 0, ""},
+    KeyInfo{"Vehicle1", KeyType::Int, 0, ""},
+    KeyInfo{"Vehicle2", KeyType::Int, 0, ""},
+    KeyInfo{"Vehicle3", KeyType::Int, 0, ""},
+    KeyInfo{"Vehicle4", KeyType::Int, 0, ""},
+    KeyInfo{"Vehicle5", KeyType::Int, 0, ""},
+    KeyInfo{"Vehicle6", KeyType::Int, 0, ""},
+    KeyInfo{"Vehicle7", KeyType::Int, 0, ""},
+    KeyInfo{"Vehicle8", KeyType::Int, 0, ""},
+    KeyInfo{"Vehicle9", KeyType::Int, 0, ""},
+    KeyInfo{"Car0", KeyType::Int, 0, ""},
+    KeyInfo{"Car1", KeyType::Int, 0, ""},
+    KeyInfo{"Car2", KeyType::Int, 0, ""},
+    KeyInfo{"Car3", KeyType::Int, 0, ""},
+    KeyInfo{"Car4", KeyType::Int, 0, ""},
+    KeyInfo{"Car5", KeyType::Int, 0, ""},
+    KeyInfo{VehicleIndex, KeyType::Int, 0, ""},
+    KeyInfo{CarIndex, KeyType::Int, 0, ""},
+    KeyInfo{WatchVideoAndGetCar, KeyType::Int, 0, ""},
+    KeyInfo{MusicOnCount, KeyType::Int, 0, ""},
+    KeyInfo{PrivacyPolicy, KeyType::Int, 0, ""},
+    KeyInfo{YouTube, KeyType::Int, 0, ""},
+    KeyInfo{YouTubeLink, KeyType::String, 0, ""},
+};
+
+// The markers, all written as integers.
+inline constexpr std::array kFirstRunMarkers = {
+    KeyInfo{setPrivacyPolicy, KeyType::Int, 0, ""},
+    KeyInfo{SetPlayerPref, KeyType::Int, 0, ""},
+    KeyInfo{NewPlayerPref, KeyType::Int, 0, ""},
+    KeyInfo{SerPlayerPref, KeyType::Int, 0, ""},
+    KeyInfo{SetVideoCounter, KeyType::Int, 0, ""},
+    KeyInfo{SetNewPlayerPref, KeyType::Int, 0, ""},
+    KeyInfo{levelselection, KeyType::Int, 0, ""},
+};
+
+}  // namespace ym::keys

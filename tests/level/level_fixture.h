@@ -1,0 +1,135 @@
+#pragma once
+// A small game for level tests: a boot scene with the persistent managers,
+// a level scene with its LevelManager and panels, and the scenes a level leads to.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/adsim/scripted_ads.h"
+#include "engine/core/silent_volume_manager.h"
+#include "engine/core/world.h"
+#include "engine/prefs/memory_prefs_store.h"
+#include "foundation/audio_manager.h"
+#include "level/game_manager_dont_destroy.h"
+#include "level/level_manager.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace ym::test {
+
+struct LevelOptions {
+    float time_left = 20.0f;
+    bool with_audio = true;
+};
+
+class LevelFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PrefsStore::Install(&prefs);
+        AdMediator::Install(&ads);
+        VolumeManager::Install(&sound);
+        log_sink = Debug::AddSink([this](const std::string& line) { log.push_back(line); });
+    }
+    void TearDown() override {
+        Debug::RemoveSink(log_sink);
+        PrefsStore::Install(nullptr);
+        AdMediator::Install(nullptr);
+        VolumeManager::Install(nullptr);
+    }
+
+    // Boot (persistent managers), then the level scene, started and in briefing.
+    void StartLevel(const std::string& level_name = "Level7", LevelOptions options = {}) {
+        auto empty = [](World&, Scene&, std::string&) { return true; };
+        LevelOptions opts = options;
+        world.SetBuildList({
+            {"Boot", [opts](World& w, Scene&, std::string&) {
+                 w.CreateObject("GameManager")->AddComponent<GameManagerDontDestroy>();
+                 if (opts.with_audio) BuildAudio(w);
+                 return true;
+             }},
+            {level_name, [opts](World& w, Scene&, std::string&) {
+                 BuildLevel(w, opts);
+                 return true;
+             }},
+            {"LevelFail", empty}, {"LevelComplete", empty}, {"MainMenu", empty}, {"VehicleSelection", empty},
+        });
+        ASSERT_TRUE(world.LoadSceneNow("Boot"));
+        world.Frame(frame);
+        ASSERT_TRUE(SceneManager::LoadScene(level_name));
+        world.Frame(frame);  // the level loads at the end of this frame
+        world.set_time_scale(0.0f);  // the level's display handler freezes time when the scene wakes
+        world.Frame(frame);          // LevelManager.Start
+        manager = LevelManager::Instance();
+        ASSERT_NE(manager, nullptr);
+    }
+
+    static void BuildAudio(World& w) {
+        GameObject* root = w.CreateObject("AudioManager");
+        auto* audio = root->AddComponent<AudioManager>();
+        GameObject* sfx = w.CreateObject("SFXSources", &root->transform());
+        GameObject* music = w.CreateObject("MusicSources", &root->transform());
+        for (const char* n : {"BtnClick"}) w.CreateObject(n, &sfx->transform())->AddComponent<AudioSource>()->clip = "audio/click.wav";
+        for (const char* n : {"Menu", "Ingame"}) {
+            auto* s = w.CreateObject(n, &music->transform())->AddComponent<AudioSource>();
+            s->clip = std::string("audio/") + n + ".ogg";
+            s->loop = true;
+        }
+        audio->SoundAudioSources.resize(1);
+        audio->MusicAudioSources.resize(2);
+    }
+
+    static void BuildLevel(World& w, const LevelOptions& opts) {
+        GameObject* canvas = w.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        auto panel = [&](const char* name) { return w.CreateObject(name, &canvas->transform()); };
+        GameObject* mission = panel("MissionPanel");
+        GameObject* ingame = panel("InGameUI");
+        GameObject* controls = panel("ControlPanel");
+        GameObject* fade = panel("FadeScreen");
+        GameObject* buttons = panel("ControllerButtons");
+        buttons->SetActive(false);
+        auto* timer = w.CreateObject("Timer", &ingame->transform())->AddComponent<Text>();
+        auto* lm = w.CreateObject("LevelManager")->AddComponent<LevelManager>();
+        lm->timeLeft = opts.time_left;
+        lm->TimerText = timer;
+        lm->MissionPanel = mission;
+        lm->InGameUI = ingame;
+        lm->ControlPanel = controls;
+        lm->FadeSreen = fade;
+        lm->ControllerButtonOnOff = buttons;
+    }
+
+    GameObject* Find(const std::string& path) {
+        Transform* t = nullptr;
+        for (Scene* s : world.LoadedScenes())
+            for (GameObject* root : s->root_objects()) {
+                std::string head = path.substr(0, path.find('/'));
+                if (root->name() != head) continue;
+                t = path.find('/') == std::string::npos ? &root->transform() : root->transform().Find(path.substr(path.find('/') + 1));
+                if (t) return &t->gameObject();
+            }
+        return nullptr;
+    }
+    bool Active(const std::string& path) {
+        GameObject* o = Find(path);
+        return o && o->active_in_hierarchy();
+    }
+    std::string TimerText() { return manager->TimerText ? manager->TimerText->text() : "<gone>"; }
+    std::vector<std::string> SoundCalls() {
+        std::vector<std::string> out;
+        for (auto& c : sound.calls()) out.push_back(c.what + " " + c.object);
+        return out;
+    }
+
+    MemoryPrefsStore prefs;
+    ScriptedAdMediator ads;
+    SilentVolumeManager sound;
+    World world;
+    LevelManager* manager = nullptr;
+    float frame = 1.0f / 60.0f;
+    std::vector<std::string> log;
+    int log_sink = 0;
+};
+
+}  // namespace ym::test

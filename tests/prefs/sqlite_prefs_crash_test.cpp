@@ -1,0 +1,95 @@
+// A value written just before the process is killed is there after restart.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "engine/prefs/sqlite_prefs_store.h"
+#include "prefs_test_support.h"
+
+namespace ym {
+namespace {
+
+bool ReadValue(int fd, int32_t& value) {
+    char* out = reinterpret_cast<char*>(&value);
+    size_t got = 0;
+    while (got < sizeof value) {
+        const ssize_t n = read(fd, out + got, sizeof value - got);
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Child: write a counter (int and text) in a loop, report each value once both
+// writes have returned. Any log line means a write failed: stop at once.
+[[noreturn]] void RunWriter(const std::filesystem::path& file, int report_fd) {
+    Debug::AddSink([](const std::string&) { _exit(4); });
+    auto store = SqlitePrefsStore::Open(file);
+    if (!store) _exit(2);
+    for (int32_t i = store->GetInt("Counter") + 1;; ++i) {
+        store->SetInt("Counter", i);
+        store->SetString("CounterText", std::to_string(i));
+        if (write(report_fd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
+    }
+}
+
+TEST(SqlitePrefsCrash, LastReportedWriteSurvivesSigkill) {
+    test::TempDir dir;
+    const auto file = dir / "prefs.sqlite";
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            RunWriter(file, fds[1]);
+        }
+        close(fds[1]);
+
+        // Kill after a random number of reports, plus a random pause so the
+        // kill lands anywhere inside a write.
+        const int reports = std::uniform_int_distribution<int>(1, 400)(rng);
+        int32_t last = 0;
+        int32_t value = 0;
+        for (int n = 0; n < reports && ReadValue(fds[0], value); ++n) last = value;
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(rng)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        // Reports sent before the kill are committed values too.
+        while (ReadValue(fds[0], value)) last = value;
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "writer ended on its own, status " << status;
+        ASSERT_GT(last, 0);
+
+        test::LogCapture log;
+        auto store = SqlitePrefsStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        // The unreported next value may have been committed as well, nothing beyond.
+        const int32_t stored = store->GetInt("Counter");
+        EXPECT_TRUE(stored == last || stored == last + 1) << "stored " << stored << ", last " << last;
+        // The text is written after the int, so it may lag the int by one.
+        const int32_t text = std::stoi(store->GetString("CounterText"));
+        EXPECT_TRUE((text == last || text == last + 1) && text <= stored)
+            << "text " << text << ", stored " << stored << ", last " << last;
+    }
+}
+
+}  // namespace
+}  // namespace ym
