@@ -64,7 +64,8 @@ TEST_F(AudioFacadeTest, MusicPlaysLoopingAndStopsAtTheGlobalVolume) {
     sound.SetSoundVolume(1);
     facade->PlaySound("Horn");
     EXPECT_EQ(Calls(), (std::vector<std::string>{"music Menu 1.000000", "sound BtnClick 0.000000",
-                                                 "sound BtnClick 0.000000", "stop Menu 0.000000",
+                                                 "sound BtnClick 0.000000", "stopsource Menu 0.000000",
+                                                 "stop Menu 0.000000",
                                                  "sound Horn 1.000000"}));
 }
 

@@ -1,0 +1,232 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+#include "engine/ui/ui_layout.h"
+#include "platform/debug.h"
+
+namespace ym {
+
+namespace {
+
+struct Entry {
+    const World* world;
+    std::unique_ptr<UiSystem> system;
+};
+
+// One system per world that has canvases. Worlds are few; a list is enough.
+std::vector<Entry>& Systems() {
+    static std::vector<Entry> systems;
+    return systems;
+}
+
+void Erase(const World& world) {
+    std::erase_if(Systems(), [&](const Entry& e) { return e.world == &world; });
+}
+
+// Where an object sits in the draw order of loaded scenes: scene, then
+// sibling indices from the root down.
+std::vector<int> HierarchyKey(const World& world, const GameObject& object) {
+    std::vector<int> key;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (t->parent()) {
+            key.push_back(t->sibling_index());
+        } else {
+            const Scene* scene = t->gameObject().scene();
+            const auto& roots = scene ? scene->root_objects() : std::vector<GameObject*>{};
+            auto it = std::find(roots.begin(), roots.end(), &t->gameObject());
+            key.push_back(static_cast<int>(it - roots.begin()));
+            const auto scenes = world.LoadedScenes();
+            key.push_back(static_cast<int>(std::find(scenes.begin(), scenes.end(), scene) - scenes.begin()));
+        }
+    }
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+std::string PathOf(const GameObject& object) {
+    std::string path = object.name();
+    for (const Transform* t = object.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+std::string PointText(const Vec2& p) {
+    std::ostringstream s;
+    s << "(" << p.x << ", " << p.y << ")";
+    return s.str();
+}
+
+ClickResult Fail(std::string message) {
+    Debug::Log(message);
+    return {false, std::move(message)};
+}
+
+GameObject* RootNamed(const World& world, const std::string& name) {
+    for (Scene* scene : world.LoadedScenes())
+        for (GameObject* root : scene->root_objects())
+            if (root->alive() && root->name() == name) return root;
+    return nullptr;
+}
+
+}  // namespace
+
+UiSystem* UiSystem::Of(const World& world) {
+    for (auto& e : Systems())
+        if (e.world == &world) return e.system.get();
+    return nullptr;
+}
+
+void UiSystem::Acquire(World& world, Canvas& canvas) {
+    UiSystem* system = Of(world);
+    if (!system) {
+        Systems().push_back({&world, std::make_unique<UiSystem>(world)});
+        system = Systems().back().system.get();
+    }
+    world.AddSystem(system);
+    system->release_after_dispatch_ = false;
+    ++system->canvas_count_;
+    system->canvases_.emplace_back(&canvas);
+}
+
+void UiSystem::Release(World& world) {
+    UiSystem* system = Of(world);
+    if (!system) return;
+    std::erase_if(system->canvases_, [](const Ref<Canvas>& c) { return !c; });
+    if (--system->canvas_count_ > 0) return;
+    world.RemoveSystem(system);
+    // A handler that unloads every canvas runs inside the dispatch; the
+    // system goes once the dispatch is over.
+    if (system->dispatching_)
+        system->release_after_dispatch_ = true;
+    else
+        Erase(world);
+}
+
+void UiSystem::OnFrameBegin(World& world) {
+    const InputState& in = world.input();
+    const bool down = in.mouse_down(0);
+    const bool up = in.mouse_up(0);
+    const Vec2 p = in.mouse_position();
+    dispatching_ = true;
+    if (down && up && pointer_down_) {
+        // Released, then pressed again within the frame.
+        HandleRelease(p);
+        HandlePress(p);
+    } else {
+        if (down) HandlePress(p);
+        if (up) HandleRelease(p);
+    }
+    dispatching_ = false;
+    if (release_after_dispatch_) Erase(world);  // frees this: touch nothing after
+}
+
+void UiSystem::HandlePress(const Vec2& p) {
+    pointer_down_ = true;
+    pressed_.Reset(ButtonAt(p));
+}
+
+void UiSystem::HandleRelease(const Vec2& p) {
+    pointer_down_ = false;
+    Button* pressed = pressed_.get();
+    pressed_.Reset();
+    // A click is a press and a release on the same button, still clickable.
+    if (pressed && ButtonAt(p) == pressed) pressed->InvokeClick();
+}
+
+std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
+    struct Keyed {
+        Canvas* canvas;
+        std::vector<int> key;
+    };
+    std::vector<Keyed> keyed;
+    for (const Ref<Canvas>& ref : canvases_) {
+        Canvas* c = ref.get();
+        if (!c || !c->isActiveAndEnabled() || RootCanvasOf(c->gameObject()) != c) continue;
+        keyed.push_back({c, HierarchyKey(*world_, c->gameObject())});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.canvas->sort_order() != b.canvas->sort_order()) return a.canvas->sort_order() < b.canvas->sort_order();
+        return a.key < b.key;
+    });
+    std::vector<Canvas*> out;
+    out.reserve(keyed.size());
+    for (auto& k : keyed) out.push_back(k.canvas);
+    return out;
+}
+
+Graphic* UiSystem::GraphicAt(const Vec2& p) const {
+    const auto elements = CollectElements(CanvasesInDrawOrder());
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        if (it->graphic->raycast_target() && it->rect.Contains(p)) return it->graphic;
+    return nullptr;
+}
+
+Button* UiSystem::ButtonAt(const Vec2& p) const {
+    Graphic* hit = GraphicAt(p);
+    if (!hit) return nullptr;
+    const GameObject* canvas_object = &RootCanvasOf(hit->gameObject())->gameObject();
+    // The nearest live button on the way up takes the hit; a disabled one
+    // passes it on, one that is not interactable swallows it.
+    for (const Transform* t = &hit->transform(); t; t = t->parent()) {
+        for (Button* b : t->gameObject().GetComponents<Button>())
+            if (b->isActiveAndEnabled()) return b->interactable() ? b : nullptr;
+        if (&t->gameObject() == canvas_object) break;
+    }
+    return nullptr;
+}
+
+ClickResult UiSystem::ClickPath(World& world, const std::string& path) {
+    const std::string what = "ClickPath '" + path + "': ";
+    std::vector<std::string> names;
+    std::string part;
+    std::istringstream in(path);
+    while (std::getline(in, part, '/')) names.push_back(part);
+    if (names.empty() || std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); }))
+        return Fail(what + "not a path of object names");
+
+    GameObject* object = RootNamed(world, names[0]);
+    if (!object) return Fail(what + "no root object '" + names[0] + "' in the loaded scenes");
+    for (size_t i = 1; i < names.size(); ++i) {
+        Transform* child = object->transform().Find(names[i]);
+        if (!child || !child->gameObject().alive())
+            return Fail(what + "'" + PathOf(*object) + "' has no child '" + names[i] + "'");
+        object = &child->gameObject();
+    }
+
+    Button* button = object->GetComponent<Button>();
+    if (!button) return Fail(what + "the object has no Button");
+    if (!object->active_in_hierarchy()) return Fail(what + "the button is not active");
+    if (!button->enabled()) return Fail(what + "the Button is disabled");
+    if (!button->interactable()) return Fail(what + "the button is not interactable");
+    Canvas* canvas = RootCanvasOf(*object);
+    if (!canvas || !canvas->isActiveAndEnabled()) return Fail(what + "the button is not on an active canvas");
+    button->InvokeClick();
+    return {true, {}};
+}
+
+ClickResult UiSystem::ClickAt(World& world, const Vec2& p) {
+    const std::string what = "ClickAt " + PointText(p) + ": ";
+    UiSystem* system = Of(world);
+    if (!system) return Fail(what + "there is no canvas");
+    if (Button* button = system->ButtonAt(p)) {
+        button->InvokeClick();
+        return {true, {}};
+    }
+    if (Graphic* hit = system->GraphicAt(p)) return Fail(what + "'" + PathOf(hit->gameObject()) + "' is in front and not a clickable button");
+    return Fail(what + "nothing there takes clicks");
+}
+
+ClickResult UiSystem::ClickPath(const std::string& path) {
+    World* world = World::Current();
+    return world ? ClickPath(*world, path) : Fail("ClickPath '" + path + "': there is no world");
+}
+
+ClickResult UiSystem::ClickAt(const Vec2& p) {
+    World* world = World::Current();
+    return world ? ClickAt(*world, p) : Fail("ClickAt " + PointText(p) + ": there is no world");
+}
+
+}  // namespace ym
