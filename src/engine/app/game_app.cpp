@@ -1,11 +1,20 @@
 #include "engine/app/game_app.h"
 
+#include <map>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/app/input_script.h"
 #include "engine/prefs/open_prefs_store.h"
+#include "engine/scene/content_library.h"
+#include "engine/scene/scene_check.h"
+#include "engine/ui/ui_system.h"
 #include "platform/debug.h"
 #include "platform/engine.h"
 #include "platform/prefs_store.h"
@@ -42,6 +51,32 @@ bool BuildDemo(World& world, Scene&, std::string&) {
 
 void AddBuiltInScenes(std::vector<BuildEntry>& list) { list.push_back({"Demo", BuildDemo}); }
 
+std::string ContentDir(const Options& options) {
+    return options.content_dir.empty() ? std::string(YM_DEFAULT_CONTENT_DIR) : options.content_dir;
+}
+
+bool LoadSettings(const std::string& content_dir, const Options& options, std::map<std::string, std::string>& out,
+                  std::string& error) {
+    std::filesystem::path file = std::filesystem::path(content_dir) / "settings.json";
+    if (std::filesystem::exists(file)) {
+        std::ifstream in(file);
+        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object()) {
+            error = file.string() + ": not a JSON object of settings";
+            return false;
+        }
+        for (auto& [key, value] : doc.items()) {
+            if (!value.is_string()) {
+                error = file.string() + ": /" + key + ": expected a string";
+                return false;
+            }
+            out[key] = value.get<std::string>();
+        }
+    }
+    for (auto& [key, value] : options.settings) out[key] = value;
+    return true;
+}
+
 int RunHeadless(const Options& options) {
     int sink = Debug::AddSink(Debug::StdoutSink());
     struct SinkGuard {
@@ -67,9 +102,30 @@ int RunHeadless(const Options& options) {
     world.app().headless = true;
     if (options.seed) world.random().seed(*options.seed);
 
+    const std::string content = ContentDir(options);
+    std::string error;
+    if (!LoadSettings(content, options, world.app().settings, error)) {
+        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+        PrefsStore::Install(nullptr);
+        return 2;
+    }
+
+    // The content's scenes first (its first scene starts the game), then the built-in ones.
     std::vector<BuildEntry> build;
+    if (std::filesystem::exists(std::filesystem::path(content) / "build.json")) {
+        auto list = MakeBuildList(content, error);
+        if (!list) {
+            std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+            PrefsStore::Install(nullptr);
+            return 2;
+        }
+        build = std::move(*list);
+    }
+    bool has_content = !build.empty();
     AddBuiltInScenes(build);
     world.SetBuildList(build);
+    if (!has_content && options.scene.empty())
+        Debug::Log("No game content in " + content + " yet: starting the built-in demo scene");
 
     std::string first = options.scene.empty() ? build.front().name : options.scene;
     if (!world.LoadSceneNow(first)) {
@@ -79,7 +135,11 @@ int RunHeadless(const Options& options) {
         return 1;
     }
 
-    ScriptPlayer player(script ? std::move(*script) : InputScript{}, nullptr);
+    ScriptPlayer player(script ? std::move(*script) : InputScript{}, [&world](const std::string& path, std::string& why) {
+        ClickResult r = UiSystem::ClickPath(world, path);
+        why = r.error;
+        return r.ok;
+    });
     long max_frames;
     if (options.frames)
         max_frames = *options.frames;
@@ -102,6 +162,13 @@ int Run(const Options& options) {
     if (options.help) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
+    }
+    if (options.command == "check-scenes") {
+        if (options.command_args.size() > 1) {
+            std::fprintf(stderr, "yardmaster: check-scenes takes at most one folder\n");
+            return 2;
+        }
+        return CheckScenes(options.command_args.empty() ? ContentDir(options) : options.command_args[0], std::cout);
     }
     if (!options.command.empty()) {
         std::fprintf(stderr, "yardmaster: unknown command '%s'\n%s", options.command.c_str(), UsageText().c_str());

@@ -1,0 +1,135 @@
+// The game binary, run headless the way a person or the CI would.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/prefs/sqlite_prefs_store.h"
+
+namespace {
+
+struct RunResult {
+    int exit_code = -1;
+    std::vector<std::string> lines;
+};
+
+// Runs the binary with arguments (no shell involved) and collects stdout and stderr lines.
+RunResult RunGame(const std::vector<std::string>& args) {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv;
+        std::string bin = YM_GAME_BINARY;
+        argv.push_back(bin.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    RunResult r;
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) nl = text.size();
+        r.lines.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return r;
+}
+
+std::string TempDir(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    return dir.string();
+}
+
+TEST(HeadlessRun, FixtureLevelShowsTheCountdownEveryFrameAndFailsAtTimeUp) {
+    std::string data = TempDir("ym_run_data");
+    RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--data-dir", data, "--script",
+                           YM_FIXTURES_DIR "/scripts/start_level.txt", "--seconds", "22"});
+    ASSERT_EQ(r.exit_code, 0);
+    std::vector<std::string> timer;
+    for (auto& l : r.lines)
+        if (l.rfind("timer: ", 0) == 0) timer.push_back(l.substr(7));
+    // Started at 0.5 s: one line per frame of the 20 s countdown.
+    ASSERT_EQ(timer.size(), 1200u);
+    EXPECT_EQ(timer.front(), "0:19");
+    EXPECT_EQ(timer[60], "0:18");
+    EXPECT_EQ(timer.back(), "0:00");
+    auto fail = std::find(r.lines.begin(), r.lines.end(), "Level Fail.. Time Up!!");
+    ASSERT_NE(fail, r.lines.end());
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "Level Fail.. Time Up!!"), 1);
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "five seconds in"), r.lines.end());
+    std::filesystem::remove_all(data);
+}
+
+TEST(HeadlessRun, DumpPrefsPrintsWhatTheStoreHolds) {
+    std::string data = TempDir("ym_run_prefs");
+    {
+        std::filesystem::create_directories(data);
+        auto store = ym::SqlitePrefsStore::Open(std::filesystem::path(data) / "prefs.sqlite");
+        ASSERT_TRUE(store);
+        store->SetInt("TotalCoins", 1500);
+        store->SetString("YouTubeLink", "https://video.example.com/@Yard");
+    }
+    RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--data-dir", data, "--frames", "5",
+                           "--dump-prefs"});
+    ASSERT_EQ(r.exit_code, 0);
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "TotalCoins=1500"), r.lines.end());
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "YouTubeLink=https://video.example.com/@Yard"), r.lines.end());
+    std::filesystem::remove_all(data);
+}
+
+TEST(HeadlessRun, BadInputIsRefusedWithAClearMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string needle;
+    };
+    std::string data = TempDir("ym_run_bad");
+    for (const Case& c : {Case{{"--headless", "--scene", "NoSuchScene", "--data-dir", data, "--frames", "1"}, 1,
+                               "not in the build list"},
+                          Case{{"--headless", "--frames", "x"}, 2, "--frames needs a whole number, not 'x'"},
+                          Case{{"--headless", "--script", "/nonexistent/script.txt", "--data-dir", data}, 2,
+                               "cannot open the input script"},
+                          Case{{"check-scenes", YM_FIXTURES_DIR "/ui"}, 1, ""}}) {
+        RunResult r = RunGame(c.args);
+        EXPECT_EQ(r.exit_code, c.code) << c.args[1];
+        bool found = c.needle.empty();
+        for (auto& l : r.lines) found = found || l.find(c.needle) != std::string::npos;
+        EXPECT_TRUE(found) << "expected '" << c.needle << "' in the output of " << c.args[1];
+    }
+    std::filesystem::remove_all(data);
+}
+
+TEST(HeadlessRun, DemoRunsWithoutContent) {
+    std::string data = TempDir("ym_run_demo");
+    std::string empty = TempDir("ym_empty_content");
+    std::filesystem::create_directories(empty);
+    RunResult r = RunGame({"--headless", "--content", empty, "--data-dir", data, "--seconds", "2.1"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "demo: 2 s of game time, frame 121"), r.lines.end());
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(empty);
+}
+
+}  // namespace
