@@ -121,15 +121,14 @@ TEST(HeadlessRun, BadInputIsRefusedWithAClearMessage) {
     std::filesystem::remove_all(data);
 }
 
-TEST(HeadlessRun, DemoRunsWithoutContent) {
+TEST(HeadlessRun, DemoStartsFromTheContentFolder) {
     std::string data = TempDir("ym_run_demo");
-    std::string empty = TempDir("ym_empty_content");
-    std::filesystem::create_directories(empty);
-    RunResult r = RunGame({"--headless", "--content", empty, "--data-dir", data, "--seconds", "2.1"});
+    RunResult r = RunGame({"--headless", "--data-dir", data, "--seconds", "2.1"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "demo: 2 s of game time, frame 121"), r.lines.end());
+    RunResult check = RunGame({"check-scenes"});
+    EXPECT_EQ(check.exit_code, 0);
     std::filesystem::remove_all(data);
-    std::filesystem::remove_all(empty);
 }
 
 }  // namespace

@@ -20,36 +20,10 @@
 #include "platform/prefs_store.h"
 
 namespace ym::app {
+
+void AddBuiltInScenes(std::vector<BuildEntry>&) {}
+
 namespace {
-
-// The demo that runs until the game has content: a clock that ticks once a second.
-class DemoClock : public Component {
-public:
-    YM_COMPONENT(DemoClock)
-    void Start() override {
-        Debug::Log("Demo scene started: the engine runs headless on a virtual clock");
-        Invoke(&DemoClock::Tick, 1.0f);
-    }
-    void Tick() {
-        ++seconds_;
-        Debug::Log("demo: " + std::to_string(seconds_) + " s of game time, frame " +
-                   std::to_string(Time::frame_count()));
-        Invoke(&DemoClock::Tick, 1.0f);
-    }
-
-private:
-    int seconds_ = 0;
-};
-
-bool BuildDemo(World& world, Scene&, std::string&) {
-    GameObject* clock = world.CreateObject("DemoClock");
-    clock->AddComponent<DemoClock>();
-    return true;
-}
-
-}  // namespace
-
-void AddBuiltInScenes(std::vector<BuildEntry>& list) { list.push_back({"Demo", BuildDemo}); }
 
 std::string ContentDir(const Options& options) {
     return options.content_dir.empty() ? std::string(YM_DEFAULT_CONTENT_DIR) : options.content_dir;
@@ -76,6 +50,8 @@ bool LoadSettings(const std::string& content_dir, const Options& options, std::m
     for (auto& [key, value] : options.settings) out[key] = value;
     return true;
 }
+
+}  // namespace
 
 int RunHeadless(const Options& options) {
     int sink = Debug::AddSink(Debug::StdoutSink());
@@ -111,21 +87,20 @@ int RunHeadless(const Options& options) {
     }
 
     // The content's scenes first (its first scene starts the game), then the built-in ones.
-    std::vector<BuildEntry> build;
-    if (std::filesystem::exists(std::filesystem::path(content) / "build.json")) {
-        auto list = MakeBuildList(content, error);
-        if (!list) {
-            std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-            PrefsStore::Install(nullptr);
-            return 2;
-        }
-        build = std::move(*list);
+    auto list = MakeBuildList(content, error);
+    if (!list) {
+        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+        PrefsStore::Install(nullptr);
+        return 2;
     }
-    bool has_content = !build.empty();
+    std::vector<BuildEntry> build = std::move(*list);
     AddBuiltInScenes(build);
+    if (build.empty()) {
+        std::fprintf(stderr, "yardmaster: %s has no scenes\n", content.c_str());
+        PrefsStore::Install(nullptr);
+        return 2;
+    }
     world.SetBuildList(build);
-    if (!has_content && options.scene.empty())
-        Debug::Log("No game content in " + content + " yet: starting the built-in demo scene");
 
     std::string first = options.scene.empty() ? build.front().name : options.scene;
     if (!world.LoadSceneNow(first)) {

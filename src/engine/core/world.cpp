@@ -368,7 +368,8 @@ int World::BuildIndexOf(const std::string& name) const {
 
 bool World::RequestLoad(const std::string& name, bool additive) {
     if (BuildIndexOf(name) < 0) {
-        Debug::Log("Scene '" + name + "' couldn't be loaded because it is not in the build list");
+        last_load_error_ = "Scene '" + name + "' couldn't be loaded because it is not in the build list";
+        Debug::Log(last_load_error_);
         return false;
     }
     scene_requests_.push_back({name, additive, nullptr});
@@ -377,7 +378,8 @@ bool World::RequestLoad(const std::string& name, bool additive) {
 
 std::shared_ptr<AsyncOperation> World::RequestLoadAsync(const std::string& name, bool additive) {
     if (BuildIndexOf(name) < 0) {
-        Debug::Log("Scene '" + name + "' couldn't be loaded because it is not in the build list");
+        last_load_error_ = "Scene '" + name + "' couldn't be loaded because it is not in the build list";
+        Debug::Log(last_load_error_);
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
@@ -419,7 +421,8 @@ void World::ApplySceneRequests() {
 
 bool World::LoadSceneNow(const std::string& name, bool additive) {
     if (BuildIndexOf(name) < 0) {
-        Debug::Log("Scene '" + name + "' couldn't be loaded because it is not in the build list");
+        last_load_error_ = "Scene '" + name + "' couldn't be loaded because it is not in the build list";
+        Debug::Log(last_load_error_);
         return false;
     }
     return LoadInto(name, additive);

@@ -1,0 +1,218 @@
+#include "engine/scene/content_library.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/scene/content_path.h"
+#include "engine/scene/scene_format.h"
+#include "engine/scene/scene_loader.h"
+
+namespace ym {
+
+namespace {
+
+constexpr size_t kMaxFileBytes = 256u << 20;
+
+bool IsSceneNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == ' ' || c == '.';
+}
+
+bool IsValidSceneName(const std::string& name) {
+    if (name.empty() || name.size() > 100 || name.front() == ' ' || name.front() == '.') return false;
+    for (char c : name)
+        if (!IsSceneNameChar(c)) return false;
+    return true;
+}
+
+// "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> "parse error at line 3, ..."
+std::string ParseErrorText(const std::string& what) {
+    size_t close = what.find("] ");
+    return close == std::string::npos ? what : what.substr(close + 2);
+}
+
+}  // namespace
+
+std::shared_ptr<ContentLibrary> ContentLibrary::Create(std::string dir) {
+    return std::shared_ptr<ContentLibrary>(new ContentLibrary(std::move(dir)));
+}
+
+bool ContentLibrary::ReadDocument(const std::string& relative, nlohmann::json& doc, Diagnostics& diag) const {
+    std::string full, reason;
+    if (!ResolveContentFile(dir_, relative, full, reason)) {
+        diag.AddAt("", reason);
+        return false;
+    }
+    std::ifstream in(full, std::ios::binary);
+    if (!in) {
+        diag.AddAt("", "cannot open the file");
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    auto size = static_cast<size_t>(in.tellg());
+    if (size > kMaxFileBytes) {
+        diag.AddAt("", "the file is too large");
+        return false;
+    }
+    in.seekg(0);
+    std::string text(size, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        diag.AddAt("", "malformed JSON: " + ParseErrorText(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool ContentLibrary::LoadBuildList(Diagnostics& diag, const std::string& relative) {
+    nlohmann::json doc;
+    if (!ReadDocument(relative, doc, diag)) return false;
+    JsonPath root;
+    if (!doc.is_object()) {
+        diag.Add(root, "the build list must be an object with \"scenes\"");
+        return false;
+    }
+    for (auto& [key, value] : doc.items())
+        if (key != "scenes") diag.Add(JsonPath(root, key), "unknown key '" + key + "'");
+    auto it = doc.find("scenes");
+    JsonPath scenes_path(root, "scenes");
+    if (it == doc.end() || !it->is_array() || it->empty()) {
+        diag.Add(scenes_path, "expected a non-empty array of scenes");
+        return false;
+    }
+    std::vector<BuildListEntry> scenes;
+    for (size_t i = 0; i < it->size(); ++i) {
+        const nlohmann::json& e = (*it)[i];
+        JsonPath p(scenes_path, i);
+        BuildListEntry s;
+        if (e.is_string()) {
+            s.name = e.get<std::string>();
+            s.file = "scenes/" + s.name + ".json";
+        } else if (e.is_object()) {
+            for (auto& [key, value] : e.items())
+                if (key != "name" && key != "file") diag.Add(JsonPath(p, key), "unknown key '" + key + "'");
+            auto n = e.find("name");
+            auto f = e.find("file");
+            if (n == e.end() || !n->is_string()) {
+                diag.Add(JsonPath(p, "name"), "expected the scene's name");
+                continue;
+            }
+            s.name = n->get<std::string>();
+            if (f == e.end()) {
+                s.file = "scenes/" + s.name + ".json";
+            } else if (f->is_string()) {
+                s.file = f->get<std::string>();
+            } else {
+                diag.Add(JsonPath(p, "file"), "expected a file path");
+                continue;
+            }
+        } else {
+            diag.Add(p, "expected a scene name or {\"name\", \"file\"}");
+            continue;
+        }
+        std::string reason;
+        if (!IsValidSceneName(s.name)) {
+            diag.Add(p, "'" + s.name + "' is not a valid scene name (letters, digits, space, '_', '-', '.')");
+            continue;
+        }
+        if (!IsSafeRelativePath(s.file, reason)) {
+            diag.Add(p, reason);
+            continue;
+        }
+        bool duplicate = false;
+        for (auto& other : scenes) duplicate |= other.name == s.name;
+        if (duplicate) {
+            diag.Add(p, "scene '" + s.name + "' is listed twice");
+            continue;
+        }
+        scenes.push_back(std::move(s));
+    }
+    if (!diag.ok()) return false;
+    scenes_ = std::move(scenes);
+    has_build_list_ = true;
+    return true;
+}
+
+bool ContentLibrary::HasScene(const std::string& name) const {
+    for (auto& s : scenes_)
+        if (s.name == name) return true;
+    return false;
+}
+
+std::vector<BuildEntry> ContentLibrary::MakeBuildEntries() {
+    std::vector<BuildEntry> out;
+    auto self = shared_from_this();
+    for (auto& s : scenes_) {
+        out.push_back({s.name, [self, file = s.file](World& world, Scene& scene, std::string& error) {
+                           return self->BuildScene(world, scene, file, error);
+                       }});
+    }
+    return out;
+}
+
+bool ContentLibrary::BuildScene(World& world, Scene& scene, const std::string& relative, std::string& error) {
+    Diagnostics diag(relative);
+    nlohmann::json doc;
+    if (ReadDocument(relative, doc, diag)) {
+        SceneLoader loader(world, this, diag);
+        loader.Build(doc, &scene, nullptr, false);
+    }
+    if (diag.ok()) return true;
+    error = diag.first_message();
+    return false;
+}
+
+bool ContentLibrary::ResolveAsset(const std::string& relative, std::string& full, std::string& reason) const {
+    if (relative.rfind(scene_format::kBuiltinPrefix, 0) == 0) {
+        if (relative.size() == std::string(scene_format::kBuiltinPrefix).size()) {
+            reason = "'builtin:' needs the name of a built-in asset";
+            return false;
+        }
+        full.clear();
+        return true;
+    }
+    return ResolveContentFile(dir_, relative, full, reason);
+}
+
+std::shared_ptr<const PrefabTemplate> ContentLibrary::GetPrefab(const std::string& relative, std::string& reason) {
+    if (auto it = prefabs_.find(relative); it != prefabs_.end())
+        if (auto cached = it->second.lock()) return cached;  // also a prefab that is being checked right now
+
+    auto t = std::make_shared<PrefabTemplate>();
+    t->path = relative;
+    t->library = shared_from_this();
+    Diagnostics diag(relative);
+    if (ReadDocument(relative, t->document, diag)) {
+        prefabs_[relative] = t;  // before the check, so a prefab may name itself
+        Validate(t->document, true, diag);
+    }
+    if (!diag.ok()) {
+        prefabs_.erase(relative);
+        reason = "prefab '" + relative + "' does not load: " + diag.first_message();
+        return nullptr;
+    }
+    return t;
+}
+
+void ContentLibrary::Validate(const nlohmann::json& doc, bool prefab, Diagnostics& diag) {
+    // A world of its own, never awakened: no game code runs beyond constructors.
+    ym::Scene scratch_scene("check", -1);
+    World scratch;
+    scratch.BeginBatch();
+    SceneLoader loader(scratch, this, diag);
+    loader.Build(doc, &scratch_scene, nullptr, prefab);
+}
+
+std::optional<std::vector<BuildEntry>> MakeBuildList(const std::string& content_dir, std::string& error) {
+    auto library = ContentLibrary::Create(content_dir);
+    Diagnostics diag(scene_format::kBuildListFile);
+    if (!library->LoadBuildList(diag)) {
+        error = diag.first_message();
+        return std::nullopt;
+    }
+    return library->MakeBuildEntries();
+}
+
+}  // namespace ym

@@ -1,0 +1,72 @@
+#include "engine/scene/content_path.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace ym {
+
+namespace fs = std::filesystem;
+
+bool IsSafeRelativePath(const std::string& relative, std::string& reason) {
+    if (relative.empty()) {
+        reason = "the path is empty";
+        return false;
+    }
+    if (relative.size() > 512) {
+        reason = "the path is too long";
+        return false;
+    }
+    if (relative.front() == '/') {
+        reason = "'" + relative + "' is an absolute path; paths are relative to the content folder";
+        return false;
+    }
+    for (unsigned char c : relative) {
+        if (c < 0x20 || c == 0x7f || c == '\\' || c == ':') {
+            reason = "'" + relative + "' contains a character not allowed in content paths";
+            return false;
+        }
+    }
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos) end = relative.size();
+        std::string part = relative.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") {
+            reason = "'" + relative + "' has an empty, '.' or '..' part";
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ResolveContentFile(const std::string& content_dir, const std::string& relative, std::string& full,
+                        std::string& reason) {
+    if (!IsSafeRelativePath(relative, reason)) return false;
+    std::error_code ec;
+    fs::path root = fs::canonical(content_dir, ec);
+    if (ec) {
+        reason = "content folder '" + content_dir + "' not found";
+        return false;
+    }
+    fs::path candidate = root / relative;
+    if (!fs::is_regular_file(candidate, ec)) {
+        reason = "file '" + relative + "' not found in the content folder";
+        return false;
+    }
+    fs::path real = fs::canonical(candidate, ec);
+    if (ec) {
+        reason = "file '" + relative + "' cannot be resolved";
+        return false;
+    }
+    // A link inside the folder must not lead out of it.
+    auto rel = real.lexically_relative(root);
+    if (rel.empty() || *rel.begin() == "..") {
+        reason = "'" + relative + "' leads outside the content folder";
+        return false;
+    }
+    full = candidate.string();
+    return true;
+}
+
+}  // namespace ym

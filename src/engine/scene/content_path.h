@@ -1,0 +1,18 @@
+#pragma once
+// Names from files and build lists become paths only through here: relative,
+// '/'-separated, no '.', '..' or empty parts, and the file found must lie
+// inside the content folder once links are followed.
+#include <string>
+
+namespace ym {
+
+// Checks the spelling only. False with a reason when `relative` is unfit.
+bool IsSafeRelativePath(const std::string& relative, std::string& reason);
+
+// The existing regular file `relative` names under `content_dir`, in `full`.
+// False with a reason when the name is unsafe, the file is missing or it
+// leads outside the folder.
+bool ResolveContentFile(const std::string& content_dir, const std::string& relative, std::string& full,
+                        std::string& reason);
+
+}  // namespace ym
