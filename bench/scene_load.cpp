@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_support.h"
 #include "engine/core/world.h"
 #include "engine/scene/content_library.h"
 #include "platform/registry.h"
@@ -165,28 +166,14 @@ void BM_SceneLoad(benchmark::State& state) {
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-struct Collector : benchmark::ConsoleReporter {
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (auto& r : runs) {
-            if (r.run_name.function_name == "BM_BareParse") parse = r.GetAdjustedRealTime();
-            if (r.run_name.function_name == "BM_SceneLoad") load = r.GetAdjustedRealTime();
-        }
-    }
-    double parse = 0, load = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Collector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (reporter.parse > 0 && reporter.load > 0) {
-        std::printf("scene load %.1f ms, bare parse %.1f ms, %d objects x 3 components\n", reporter.load,
-                    reporter.parse, kObjects);
-        std::printf("scene_load: %.2f (target 3)\n", reporter.load / reporter.parse);
+    auto times = ym_bench::RunAll(&argc, argv);
+    double parse = times.time("BM_BareParse"), load = times.time("BM_SceneLoad");
+    if (parse > 0 && load > 0) {
+        std::printf("scene load %.1f ms, bare parse %.1f ms, %d objects x 3 components\n", load, parse, kObjects);
+        std::printf("scene_load: %.2f (target 3)\n", load / parse);
         return 0;
     }
     std::printf("scene_load: failed (target 3)\n");

@@ -3,6 +3,8 @@
 // and must cost nothing.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -58,28 +60,15 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 BENCHMARK(BM_EngineFrame)->MinTime(1.0);
 BENCHMARK(BM_PlainVirtualLoop)->MinTime(1.0);
 
-struct Collector : benchmark::ConsoleReporter {
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (auto& r : runs) {
-            if (r.run_name.function_name == "BM_EngineFrame") engine = r.GetAdjustedRealTime();
-            if (r.run_name.function_name == "BM_PlainVirtualLoop") plain = r.GetAdjustedRealTime();
-        }
-    }
-    double engine = 0, plain = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Collector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (reporter.plain > 0) {
+    auto times = ym_bench::RunAll(&argc, argv);
+    double engine = times.time("BM_EngineFrame"), plain = times.time("BM_PlainVirtualLoop");
+    if (plain > 0) {
         // The engine frame includes everything else a frame does with nothing to do.
         std::printf("update_dispatch: %.2f (target at most 1.5; engine frame %.1f us, plain loop %.1f us, %d components of which %d define Update)\n",
-                    reporter.engine / reporter.plain, reporter.engine / 1000.0, reporter.plain / 1000.0,
+                    engine / plain, engine / 1000.0, plain / 1000.0,
                     2 * kComponents, kComponents);
     }
     return 0;

@@ -148,15 +148,16 @@ TEST_F(LevelManagerTest, FailTextAndLevelNameSurviveIntoTheEndScene) {
 
 TEST_F(LevelManagerTest, LeavingButtonsShowTopBannerAndThawFrozenTime) {
     struct Case {
-        void (LevelManager::*button)();
+        void (*press)(LevelManager&);
         const char* scene;
     };
-    for (Case c : {Case{&LevelManager::LevelSelection, "VehicleSelection"}, Case{&LevelManager::MainMenu, "MainMenu"}}) {
+    for (Case c : {Case{[](LevelManager& m) { m.LevelSelection(); }, "VehicleSelection"},
+                   Case{[](LevelManager& m) { m.MainMenu(); }, "MainMenu"}}) {
         TearDown();
         SetUp();
         StartLevel();
         ASSERT_EQ(world.time_scale(), 0.0f);
-        (manager->*c.button)();
+        c.press(*manager);
         EXPECT_EQ(ads.banner_position, BannerPosition::TopCenter);
         EXPECT_EQ(world.time_scale(), 1.0f);
         world.Frame(frame);
