@@ -121,6 +121,36 @@ TEST(HeadlessRun, BadInputIsRefusedWithAClearMessage) {
     std::filesystem::remove_all(data);
 }
 
+TEST(HeadlessRun, DriveDemoTakesTheTruckThroughTheZone) {
+    std::string data = TempDir("ym_run_drive");
+    RunResult r = RunGame({"--headless", "--scene", "DriveDemo", "--data-dir", data, "--script",
+                           YM_FIXTURES_DIR "/scripts/drive_demo.txt", "--seconds", "12"});
+    ASSERT_EQ(r.exit_code, 0);
+    // Every collider of the truck enters once, stays a number of steps and leaves once, in that order.
+    int enters = 0, exits = 0, stays = 0;
+    bool order_ok = true;
+    for (auto& l : r.lines) {
+        if (l.rfind("enter ", 0) == 0) {
+            ++enters;
+            order_ok = order_ok && exits == 0;
+        } else if (l.rfind("stay count ", 0) == 0) {
+            ++stays;
+            order_ok = order_ok && std::stoi(l.substr(11)) > 0;
+        } else if (l.rfind("exit ", 0) == 0) {
+            ++exits;
+        }
+    }
+    EXPECT_GE(enters, 1);
+    EXPECT_EQ(enters, exits);
+    EXPECT_EQ(stays, exits);
+    EXPECT_TRUE(order_ok);
+    // The same script gives the same run, line for line.
+    RunResult again = RunGame({"--headless", "--scene", "DriveDemo", "--data-dir", data, "--script",
+                               YM_FIXTURES_DIR "/scripts/drive_demo.txt", "--seconds", "12"});
+    EXPECT_EQ(again.lines, r.lines);
+    std::filesystem::remove_all(data);
+}
+
 TEST(HeadlessRun, DemoStartsFromTheContentFolder) {
     std::string data = TempDir("ym_run_demo");
     RunResult r = RunGame({"--headless", "--data-dir", data, "--seconds", "2.1"});

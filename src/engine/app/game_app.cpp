@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/input_script.h"
+#include "engine/drive/drive_demo.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
 #include "engine/scene/content_library.h"
 #include "engine/scene/scene_check.h"
@@ -21,7 +23,7 @@
 
 namespace ym::app {
 
-void AddBuiltInScenes(std::vector<BuildEntry>&) {}
+void AddBuiltInScenes(std::vector<BuildEntry>& list) { list.push_back({kDriveDemoScene, BuildDriveDemoScene}); }
 
 namespace {
 
@@ -77,6 +79,7 @@ int RunHeadless(const Options& options) {
     World world;
     world.app().headless = true;
     if (options.seed) world.random().seed(*options.seed);
+    PhysicsWorld physics(world);
 
     const std::string content = ContentDir(options);
     std::string error;

@@ -83,7 +83,8 @@ void SilentVolumeManager::StopMusic(AudioSource& source) {
 }
 
 void SilentVolumeManager::Play(AudioSource& source) {
-    if (source.loop) playing_.insert(&source);
+    // Without a device there is no end of the clip to wait for: it plays until stopped.
+    playing_.insert(&source);
     calls_.push_back({"play", source.gameObject().name(), source.clip, sound_volume_ * source.volume});
 }
 

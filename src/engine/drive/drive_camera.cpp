@@ -1,0 +1,106 @@
+#include <cmath>
+
+#include "platform/drive.h"
+#include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/registry.h"
+#include "platform/time.h"
+
+namespace ym {
+
+namespace {
+Vec3 Flat(const Vec3& v, const Vec3& fallback) {
+    Vec3 f(v.x, 0.0f, v.z);
+    float len = glm::length(f);
+    return len > 1e-3f ? f / len : fallback;
+}
+}  // namespace
+
+void DriveCamera::OnEnable() {
+    if (!Drive::PlayerCamera()) Drive::RegisterPlayerCamera(this);
+}
+
+void DriveCamera::SetView(CameraView v) {
+    if (v == view) return;  // asked again: no jump
+    view = v;
+    has_spot_ = false;
+    placed_ = false;
+}
+
+void DriveCamera::NextView() { SetView(static_cast<CameraView>((static_cast<int>(view) + 1) % 3)); }
+
+void DriveCamera::SwitchToCinematic() { SetView(CameraView::Cinematic); }
+
+void DriveCamera::LateUpdate() {
+    DriveController* car = target.get();
+    if (!car) car = Drive::PlayerVehicle();
+    if (!car) return;
+    Vec3 pos;
+    Quat rot;
+    if (const Rigidbody* rb = car->GetComponent<Rigidbody>()) {
+        // Between the last two physics steps: smooth however steps and frames fall.
+        pos = rb->interpolated_position();
+        rot = rb->interpolated_rotation();
+    } else {
+        pos = car->transform().position();
+        rot = car->transform().rotation();
+    }
+    const float dt = Time::unscaled_delta_time();
+    float kp = 1.0f - std::exp(-positionSmoothing * dt);
+    float kr = 1.0f - std::exp(-rotationSmoothing * dt);
+    const Vec3 facing = Flat(rot * math::kForward, heading_);
+    if (!placed_) {
+        heading_ = facing;
+        kp = kr = 1.0f;
+    }
+    heading_ = Flat(math::Lerp(heading_, facing, kr), facing);
+    const Vec3 up = math::kUp;
+    Transform& cam = transform();
+
+    switch (view) {
+        case CameraView::Chase: {
+            Vec3 desired = pos - heading_ * chaseDistance + up * chaseHeight;
+            Vec3 at = math::Lerp(cam.position(), desired, kp);
+            cam.set_position(at);
+            cam.set_rotation(math::Slerp(cam.rotation(), math::LookRotation(pos + up * lookHeight - at), kr));
+            break;
+        }
+        case CameraView::Near: {
+            cam.set_position(pos + rot * nearOffset);
+            cam.set_rotation(math::LookRotation(heading_));
+            break;
+        }
+        case CameraView::Cinematic: {
+            if (!has_spot_ || glm::distance(spot_, pos) > cinematicRange) {
+                // A fixed spot ahead and to the side; the vehicle drives past it.
+                Vec3 right = glm::cross(up, heading_);
+                spot_ = pos + heading_ * (cinematicRange * 0.6f) + right * cinematicSide + up * cinematicHeight;
+                has_spot_ = true;
+                kr = 1.0f;
+            }
+            cam.set_position(spot_);
+            cam.set_rotation(math::Slerp(cam.rotation(), math::LookRotation(pos + up * lookHeight - spot_), kr));
+            break;
+        }
+    }
+    placed_ = true;
+}
+
+}  // namespace ym
+
+YM_REGISTER(ym::DriveCamera, [](auto& t) {
+    using ym::DriveCamera;
+    t.Field("target", &DriveCamera::target);
+    t.Field("view", &DriveCamera::view);
+    t.Field("chaseDistance", &DriveCamera::chaseDistance);
+    t.Field("chaseHeight", &DriveCamera::chaseHeight);
+    t.Field("lookHeight", &DriveCamera::lookHeight);
+    t.Field("nearOffset", &DriveCamera::nearOffset);
+    t.Field("cinematicRange", &DriveCamera::cinematicRange);
+    t.Field("cinematicHeight", &DriveCamera::cinematicHeight);
+    t.Field("cinematicSide", &DriveCamera::cinematicSide);
+    t.Field("positionSmoothing", &DriveCamera::positionSmoothing);
+    t.Field("rotationSmoothing", &DriveCamera::rotationSmoothing);
+    t.Method("NextView", &DriveCamera::NextView);
+    t.Method("SwitchToCinematic", &DriveCamera::SwitchToCinematic);
+});

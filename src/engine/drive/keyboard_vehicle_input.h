@@ -1,0 +1,13 @@
+#pragma once
+// Arrows or WASD, space for the handbrake, through the engine's key state (so
+// an input script in a headless run drives the same way).
+#include "platform/drive.h"
+
+namespace ym {
+
+class KeyboardVehicleInput final : public VehicleInput {
+public:
+    VehicleControls Read() override;
+};
+
+}  // namespace ym

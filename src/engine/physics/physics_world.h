@@ -1,0 +1,159 @@
+#pragma once
+// The physics system of one World: Bullet behind the Rigidbody and Collider
+// components of platform/physics.h.
+//
+// Whoever runs the world owns it (the app, a test, a benchmark), and destroys
+// it before the World (declare it after):
+//
+//   World world;
+//   PhysicsWorld physics(world);   // joins the world's systems
+//
+// It picks up the components that are already enabled; components in a world
+// without one stay inert (logged once). Components that outlive it are cut
+// loose quietly. (The World has no teardown hook, so a lazily made physics
+// world would have no safe owner.)
+//
+// Each fixed step, after every FixedUpdate: bring Bullet up to date with the
+// components and transforms (new, changed, moved and removed ones), apply
+// drag, step Bullet once by the step length, write dynamic bodies back to their
+// transforms, then gather and deliver the trigger and collision events.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/world.h"
+#include "engine/physics/contact_tracker.h"
+#include "engine/physics/physics_records.h"
+#include "platform/physics.h"
+
+namespace ym {
+
+class PhysicsWorld final : public WorldSystem {
+public:
+    // Collision filter groups. Pairs that can never make an event or a contact
+    // (static with static or kinematic, kinematic with kinematic) never reach
+    // the narrow phase.
+    enum Group : int {
+        kGroupDynamic = 1 << 0,
+        kGroupStatic = 1 << 1,
+        kGroupKinematic = 1 << 2,
+        kGroupBodyTrigger = 1 << 3,
+        kGroupStaticTrigger = 1 << 4,
+        kGroupQuery = 1 << 5,
+    };
+    static constexpr int kMaskAll = (1 << 6) - 1;
+    static int MaskOf(int group);
+    // The Bullet settings this world runs with; a bare Bullet world made for
+    // comparison (the benchmark) takes the same.
+    static void Configure(btDbvtBroadphase& broadphase, btDiscreteDynamicsWorld& dynamics);
+
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld* Find(const World& world);
+    static PhysicsWorld* Current();  // of World::Current()
+
+    World& world() const { return world_; }
+    btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
+
+    // Brings Bullet up to date with components and transforms; runs before every step and query.
+    void Sync();
+    // Only new, removed and re-attached components; cheap when nothing changed.
+    void SyncStructure() { SyncStructure(true); }
+
+    // The Bullet body of an enabled Rigidbody, built on demand; nullptr when not simulated.
+    btRigidBody* BulletBody(Rigidbody& rb);
+    // A point of the body's object (local space) in the Bullet body's frame.
+    btVector3 BodyFramePoint(const Rigidbody& rb, const Vec3& local) const;
+    // An action (a vehicle) stepped with the world; it is removed with the body's simulation.
+    btActionInterface* SetAction(Rigidbody& rb, std::unique_ptr<btActionInterface> action);
+    btActionInterface* ActionOf(const Rigidbody& rb) const;
+
+    // How far the frame is between the last two steps, 0..1.
+    float interpolation_alpha() const;
+    Vec3 gravity() const;
+    void set_gravity(const Vec3& g);
+
+    long steps() const { return steps_; }
+    size_t events_delivered() const { return contacts_.delivered(); }
+    size_t body_count() const { return bodies_.size(); }
+    size_t collider_count() const { return colliders_.size(); }
+
+    // Queries (behind Physics::).
+    bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float max_distance,
+                 const QueryFilter& filter);
+    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float max_distance,
+                                       const QueryFilter& filter);
+    std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, const QueryFilter& filter);
+
+    // WorldSystem
+    void OnFrameBegin(World& world) override;
+    void OnFixedStep(World& world, float step) override;
+
+    // From the components.
+    void OnBodyEnabled(Rigidbody& rb);
+    void OnBodyDisabled(Rigidbody& rb);
+    void OnBodyGone(Rigidbody& rb);  // destructor: no events
+    void OnColliderEnabled(Collider& c);
+    void OnColliderDisabled(Collider& c);
+    void OnColliderDestroyed(Collider& c);  // about to be freed: deliver its exits now
+    void OnColliderGone(Collider& c);       // destructor: no events
+    detail::Pose InterpolatedPose(const Rigidbody& rb) const;
+
+private:
+    using BodyRecord = detail::BodyRecord;
+    using ColliderRecord = detail::ColliderRecord;
+
+    void AdoptExisting();
+    void SyncStructure(bool reap);
+    void ReapDead();
+    void ResolveAttachments();
+    BodyRecord* OwnerOf(const Collider& c) const;
+    void BuildCollider(ColliderRecord& c);
+    void UnbuildCollider(ColliderRecord& c);
+    void CreateBody(BodyRecord& b);
+    void RemoveBody(BodyRecord& b);
+    void RemoveCollider(ColliderRecord& c);
+    void SyncBody(BodyRecord& b);
+    void SyncStatic(ColliderRecord& c);
+    void RebuildCompound(BodyRecord& b);
+    void ApplyProps(BodyRecord& b);
+    void AddBodyToWorld(BodyRecord& b);
+    void RemoveBodyFromWorld(BodyRecord& b);
+    btTransform BodyFrame(const BodyRecord& b) const;
+    btTransform ColliderFrame(const ColliderRecord& c) const;
+    void PlaceTriggers(BodyRecord& b);
+    void WriteBack(float step);
+
+    World& world_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;        // in the order they were enabled
+    std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // the same
+    // Colliders without a body, polled every step. Kept contiguous with the
+    // addresses the poll touches, so they can be fetched ahead of use.
+    struct StaticRef {
+        ColliderRecord* record;
+        const Collider* collider;
+        const Transform* transform;
+    };
+    std::vector<StaticRef> statics_;
+    uint32_t next_collider_id_ = 1;
+    bool structure_dirty_ = false;   // something to build or remove
+    bool attachment_dirty_ = false;  // a body came or went: colliders may change owner
+    bool reap_ = false;              // a destroyed component was seen in the last sync pass
+    ContactTracker contacts_;
+    double accumulator_ = 0.0;       // mirrors the world's fixed-step accumulator
+    long steps_ = 0;
+};
+
+}  // namespace ym

@@ -1,0 +1,299 @@
+#pragma once
+// The vehicle package: the driving controller, its global settings, the follow
+// camera, the registry and spawn of the player's vehicle, vehicle input and the
+// on-screen touch controls, and the audio-source creator.
+//
+// A vehicle is an object with a Rigidbody, its colliders and a DriveController;
+// the controller drives a raycast vehicle on that body in every fixed step.
+// Trucks and tractors differ only by their data: the body's mass, the
+// controller's forces and speeds, the wheel positions and the collider sizes.
+//
+// Speeds are in km/h, angles in degrees, forces in newtons, lengths in metres.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/prefab.h"
+
+namespace ym {
+
+class AudioSource;
+class GameObject;
+class Rigidbody;
+class Transform;
+
+// ---------------------------------------------------------------- input
+
+// What a driver asks for in one step.
+struct VehicleControls {
+    float throttle = 0.0f;  // 0..1
+    float brake = 0.0f;     // 0..1; reverses once the vehicle stands
+    float steer = 0.0f;     // -1 full left .. 1 full right
+    bool handbrake = false;
+};
+
+// A source of driving input. The package's own one merges the keyboard, a
+// gamepad and the on-screen controls; tests and AI drivers plug in their own.
+class VehicleInput {
+public:
+    virtual ~VehicleInput() = default;
+    virtual VehicleControls Read() = 0;
+};
+
+// The test double: returns whatever was last set.
+class ScriptedVehicleInput final : public VehicleInput {
+public:
+    VehicleControls controls;
+    VehicleControls Read() override { return controls; }
+};
+
+enum class ControlType : int32_t { TouchButtons = 0, Tilt = 1, SteeringWheel = 2, Joystick = 3 };
+
+// ---------------------------------------------------------------- settings
+
+// The package's global settings, one for the whole run.
+class DriveSettings {
+public:
+    static DriveSettings& Instance();
+
+    std::vector<std::string> crashClips{"audio/crash_1.wav", "audio/crash_2.wav", "audio/crash_3.wav"};
+    float maxCrashSoundVolume = 1.0f;
+    // Seconds a one-shot sound is given when its length is not known to the caller.
+    float defaultClipSeconds = 2.0f;
+    ControlType controlType = ControlType::TouchButtons;
+
+    // 0 touch buttons, 1 tilt, 2 steering wheel, 3 joystick; any other value is ignored.
+    void SetControlType(int index);
+};
+
+// ---------------------------------------------------------------- controller
+
+struct WheelSetup {
+    Vec3 position{0, 0, 0};  // where the suspension meets the body, in the vehicle's local space
+    float radius = 0.0f;     // 0: the controller's wheelRadius
+    bool steer = false;
+    bool drive = false;
+    bool handbrake = false;
+};
+
+namespace detail {
+class DriveVehicle;
+}
+
+class DriveController : public Component {
+public:
+    YM_COMPONENT(DriveController)
+
+    bool canControl = true;     // reads the driver's input; otherwise coasts and holds
+    bool engineRunning = true;
+    float fuelInput = 1.0f;     // 0..1 scales the drive; 0 gives none
+
+    // Engine and brakes.
+    float maxMotorForce = 12000.0f;  // at the driven wheels, from standstill
+    float topSpeed = 80.0f;          // no drive at or above this
+    float reverseTopSpeed = 15.0f;
+    float maxBrakeForce = 30000.0f;  // over all wheels
+    float handbrakeForce = 20000.0f; // over the handbrake wheels
+    float idleBrakeForce = 2000.0f;  // rolling resistance and engine braking, with no pedal held
+    // With no pedal held, a vehicle that has come to a stand holds with maxBrakeForce.
+
+    // Steering narrows from maxSteerAngle at rest to highSpeedSteerAngle at top speed.
+    float maxSteerAngle = 35.0f;
+    float highSpeedSteerAngle = 8.0f;
+    float steerSpeed = 90.0f;  // degrees per second at the wheels
+
+    // Wheels and suspension.
+    std::vector<WheelSetup> wheels{{{-0.9f, 0.0f, 1.6f}, 0.0f, true, false, false},
+                                   {{0.9f, 0.0f, 1.6f}, 0.0f, true, false, false},
+                                   {{-0.9f, 0.0f, -1.6f}, 0.0f, false, true, true},
+                                   {{0.9f, 0.0f, -1.6f}, 0.0f, false, true, true}};
+    float wheelRadius = 0.45f;
+    float suspensionRestLength = 0.35f;
+    float suspensionStiffness = 30.0f;    // per unit of the body's mass
+    float suspensionDamping = 4.0f;
+    float suspensionCompression = 2.5f;
+    float frictionSlip = 2.2f;
+    float rollInfluence = 0.1f;
+
+    // Overrides the package's input (keyboard, gamepad, on-screen controls) when set.
+    std::shared_ptr<VehicleInput> input;
+
+    // Horizontal speed in km/h, whichever way it goes.
+    float speed() const;
+    // Speed along the vehicle's heading: negative when reversing.
+    float forward_speed() const;
+    // Sets the speed along the heading; 0 stops the vehicle, turning included.
+    void set_speed(float kmh);
+
+    // Fuel input 0 and engine off: no more drive until StartEngine.
+    void KillEngine();
+    void StartEngine();
+    // Upright with the heading kept, y lowered by 0.3, velocities unchanged.
+    void ManualReset();
+
+    float steer_angle() const { return steer_; }
+    const VehicleControls& controls() const { return controls_; }
+    int wheel_count() const { return static_cast<int>(wheels.size()); }
+    // Where a wheel is drawn; false before the vehicle has been simulated.
+    bool WheelPose(int index, Vec3& position, Quat& rotation) const;
+    bool grounded() const;  // any wheel touches the ground
+
+    void FixedUpdate() override;
+    void OnDisable() override;
+
+private:
+    detail::DriveVehicle* Vehicle();
+    VehicleControls ReadInput();
+
+    detail::DriveVehicle* vehicle_ = nullptr;  // owned by the physics world; revalidated each step
+    float steer_ = 0.0f;
+    VehicleControls controls_;
+    bool parked_ = false;
+    bool warned_ = false;
+};
+
+// ---------------------------------------------------------------- camera
+
+enum class CameraView : int32_t { Chase = 0, Near = 1, Cinematic = 2 };
+
+// Follows a vehicle in LateUpdate, on the interpolated pose of its body and on
+// unscaled time, so it glides at any time scale, paused included.
+class DriveCamera : public Component {
+public:
+    YM_COMPONENT(DriveCamera)
+
+    Ref<DriveController> target;  // empty: the player's vehicle
+    CameraView view = CameraView::Chase;
+    float chaseDistance = 9.0f;
+    float chaseHeight = 3.5f;
+    float lookHeight = 1.5f;
+    Vec3 nearOffset{0.0f, 2.4f, 0.6f};  // in the vehicle's space, looking ahead
+    float cinematicRange = 40.0f;       // a new camera spot once the vehicle is this far
+    float cinematicHeight = 4.0f;
+    float cinematicSide = 9.0f;
+    float positionSmoothing = 5.0f;     // per second
+    float rotationSmoothing = 8.0f;
+
+    void NextView();  // chase, near, cinematic, chase...
+    void SwitchToCinematic();
+    void SetView(CameraView v);
+
+    void OnEnable() override;  // becomes the player's camera when there is none
+    void LateUpdate() override;
+
+private:
+    Vec3 heading_{0, 0, 1};
+    Vec3 spot_{0, 0, 0};
+    bool has_spot_ = false;
+    bool placed_ = false;
+};
+
+// ---------------------------------------------------------------- touch controls
+
+// The package side of the on-screen controls: plain setters for the UI layer,
+// read by the player's vehicle through the control type of DriveSettings.
+// No drawing here.
+class TouchControls : public Component {
+public:
+    YM_COMPONENT(TouchControls)
+
+    Vec2 wheelCenter{180.0f, 180.0f};  // screen pixels
+    float wheelMaxAngle = 270.0f;      // wheel turn for full lock
+    float wheelReturnSpeed = 540.0f;   // degrees per second once let go
+    float tiltSensitivity = 2.5f;      // full lock at 1 / this g of sideways tilt
+    float tiltKeySpeed = 1.5f;         // the keyboard stand-in for tilt (Q, E): g per second
+
+    // Buttons: throttle and brake for every type, left and right for touch buttons.
+    void SetThrottle(bool held) { throttle_ = held; }
+    void SetBrake(bool held) { brake_ = held; }
+    void SetLeft(bool held) { left_ = held; }
+    void SetRight(bool held) { right_ = held; }
+    void SetHandbrake(bool held) { handbrake_ = held; }
+    // The steering wheel, dragged by a pointer around wheelCenter.
+    void WheelPointerDown(const Vec2& screen);
+    void WheelDrag(const Vec2& screen);
+    void WheelPointerUp();
+    float wheel_angle() const { return wheel_angle_; }
+    // The joystick: x steers, y above 0 is throttle and below 0 brake.
+    void SetJoystick(const Vec2& axes);
+    void ReleaseAll();
+
+    VehicleControls Read() const;
+    // The controls the player's vehicle reads: the last started, enabled ones.
+    static TouchControls* Active();
+
+    void Start() override;  // the package's start-up of the controls
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    bool throttle_ = false, brake_ = false, left_ = false, right_ = false, handbrake_ = false;
+    bool wheel_held_ = false;
+    float wheel_angle_ = 0.0f;
+    float pointer_angle_ = 0.0f;
+    Vec2 joystick_{0, 0};
+    float key_tilt_ = 0.0f;
+};
+
+// ---------------------------------------------------------------- spawning
+
+// Makes a new vehicle; wired to scene prefabs, code-built vehicles or clones.
+class VehicleTemplate {
+public:
+    virtual ~VehicleTemplate() = default;
+    // A new vehicle with its root at the pose; nullptr when it cannot be made.
+    virtual GameObject* Instantiate(const Vec3& position, const Quat& rotation) const = 0;
+};
+
+class FunctionVehicleTemplate final : public VehicleTemplate {
+public:
+    using Make = std::function<GameObject*(const Vec3& position, const Quat& rotation)>;
+    explicit FunctionVehicleTemplate(Make make) : make_(std::move(make)) {}
+    GameObject* Instantiate(const Vec3& position, const Quat& rotation) const override {
+        return make_ ? make_(position, rotation) : nullptr;
+    }
+
+private:
+    Make make_;
+};
+
+class PrefabVehicleTemplate final : public VehicleTemplate {
+public:
+    explicit PrefabVehicleTemplate(Prefab prefab) : prefab_(std::move(prefab)) {}
+    GameObject* Instantiate(const Vec3& position, const Quat& rotation) const override;
+
+private:
+    Prefab prefab_;
+};
+
+namespace Drive {
+
+// The player's vehicle and camera; empty when none is registered or it was destroyed.
+DriveController* PlayerVehicle();
+DriveCamera* PlayerCamera();
+void RegisterPlayerVehicle(DriveController* vehicle);
+void RegisterPlayerCamera(DriveCamera* camera);
+
+// A new vehicle from the template at the pose. As the player's vehicle it is
+// registered, controllable and has its engine running. nullptr, with a logged
+// error, when the template makes nothing or something without a DriveController.
+DriveController* Spawn(const VehicleTemplate& vehicle, const Vec3& position, const Quat& rotation,
+                       bool registerAsPlayer = true, bool controllable = true, bool engineRunning = true);
+DriveController* Spawn(const Prefab& vehicle, const Vec3& position, const Quat& rotation,
+                       bool registerAsPlayer = true, bool controllable = true, bool engineRunning = true);
+
+// A new audio source on a child object named `name` of `parent`: spatial
+// between the two distances, playing at once when asked. With
+// destroyAfterFinished (and no loop) the child is removed once the clip has
+// played, counted in game time from now; clipSeconds <= 0 uses the settings' default length.
+AudioSource* NewAudioSource(GameObject& parent, const std::string& name, float minDistance, float maxDistance,
+                            float volume, const std::string& clip, bool loop, bool playNow,
+                            bool destroyAfterFinished, float clipSeconds = -1.0f);
+
+}  // namespace Drive
+}  // namespace ym

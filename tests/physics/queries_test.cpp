@@ -1,0 +1,117 @@
+// Raycasts and overlap queries: nearest hit, filters, compound children.
+#include "physics_fixture.h"
+
+namespace ym::test {
+namespace {
+
+class PhysicsQueries : public PhysicsTest {
+protected:
+    GameObject* near_wall = nullptr;
+    GameObject* far_wall = nullptr;
+    GameObject* zone = nullptr;
+    GameObject* car = nullptr;
+    GameObject* cab = nullptr;
+    GameObject* trailer = nullptr;
+
+    // Along +z from the origin: a zone at 2, a wall at 5, a car with two boxes at 10 and 14, a wall at 20.
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        zone = StaticBox("Zone", Vec3(0, 0, 2), Vec3(1), true);
+        near_wall = StaticBox("NearWall", Vec3(0, 0, 5), Vec3(4, 4, 1));
+        near_wall->set_tag("Obstacle");
+        car = Make("Car", Vec3(0, 0, 12));
+        Body(car, true);
+        cab = Make("Cab", Vec3(0, 0, 10), &car->transform());
+        cab->AddComponent<BoxCollider>();
+        trailer = Make("Trailer", Vec3(0, 0, 14), &car->transform());
+        trailer->AddComponent<BoxCollider>();
+        far_wall = StaticBox("FarWall", Vec3(0, 0, 20), Vec3(4, 4, 1));
+        far_wall->set_tag("Obstacle");
+    }
+};
+
+TEST_F(PhysicsQueries, RaycastFindsTheNearestSolidWithDistanceAndNormal) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 2), hit));  // direction need not be unit
+    EXPECT_EQ(hit.collider->gameObject().name(), "NearWall");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+    EXPECT_LT(hit.normal.z, -0.99f);
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, 4.0f));
+}
+
+TEST_F(PhysicsQueries, FiltersPickWhatCounts) {
+    struct Case {
+        const char* name;
+        Vec3 origin;
+        QueryFilter filter;
+        const char* expected;
+    };
+    Rigidbody* car_body = car->GetComponent<Rigidbody>();
+    const Case cases[] = {
+        {"triggers when asked", Vec3(0), {"", true, nullptr}, "Zone"},
+        {"by tag", Vec3(0, 0, 6), {"Obstacle", false, nullptr}, "FarWall"},
+        {"compound child", Vec3(0, 0, 6), {}, "Cab"},
+        {"the second child", Vec3(0, 0, 12), {}, "Trailer"},
+        {"ignoring a body", Vec3(0, 0, 6), {"", false, car_body}, "FarWall"},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(c.origin, Vec3(0, 0, 1), hit, Physics::kInfinity, c.filter)) << c.name;
+        EXPECT_EQ(hit.collider->gameObject().name(), c.expected) << c.name;
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 0, 6), Vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.rigidbody, car_body);
+    EXPECT_EQ(hit.transform(), &car->transform());
+}
+
+TEST_F(PhysicsQueries, RaycastAllIsSortedAndOverlapsListWhatTheyTouch) {
+    auto hits = Physics::RaycastAll(Vec3(0), Vec3(0, 0, 1));
+    ASSERT_EQ(hits.size(), 4u);
+    const char* order[] = {"NearWall", "Cab", "Trailer", "FarWall"};
+    for (size_t i = 0; i < hits.size(); ++i) EXPECT_EQ(hits[i].collider->gameObject().name(), order[i]);
+
+    auto around_car = Physics::OverlapSphere(Vec3(0, 0, 12), 2.7f);
+    ASSERT_EQ(around_car.size(), 2u);
+    EXPECT_EQ(around_car[0]->gameObject().name(), "Cab");
+    EXPECT_EQ(around_car[1]->gameObject().name(), "Trailer");
+    EXPECT_EQ(Physics::OverlapBox(Vec3(0, 0, 2), Vec3(0.2f)).size(), 0u);  // only a trigger there
+    EXPECT_EQ(Physics::OverlapBox(Vec3(0, 0, 2), Vec3(0.2f), Quat(1, 0, 0, 0), {"", true, nullptr}).size(), 1u);
+}
+
+TEST_F(PhysicsQueries, SeeObjectsMovedSinceTheLastStep) {
+    near_wall->transform().set_position(Vec3(0, 0, 3));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    Destroy(near_wall);
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Cab");
+}
+
+TEST_F(PhysicsTest, RaysAreExactOverALongGroundSlab) {
+    // Bullet's own ray test misses by up to tens of centimetres on boxes this size; wheels ride on these rays.
+    StaticBox("Ground", Vec3(0, -0.5f, 0), Vec3(400, 1, 4000));
+    for (float z = -1990; z < 2000; z += 97.3f)
+        for (float x : {-190.0f, -3.7f, 0.0f, 55.5f, 199.0f}) {
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(Vec3(x, 0.8f, z), Vec3(0, -1, 0), hit, 2.0f)) << x << "," << z;
+            EXPECT_NEAR(hit.distance, 0.8f, 1e-4f) << x << "," << z;
+            EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+        }
+    RaycastHit hit;  // starting inside a solid is no hit, as with Bullet's casts
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, -0.5f, 0), Vec3(0, -1, 0), hit, 2.0f));
+}
+
+TEST(PhysicsWithoutWorld, QueriesFindNothing) {
+    World w;
+    w.NewScene("Empty");
+    w.CreateObject("Wall")->AddComponent<BoxCollider>();
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 0, -5), Vec3(0, 0, 1), hit));
+    EXPECT_TRUE(Physics::OverlapSphere(Vec3(0), 3).empty());
+}
+
+}  // namespace
+}  // namespace ym::test
