@@ -12,6 +12,8 @@ namespace ym_bench {
 // Prints as usual and keeps each benchmark's adjusted real time by function name.
 class TimeCollector : public benchmark::ConsoleReporter {
 public:
+    // No colour codes: the last line must read "name: R (target ...)" to whoever parses it.
+    TimeCollector() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (auto& r : runs) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
