@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/input_script.h"
-#include "engine/drive/drive_demo.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
 #include "engine/scene/content_library.h"
@@ -22,8 +21,6 @@
 #include "platform/prefs_store.h"
 
 namespace ym::app {
-
-void AddBuiltInScenes(std::vector<BuildEntry>& list) { list.push_back({kDriveDemoScene, BuildDriveDemoScene}); }
 
 namespace {
 
@@ -89,7 +86,7 @@ int RunHeadless(const Options& options) {
         return 2;
     }
 
-    // The content's scenes first (its first scene starts the game), then the built-in ones.
+    // The first scene of the content's build list starts the game.
     auto list = MakeBuildList(content, error);
     if (!list) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
@@ -97,7 +94,6 @@ int RunHeadless(const Options& options) {
         return 2;
     }
     std::vector<BuildEntry> build = std::move(*list);
-    AddBuiltInScenes(build);
     if (build.empty()) {
         std::fprintf(stderr, "yardmaster: %s has no scenes\n", content.c_str());
         PrefsStore::Install(nullptr);

@@ -8,9 +8,6 @@
 
 namespace ym::app {
 
-// Scenes made in code, available in every run after the content's own.
-void AddBuiltInScenes(std::vector<BuildEntry>& list);
-
 // Runs the game headless as the options say; returns the process exit code.
 int RunHeadless(const Options& options);
 
