@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/desktop_opener.h"
 #include "engine/app/input_script.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
@@ -74,7 +75,11 @@ int RunHeadless(const Options& options) {
     }
 
     World world;
-    world.app().headless = true;
+    world.app().headless = true;  // addresses are only logged; a windowed run opens them
+    world.app().open_url = [](const std::string& url) {
+        std::string why;
+        if (!OpenWithDesktop(url, why)) Debug::Log("OpenURL: " + why);
+    };
     if (options.seed) world.random().seed(*options.seed);
     PhysicsWorld physics(world);
 
