@@ -16,6 +16,8 @@ public:
     bool allowSceneActivation() const { return allow_activation_; }
     void set_allowSceneActivation(bool allow) { allow_activation_ = allow; }
     const std::string& scene_name() const { return scene_name_; }
+    // Done without switching: the scene file turned out broken (the message is in the log).
+    bool failed() const { return failed_; }
 
 private:
     friend class World;
@@ -25,7 +27,6 @@ private:
     bool done_ = false;
     bool allow_activation_ = true;
     bool failed_ = false;
-    int frames_loading_ = 0;
 };
 
 namespace SceneManager {

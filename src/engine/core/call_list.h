@@ -22,11 +22,11 @@ public:
     void ForEach(Fn&& call) {
         Fold();
         const size_t n = entries_.size();
+        // Calls may add (to pending_) and remove (leaving holes), never reallocate entries_.
         Component* const* data = entries_.data();
         for (size_t i = 0; i < n; ++i) {
             Component* c = data[i];
             if (c) call(c);
-            data = entries_.data();  // a call may not reallocate entries_, but stay safe
         }
     }
 

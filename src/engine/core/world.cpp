@@ -12,7 +12,6 @@ World* World::current_ = nullptr;
 World::World() : previous_(current_) { current_ = this; }
 
 World::~World() {
-    tearing_down_ = true;
     // Free objects without running game callbacks: the run is over.
     for (auto& o : objects_) {
         for (auto& c : o->components_) scheduler_.StopSequences(c.get());
@@ -393,7 +392,6 @@ void World::AdvanceBackgroundLoads() {
     // Progress moves a step per frame up to 0.9; the switch happens once allowed.
     for (auto it = background_loads_.begin(); it != background_loads_.end();) {
         auto& op = *it->op;
-        ++op.frames_loading_;
         op.progress_ = std::min(0.9f, op.progress_ + 0.3f);
         if (op.progress_ >= 0.9f && op.allow_activation_) {
             scene_requests_.push_back(*it);

@@ -138,7 +138,6 @@ public:
     void OnEnabledChanged(Component* c);
     void OnActiveChanged(GameObject* o);
     void MoveToScene(GameObject* root, Scene* scene);
-    Scene* population_target() const { return population_target_; }
 
 private:
     struct SceneRequest {
@@ -201,7 +200,6 @@ private:
     std::vector<SceneRequest> scene_requests_;
     std::vector<SceneRequest> background_loads_;
     std::string last_load_error_;
-    bool tearing_down_ = false;
 
     Scheduler scheduler_;
     InputState input_;
