@@ -106,6 +106,42 @@ TEST_F(ObjectsTest, TransformFindByPath) {
     EXPECT_EQ(a->transform().GetChild(1), nullptr);
 }
 
+TEST_F(ObjectsTest, WorldFindsRootsAndPathsOverLoadedScenes) {
+    GameObject* canvas = world.CreateObject("Canvas");
+    GameObject* panel = world.CreateObject("Panel", &canvas->transform());
+    GameObject* button = world.CreateObject("Start", &panel->transform());
+    panel->SetActive(false);  // paths reach inactive objects too
+    EXPECT_EQ(world.FindRoot("Canvas"), canvas);
+    EXPECT_EQ(world.FindPath("Canvas"), canvas);
+    EXPECT_EQ(world.FindPath("Canvas/Panel/Start"), button);
+    EXPECT_EQ(world.FindPath("Canvas/Start"), nullptr);
+    EXPECT_EQ(world.FindPath("Panel"), nullptr);  // not a root
+    Destroy(canvas);
+    EXPECT_EQ(world.FindRoot("Canvas"), nullptr);
+}
+
+struct Joiner : WorldSystem {
+    explicit Joiner(World& w) : world(w) {}
+    void OnFrameBegin(World&) override {
+        ++begins;
+        if (begins == 1) world.RemoveSystem(this);  // leaving while the list is walked
+    }
+    World& world;
+    int begins = 0;
+};
+
+TEST_F(ObjectsTest, SystemsMayLeaveDuringTheFrame) {
+    Joiner a(world), b(world);
+    world.AddSystem(&a);
+    world.AddSystem(&b);
+    world.RunFrames(3);
+    EXPECT_EQ(a.begins, 1);
+    EXPECT_EQ(b.begins, 1);
+    world.AddSystem(&a);
+    world.Frame(1 / 60.f);
+    EXPECT_EQ(a.begins, 2);
+}
+
 class Singleton : public Component, public InstanceAccessor<Singleton> {};
 
 TEST_F(ObjectsTest, InstanceAccessorCachesAndSearchesAgainAfterDestroy) {

@@ -100,17 +100,7 @@ protected:
         lm->ControllerButtonOnOff = buttons;
     }
 
-    GameObject* Find(const std::string& path) {
-        Transform* t = nullptr;
-        for (Scene* s : world.LoadedScenes())
-            for (GameObject* root : s->root_objects()) {
-                std::string head = path.substr(0, path.find('/'));
-                if (root->name() != head) continue;
-                t = path.find('/') == std::string::npos ? &root->transform() : root->transform().Find(path.substr(path.find('/') + 1));
-                if (t) return &t->gameObject();
-            }
-        return nullptr;
-    }
+    GameObject* Find(const std::string& path) { return world.FindPath(path); }
     bool Active(const std::string& path) {
         GameObject* o = Find(path);
         return o && o->active_in_hierarchy();

@@ -23,28 +23,30 @@ void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks,
     world_->OnAttached(c);
 }
 
-GameObject* GameObject::Find(const std::string& name) {
+namespace {
+
+// The first active object of the loaded scenes, in load order, that `match` accepts.
+template <class Match>
+GameObject* FirstActive(Match&& match) {
     World* w = World::Current();
     if (!w) return nullptr;
     GameObject* found = nullptr;
     w->ForEachObject(false, [&](GameObject& o) {
-        if (o.name() != name) return true;
+        if (!match(o)) return true;
         found = &o;
         return false;
     });
     return found;
 }
 
+}  // namespace
+
+GameObject* GameObject::Find(const std::string& name) {
+    return FirstActive([&](const GameObject& o) { return o.name() == name; });
+}
+
 GameObject* GameObject::FindWithTag(const std::string& tag) {
-    World* w = World::Current();
-    if (!w) return nullptr;
-    GameObject* found = nullptr;
-    w->ForEachObject(false, [&](GameObject& o) {
-        if (o.tag() != tag) return true;
-        found = &o;
-        return false;
-    });
-    return found;
+    return FirstActive([&](const GameObject& o) { return o.tag() == tag; });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {

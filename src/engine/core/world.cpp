@@ -33,7 +33,7 @@ void World::Frame(float unscaled_dt) {
     scheduler_.set_now(time_);
 
     input_.BeginFrame();
-    for (auto* s : std::vector<WorldSystem*>(systems_)) s->OnFrameBegin(*this);
+    ForEachSystem([this](WorldSystem* s) { s->OnFrameBegin(*this); });
 
     RunPendingStarts();
     accumulator_ += dt_;
@@ -44,7 +44,7 @@ void World::Frame(float unscaled_dt) {
         in_fixed_step_ = true;
         RunPendingStarts();
         fixed_list_.ForEach([](Component* c) { c->FixedUpdate(); });
-        for (auto* s : std::vector<WorldSystem*>(systems_)) s->OnFixedStep(*this, fixed_dt_);
+        ForEachSystem([this](WorldSystem* s) { s->OnFixedStep(*this, fixed_dt_); });
         in_fixed_step_ = false;
         ++fixed_steps_;
     }
@@ -54,7 +54,7 @@ void World::Frame(float unscaled_dt) {
     scheduler_.RunDue();
     RunPendingStarts();
     late_list_.ForEach([](Component* c) { c->LateUpdate(); });
-    for (auto* s : std::vector<WorldSystem*>(systems_)) s->OnRender(*this);
+    ForEachSystem([this](WorldSystem* s) { s->OnRender(*this); });
 
     // End of frame: waiters, destroys, then scene changes.
     scheduler_.RunEndOfFrame();
@@ -73,11 +73,29 @@ void World::RunSeconds(double real_seconds, float unscaled_dt) {
     for (long i = 0; i < frames; ++i) Frame(unscaled_dt);
 }
 
+// Systems join and leave during the frame (the UI system with its first and last
+// canvas); one added while the list is walked waits for the next walk.
+template <class Fn>
+void World::ForEachSystem(Fn&& fn) {
+    ++walking_systems_;
+    const size_t n = systems_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (WorldSystem* s = systems_[i]) fn(s);
+    if (--walking_systems_ == 0) std::erase(systems_, nullptr);
+}
+
 void World::AddSystem(WorldSystem* system) {
     if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
 }
 
-void World::RemoveSystem(WorldSystem* system) { std::erase(systems_, system); }
+void World::RemoveSystem(WorldSystem* system) {
+    auto it = std::find(systems_.begin(), systems_.end(), system);
+    if (it == systems_.end()) return;
+    if (walking_systems_ > 0)
+        *it = nullptr;
+    else
+        systems_.erase(it);
+}
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -467,7 +485,7 @@ bool World::LoadInto(const std::string& name, bool additive) {
     if (!additive || !active_scene_) active_scene_ = raw;
     // The new objects were made as if active; now they belong to a loaded scene for real.
     EndBatch();
-    for (auto* s : std::vector<WorldSystem*>(systems_)) s->OnSceneLoaded(*this, *raw);
+    ForEachSystem([this, raw](WorldSystem* s) { s->OnSceneLoaded(*this, *raw); });
     return true;
 }
 
@@ -484,6 +502,21 @@ std::vector<Scene*> World::LoadedScenes() const {
     if (dont_destroy_scene_) out.push_back(dont_destroy_scene_.get());
     for (auto& s : scenes_) out.push_back(s.get());
     return out;
+}
+
+GameObject* World::FindRoot(const std::string& name) const {
+    for (Scene* scene : LoadedScenes())
+        for (GameObject* root : scene->roots_)
+            if (root->alive() && root->name() == name) return root;
+    return nullptr;
+}
+
+GameObject* World::FindPath(const std::string& path) const {
+    size_t slash = path.find('/');
+    GameObject* root = FindRoot(path.substr(0, slash));
+    if (!root || slash == std::string::npos) return root;
+    Transform* t = root->transform().Find(path.substr(slash + 1));
+    return t ? &t->gameObject() : nullptr;
 }
 
 void World::ForEachObject(bool include_inactive, const std::function<bool(GameObject&)>& visit) const {

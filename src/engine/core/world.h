@@ -121,6 +121,11 @@ public:
     std::vector<Scene*> LoadedScenes() const;
     std::string last_load_error() const { return last_load_error_; }
 
+    // The first live root object with this name, over the loaded scenes in load order.
+    GameObject* FindRoot(const std::string& name) const;
+    // "Root/Child/Grandchild": a root by name, then children by name (inactive ones too).
+    GameObject* FindPath(const std::string& path) const;
+
     // Walks active (or all) objects of every loaded scene in load order,
     // depth first. Stop by returning false.
     void ForEachObject(bool include_inactive, const std::function<bool(GameObject&)>& visit) const;
@@ -162,6 +167,8 @@ private:
     bool LoadInto(const std::string& name, bool additive);
     void UnloadAllExceptSurvivors();
     void CollectSubtree(GameObject* o, bool only_active, std::vector<GameObject*>& out) const;
+    template <class Fn>
+    void ForEachSystem(Fn&& fn);
 
     static World* current_;
     World* previous_ = nullptr;
@@ -205,7 +212,8 @@ private:
     InputState input_;
     AppServices app_;
     std::mt19937 random_{5489u};
-    std::vector<WorldSystem*> systems_;
+    std::vector<WorldSystem*> systems_;  // a removed one is nulled while the list is walked
+    int walking_systems_ = 0;
 };
 
 }  // namespace ym

@@ -64,13 +64,6 @@ ClickResult Fail(std::string message) {
     return {false, std::move(message)};
 }
 
-GameObject* RootNamed(const World& world, const std::string& name) {
-    for (Scene* scene : world.LoadedScenes())
-        for (GameObject* root : scene->root_objects())
-            if (root->alive() && root->name() == name) return root;
-    return nullptr;
-}
-
 }  // namespace
 
 UiSystem* UiSystem::Of(const World& world) {
@@ -187,7 +180,7 @@ ClickResult UiSystem::ClickPath(World& world, const std::string& path) {
     if (names.empty() || std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); }))
         return Fail(what + "not a path of object names");
 
-    GameObject* object = RootNamed(world, names[0]);
+    GameObject* object = world.FindRoot(names[0]);
     if (!object) return Fail(what + "no root object '" + names[0] + "' in the loaded scenes");
     for (size_t i = 1; i < names.size(); ++i) {
         Transform* child = object->transform().Find(names[i]);
