@@ -326,6 +326,7 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool clea
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
         glUseProgram(sky_.id());
         const Mat4 inverse = glm::inverse(view_proj);
         glUniformMatrix4fv(sky_.Uniform("u_inverse_view_proj"), 1, GL_FALSE, glm::value_ptr(inverse));
