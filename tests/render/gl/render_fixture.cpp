@@ -7,14 +7,17 @@
 
 namespace ym::test {
 
+// The context lives until the process ends and is never torn down: tearing it
+// down unloads Mesa's driver, whose own allocations would then read as
+// leaks of unknown origin under the leak checker.
 std::unique_ptr<gl::OffscreenContext>& RenderTest::context() {
-    static std::unique_ptr<gl::OffscreenContext> c;
-    return c;
+    static auto* c = new std::unique_ptr<gl::OffscreenContext>;
+    return *c;
 }
 
 std::unique_ptr<gl::FrameRenderer>& RenderTest::renderer_ptr() {
-    static std::unique_ptr<gl::FrameRenderer> r;
-    return r;
+    static auto* r = new std::unique_ptr<gl::FrameRenderer>;
+    return *r;
 }
 
 void RenderTest::SetUpTestSuite() {
@@ -80,3 +83,8 @@ bool SavePng(const std::string& path, const Picture& image) {
 }
 
 }  // namespace ym::test
+
+// Mesa's software rasteriser keeps some allocations to the end of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\n";
+}
