@@ -1,0 +1,20 @@
+#pragma once
+// The loading screen's bar: a "Loading N%" label and a filled image, drawn
+// every frame from the percentage the loading manager sets.
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace ym {
+
+class LoadingProgressBar : public Component {
+public:
+    YM_COMPONENT(LoadingProgressBar)
+
+    float mf_Percentage = 0.0f;  // 0 to 100, a whole number
+    Ref<Text> LoadingPer;
+    Ref<Image> LoadingBar;
+
+    void Update() override;
+};
+
+}  // namespace ym
