@@ -5,7 +5,7 @@
 
 namespace ym {
 
-void LoadingProgressBar::Update() {
+void LoadingProgressBar::LateUpdate() {
     screen::SetText(LoadingPer, "Loading " + std::to_string(static_cast<int>(mf_Percentage)) + "%");
     if (Image* bar = LoadingBar.get()) bar->set_fill_amount(mf_Percentage / 100.0f);
 }

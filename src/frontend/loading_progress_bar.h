@@ -1,6 +1,8 @@
 #pragma once
 // The loading screen's bar: a "Loading N%" label and a filled image, drawn
-// every frame from the percentage the loading manager sets.
+// every frame from the percentage the loading manager sets. It draws late in
+// the frame, so the frame in which the manager allows the switch already
+// shows that frame's percentage.
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -14,7 +16,7 @@ public:
     Ref<Text> LoadingPer;
     Ref<Image> LoadingBar;
 
-    void Update() override;
+    void LateUpdate() override;
 };
 
 }  // namespace ym

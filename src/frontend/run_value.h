@@ -9,19 +9,19 @@
 namespace ym {
 
 template <class Tag, class T>
-class RunValue final : public Component, public InstanceAccessor<RunValue<Tag, T>> {
+class RunValue final : public Component {
 public:
     const char* type_name() const override { return "RunValue"; }
 
     T value{};
 
+    // Searched for in the current run at every call, never cached across runs:
+    // it is read a few times per level start, not per frame.
     static T& Get() {
-        if (RunValue* holder = RunValue::Instance()) return holder->value;
+        if (RunValue* holder = FindObjectOfType<RunValue>()) return holder->value;
         if (GameObject* object = CreateGameObject("RunValue")) {
             DontDestroyOnLoad(object);
-            RunValue* holder = object->AddComponent<RunValue>();
-            RunValue::SetInstance(holder);
-            return holder->value;
+            return object->AddComponent<RunValue>()->value;
         }
         // No run: nothing is kept, every read starts from the empty value.
         static T scratch;
