@@ -87,6 +87,20 @@ protected:
         Text* t = o ? o->GetComponent<Text>() : nullptr;
         return t ? t->text() : "<no text at " + path + ">";
     }
+    // A garage page's offer: which of its buttons show, in the order of the page's table.
+    std::string OfferShown(const std::string& page) const {
+        std::string out;
+        for (const char* b : {"PlayButton", "VideoOffer", "OrLabel", "BuyButton", "YouTubeButton", "WatchVideoBtn"})
+            if (Shown(page + b)) out += std::string(out.empty() ? "" : " ") + b;
+        return out;
+    }
+    // The garage models that show: "3" when only model 3 of "TruckGarage/Truck0..9" does.
+    std::string ModelsShown(const std::string& prefix, int count) const {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            if (Shown(prefix + std::to_string(i))) out += std::to_string(i);
+        return out;
+    }
     bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
     const std::vector<std::string>& Opened() { return world.app().opened_urls; }
     // What the sound package was asked, as "sound BtnClick" or "music Menu".

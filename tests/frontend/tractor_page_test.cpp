@@ -14,18 +14,8 @@ struct TractorPageTest : FrontendTest {
         ASSERT_NE(page, nullptr);
     }
     void Press(const std::string& button) { Click(kPage + button); }
-    std::string Offer() {
-        std::string out;
-        for (const char* b : {"PlayButton", "VideoOffer", "OrLabel", "BuyButton", "YouTubeButton", "WatchVideoBtn"})
-            if (Shown(kPage + std::string(b))) out += std::string(out.empty() ? "" : " ") + b;
-        return out;
-    }
-    std::string ModelsShown() {
-        std::string out;
-        for (int i = 0; i < 6; ++i)
-            if (Shown("TractorGarage/Tractor" + std::to_string(i))) out += std::to_string(i);
-        return out;
-    }
+    std::string Offer() { return OfferShown(kPage); }
+    std::string Models() { return ModelsShown("TractorGarage/Tractor", 6); }
     BoatSelectionPageHandler* page = nullptr;
 };
 
@@ -36,7 +26,7 @@ TEST_F(TractorPageTest, FreshDeviceShowsTractorZeroWithPlayAndTractorTwoLocked) 
     EXPECT_EQ(prefs.GetInt("SetNewPlayerPref"), 1);
     EXPECT_TRUE(prefs.HasKey("WatchVideoAndGetCar"));
     EXPECT_TRUE(Logged("countBoat0"));
-    EXPECT_EQ(ModelsShown(), "0");
+    EXPECT_EQ(Models(), "0");
     EXPECT_EQ(Offer(), "PlayButton");
     EXPECT_TRUE(Shown(kPage + std::string("LeftArrow")));  // this page never hides its arrows
     Press("RightArrow");
@@ -66,7 +56,7 @@ TEST_F(TractorPageTest, RightArrowWrapsAfterSixAndTheLeftArrowWalksBackFromTheEn
     Run(0.4);
     EXPECT_EQ(page->page_index(), 6);
     EXPECT_EQ(page->tractor_on_show(), 0);
-    EXPECT_EQ(ModelsShown(), "0");
+    EXPECT_EQ(Models(), "0");
     EXPECT_EQ(TextOf(kPage + std::string("WatchText")), "Watch 0 Video");
     EXPECT_EQ(TextOf(kPage + std::string("PriceText")), "0");
 
@@ -79,7 +69,7 @@ TEST_F(TractorPageTest, RightArrowWrapsAfterSixAndTheLeftArrowWalksBackFromTheEn
         Press("LeftArrow");
         Run(0.4);
         EXPECT_EQ(page->page_index(), want);
-        EXPECT_EQ(ModelsShown(), std::to_string(want % 6));
+        EXPECT_EQ(Models(), std::to_string(want % 6));
     }
     // The sixth wrap sets index 6: tractor 0.
     for (int i = 0; i < 2; ++i) Press("LeftArrow");
@@ -193,7 +183,7 @@ TEST_F(TractorPageTest, ANegativeStoredIndexOpensAtTractorZero) {
     prefs.SetInt("CarIndex", -3);
     OpenTractorPage();
     EXPECT_EQ(page->page_index(), 0);
-    EXPECT_EQ(ModelsShown(), "0");
+    EXPECT_EQ(Models(), "0");
 }
 
 }  // namespace

@@ -17,19 +17,8 @@ struct TruckPageTest : FrontendTest {
         ASSERT_NE(page, nullptr);
     }
     void Press(const std::string& button) { Click(kPage + button); }
-    // The buttons of the page that show, in table order.
-    std::string Offer() {
-        std::string out;
-        for (const char* b : {"PlayButton", "VideoOffer", "OrLabel", "BuyButton", "YouTubeButton", "WatchVideoBtn"})
-            if (Shown(kPage + std::string(b))) out += std::string(out.empty() ? "" : " ") + b;
-        return out;
-    }
-    std::string ModelsShown() {
-        std::string out;
-        for (int i = 0; i < 10; ++i)
-            if (Shown("TruckGarage/Truck" + std::to_string(i))) out += std::to_string(i);
-        return out;
-    }
+    std::string Offer() { return OfferShown(kPage); }
+    std::string Models() { return ModelsShown("TruckGarage/Truck", 10); }
     VehicleSelectionPageHandler* page = nullptr;
 };
 
@@ -39,7 +28,7 @@ TEST_F(TruckPageTest, FirstOpeningSeedsTheCountersAndShowsTruckZero) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(prefs.GetInt("Vehicle" + std::to_string(i)), seeds[i]) << i;
     EXPECT_TRUE(prefs.HasKey("VehicleIndex"));
     EXPECT_TRUE(Logged("vehicleCount0"));
-    EXPECT_EQ(ModelsShown(), "0");
+    EXPECT_EQ(Models(), "0");
     EXPECT_EQ(Offer(), "PlayButton");
     EXPECT_FALSE(Shown(kPage + std::string("LeftArrow")));
     EXPECT_TRUE(Shown(kPage + std::string("RightArrow")));
@@ -83,7 +72,7 @@ TEST_F(TruckPageTest, ButtonsFollowTheCounterAndTheChannelFlag) {
         prefs.SetInt("YouTube", c.channel);
         OpenTruckPage();
         EXPECT_EQ(page->vehicle_on_show(), c.index);
-        EXPECT_EQ(ModelsShown(), std::to_string(c.index));
+        EXPECT_EQ(Models(), std::to_string(c.index));
         EXPECT_EQ(Offer(), c.offer);
         EXPECT_EQ(TextOf(kPage + std::string("WatchText")), c.label);
         EXPECT_EQ(TextOf(kPage + std::string("PriceText")), c.price);
@@ -100,7 +89,7 @@ TEST_F(TruckPageTest, ArrowsStayInBoundsWithPendingPresses) {
     EXPECT_EQ(page->vehicle_on_show(), 8);
     Run(0.1);
     EXPECT_EQ(page->vehicle_on_show(), 9);
-    EXPECT_EQ(ModelsShown(), "9");
+    EXPECT_EQ(Models(), "9");
     EXPECT_FALSE(Shown(kPage + std::string("RightArrow")));
     EXPECT_TRUE(Shown(kPage + std::string("LeftArrow")));
 
@@ -108,7 +97,7 @@ TEST_F(TruckPageTest, ArrowsStayInBoundsWithPendingPresses) {
     for (int i = 0; i < 11; ++i) Press("LeftArrow");
     Run(0.4);
     EXPECT_EQ(page->vehicle_on_show(), 0);
-    EXPECT_EQ(ModelsShown(), "0");
+    EXPECT_EQ(Models(), "0");
     EXPECT_FALSE(Shown(kPage + std::string("LeftArrow")));
     EXPECT_TRUE(Shown(kPage + std::string("RightArrow")));
     Press("RightArrow");
@@ -205,7 +194,7 @@ TEST_F(TruckPageTest, VideosCountDownWithoutALowerBoundAndADamagedIndexStaysOnTh
     prefs.SetInt("VehicleIndex", 42);
     OpenTruckPage();
     EXPECT_EQ(page->vehicle_on_show(), 9);
-    EXPECT_EQ(ModelsShown(), "9");
+    EXPECT_EQ(Models(), "9");
     page->WatchVideoToUnlockVehicle();
     EXPECT_EQ(prefs.GetInt("Vehicle9"), 0);
     EXPECT_EQ(Offer(), "PlayButton");
