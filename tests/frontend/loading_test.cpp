@@ -66,14 +66,18 @@ TEST_F(LoadingTest, TheSwitchIsHeldBelowTheThreshold) {
     OpenLoading("Level1");
     Run(2.0);
     ASSERT_TRUE(loading->AsyncOp);
-    while (loading->AsyncOp->progress() < LoadingManager::kSwitchProgress) {
-        EXPECT_FALSE(loading->AsyncOp->allowSceneActivation()) << loading->AsyncOp->progress();
-        EXPECT_FALSE(loading->Is_ReadyToLoad);
+    std::shared_ptr<AsyncOperation> op = loading->AsyncOp;  // outlives the screen
+    Ref<LoadingManager> manager(loading);
+    while (op->progress() < LoadingManager::kSwitchProgress) {
+        EXPECT_FALSE(op->allowSceneActivation()) << op->progress();
+        EXPECT_FALSE(manager->Is_ReadyToLoad);
         world.Frame(frame);
     }
-    world.Frame(frame);  // the frame that sees 0.85 or more allows the switch
-    EXPECT_TRUE(loading->AsyncOp->allowSceneActivation());
-    EXPECT_TRUE(loading->Is_ReadyToLoad);
+    EXPECT_EQ(Active(), "Loading");
+    world.Frame(frame);  // the frame that sees 0.85 or more allows the switch, which ends it
+    EXPECT_TRUE(op->allowSceneActivation());
+    EXPECT_FALSE(manager);
+    EXPECT_EQ(Active(), "Level1");
 }
 
 TEST_F(LoadingTest, TheMinimumTimeStandsStillWhileTimeIsFrozen) {
