@@ -1,5 +1,6 @@
 #include "frontend/vehicle_selection_page_handler.h"
 #include "frontend_fixture.h"
+#include "scene/scene_test_support.h"
 
 namespace ym::test {
 namespace {
@@ -201,6 +202,36 @@ TEST_F(TruckPageTest, VideosCountDownWithoutALowerBoundAndADamagedIndexStaysOnTh
     page->WatchVideoToUnlockVehicle();
     EXPECT_EQ(prefs.GetInt("Vehicle9"), -1);
     EXPECT_EQ(Offer(), "PlayButton");
+}
+
+}  // namespace
+}  // namespace ym::test
+
+namespace ym::test {
+namespace {
+
+// Both pages index their price and model tables by vehicle: a scene whose
+// tables are short is refused when it loads, naming the table.
+TEST(GaragePageScene, ShortTablesAreASceneError) {
+    TempContent content;
+    struct Case {
+        const char* type;
+        const char* fields;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"VehicleSelectionPageHandler", R"("VehiclePrice": [0, 0, 500])",
+               "VehiclePrice needs an entry for each of the 10 vehicles, has 3"},
+          Case{"BoatSelectionPageHandler", R"("CarPrice": [0, 0, 800, 1500, 2500, 4000])",
+               "CarsInGarage needs an entry for each of the 6 vehicles, has 0"}}) {
+        SCOPED_TRACE(c.type);
+        content.Write("scenes/garage.json", std::string(R"({"objects": [{"name": "Page", "components": [{"type": ")") +
+                                                c.type + R"(", "fields": {)" + c.fields + "}}]}]}");
+        content.Write("build.json", R"({"scenes": [{"name": "Garage", "file": "scenes/garage.json"}]})");
+        auto world = content.MakeWorld();
+        EXPECT_FALSE(world->LoadSceneNow("Garage"));
+        EXPECT_NE(world->last_load_error().find(c.reason), std::string::npos) << world->last_load_error();
+    }
 }
 
 }  // namespace
