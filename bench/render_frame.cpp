@@ -116,7 +116,10 @@ void AddUi(World& w) {
     }
 }
 
-std::unique_ptr<World> BuildLevel(bool combine) {
+enum class Trees { None, Separate, Merged };
+
+std::unique_ptr<World> BuildLevel(Trees trees_mode) {
+    const bool combine = trees_mode == Trees::Merged;
     auto w = std::make_unique<World>();
     w->app().screen_width = kWidth;
     w->app().screen_height = kHeight;
@@ -131,7 +134,7 @@ std::unique_ptr<World> BuildLevel(bool combine) {
     Draw(*w, "Road", nullptr, "builtin:box", {"builtin:asphalt"}, {0, -0.5f, 150}, {12, 1, 600});
 
     // Trees in groups along both sides of the road.
-    for (int g = 0; g < kTreeGroups; ++g) {
+    for (int g = 0; trees_mode != Trees::None && g < kTreeGroups; ++g) {
         const float side = g % 2 ? 1.0f : -1.0f;
         const Vec3 centre(side * 24.0f, 0, 10.0f + 14.0f * static_cast<float>(g));
         std::vector<GameObject*> trees;
@@ -185,7 +188,7 @@ void Frame(benchmark::State& state, bool combine) {
         state.SkipWithError(g.error.c_str());
         return;
     }
-    auto world = BuildLevel(combine);
+    auto world = BuildLevel(combine ? Trees::Merged : Trees::Separate);
     g.renderer->Render(*world, g.target->framebuffer(), kWidth, kHeight, {false, true});  // uploads, font atlases
     for (auto _ : state) {
         const FrameReport& r = g.renderer->Render(*world, g.target->framebuffer(), kWidth, kHeight, {false, true});
@@ -217,9 +220,13 @@ int main(int argc, char** argv) {
                     c ? "merged" : "separate", c ? combined : separate, r.draw_calls, r.scene_draw_calls,
                     r.shadow_draw_calls, r.ui_draw_calls, r.triangles);
     }
-    std::printf("tree draw calls: %d separate, %d merged (%.1fx fewer)\n",
-                g_reports[0].draw_calls - g_reports[1].draw_calls + 4 * kTreeGroups, 4 * kTreeGroups,
-                static_cast<double>(g_reports[0].draw_calls - g_reports[1].draw_calls + 4 * kTreeGroups) / (4 * kTreeGroups));
+    // The trees' share: the same level drawn once without any trees.
+    auto bare = BuildLevel(Trees::None);
+    Gl& g = Shared();
+    const int base = g.renderer->Render(*bare, g.target->framebuffer(), kWidth, kHeight, {false, true}).draw_calls;
+    const int separate_calls = g_reports[0].draw_calls - base, merged_calls = g_reports[1].draw_calls - base;
+    std::printf("tree draw calls (camera and shadow passes): %d separate, %d merged (%.1fx fewer)\n", separate_calls,
+                merged_calls, merged_calls > 0 ? static_cast<double>(separate_calls) / merged_calls : 0.0);
     std::printf("render_trees: %.2f (target 0.5)\n", combined / separate);
     // What the player's view costs: the camera pass and the UI; the shadow pass is listed above.
     std::printf("render_draw_calls: %d (target 150)\n", g_reports[1].scene_draw_calls + g_reports[1].ui_draw_calls);

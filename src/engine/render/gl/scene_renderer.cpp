@@ -130,6 +130,25 @@ void main() {
 }
 )";
 
+// The six planes of a view-projection's clip volume (GL clip space), each
+// (normal, distance) with the inside positive.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& vp) {
+        const glm::mat4 t = glm::transpose(vp);  // rows of vp as columns
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = t[3] + t[i];
+            planes[2 * i + 1] = t[3] - t[i];
+        }
+        for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool Overlaps(const Vec3& centre, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
 }  // namespace
 
 // The frame's light, sky and fog, read from the scene once per frame.
@@ -218,6 +237,15 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
     std::vector<uint32_t> indices;
     GpuMesh g;
     g.owner = mesh;
+    if (!m.vertices.empty()) {
+        Vec3 lo = m.vertices[0], hi = m.vertices[0];
+        for (const Vec3& v : m.vertices) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        g.centre = (lo + hi) * 0.5f;
+        for (const Vec3& v : m.vertices) g.radius = std::max(g.radius, glm::distance(v, g.centre));
+    }
     for (const auto& sub : m.submeshes) {
         g.submeshes.emplace_back(static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(sub.size()));
         for (uint32_t index : sub)
@@ -274,12 +302,15 @@ void SceneRenderer::Collect(World& world) {
         if (!mesh || mesh->vertices.empty()) return true;
         GpuMesh* gpu = Upload(mesh);
         const Mat4 model = o.transform().local_to_world();
+        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        const Vec3 centre = Vec3(model * Vec4(gpu->centre, 1.0f));
+        const float radius = gpu->radius * scale;
         for (uint32_t s = 0; s < gpu->submeshes.size(); ++s) {
             if (gpu->submeshes[s].second == 0) continue;
             const auto& mats = renderer->materials;
             const MaterialSlot* slot =
                 MaterialFor(mats.empty() ? MaterialRef{} : mats[std::min<size_t>(s, mats.size() - 1)]);
-            items_.push_back({slot, gpu, s, model, renderer->castShadows, slot->material->color.a < 1.0f});
+            items_.push_back({slot, gpu, s, model, centre, radius, renderer->castShadows, slot->material->color.a < 1.0f});
         }
         return true;
     });
@@ -304,8 +335,9 @@ void SceneRenderer::DrawShadowMap(const Environment& env, FrameReport& report) {
     glUniformMatrix4fv(depth_.Uniform("u_light_vp"), 1, GL_FALSE, glm::value_ptr(env.light_vp));
     const GLint model_loc = depth_.Uniform("u_model");
     const GpuMesh* bound = nullptr;
+    const Frustum box(env.light_vp);
     for (const DrawItem& d : items_) {
-        if (!d.casts_shadow || d.transparent) continue;
+        if (!d.casts_shadow || d.transparent || !box.Overlaps(d.centre, d.radius)) continue;
         if (d.mesh != bound) {
             glBindVertexArray(d.mesh->vao);
             bound = d.mesh;
@@ -371,7 +403,9 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool clea
     const MaterialSlot* bound_material = nullptr;
     const GpuMesh* bound_mesh = nullptr;
     bool blending = false;
+    const Frustum view(view_proj);
     for (const DrawItem& d : items_) {
+        if (!view.Overlaps(d.centre, d.radius)) continue;
         if (d.transparent != blending) {
             blending = d.transparent;
             if (blending) {

@@ -42,6 +42,8 @@ private:
         std::weak_ptr<const Mesh> owner;
         GLuint vao = 0, vbo = 0, ibo = 0;
         std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, index count
+        Vec3 centre{0.0f};  // bounding sphere in the mesh's space
+        float radius = 0.0f;
     };
     struct MaterialSlot {
         std::shared_ptr<const Material> material;
@@ -53,6 +55,8 @@ private:
         GpuMesh* mesh;
         uint32_t submesh;
         Mat4 model;
+        Vec3 centre;   // bounding sphere in world space
+        float radius;
         bool casts_shadow;
         bool transparent;
     };
