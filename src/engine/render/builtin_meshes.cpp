@@ -147,14 +147,15 @@ Mesh Capsule() {
 }  // namespace
 
 std::shared_ptr<const Mesh> BuiltinMesh(const std::string& name) {
-    const std::string key = name.rfind("builtin:", 0) == 0 ? name.substr(8) : name;
+    std::string key = name.rfind("builtin:", 0) == 0 ? name.substr(8) : name;
+    if (key == "cube") key = "box";
     // The shapes are constant data, made once and shared by every filter (and
     // so uploaded once); nothing of a run is kept here.
     static std::vector<std::pair<std::string, std::shared_ptr<const Mesh>>> made;
     for (const auto& [k, mesh] : made)
         if (k == key) return mesh;
     Mesh m;
-    if (key == "box" || key == "cube") m = Box();
+    if (key == "box") m = Box();
     else if (key == "roundedbox") m = RoundedBox();
     else if (key == "plane") m = Plane();
     else if (key == "sphere") m = Sphere();
