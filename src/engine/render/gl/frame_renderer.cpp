@@ -54,6 +54,8 @@ FrameRenderer::~FrameRenderer() {
     if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
     if (msaa_colour_) glDeleteRenderbuffers(1, &msaa_colour_);
     if (msaa_depth_) glDeleteRenderbuffers(1, &msaa_depth_);
+    if (resolve_fbo_) glDeleteFramebuffers(1, &resolve_fbo_);
+    if (resolve_colour_) glDeleteRenderbuffers(1, &resolve_colour_);
 }
 
 void FrameRenderer::EnsureBuffers(int width, int height) {
@@ -62,6 +64,8 @@ void FrameRenderer::EnsureBuffers(int width, int height) {
         glGenFramebuffers(1, &msaa_fbo_);
         glGenRenderbuffers(1, &msaa_colour_);
         glGenRenderbuffers(1, &msaa_depth_);
+        glGenFramebuffers(1, &resolve_fbo_);
+        glGenRenderbuffers(1, &resolve_colour_);
     }
     width_ = width;
     height_ = height;
@@ -72,6 +76,10 @@ void FrameRenderer::EnsureBuffers(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_colour_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolve_colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_colour_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -102,6 +110,11 @@ const FrameReport& FrameRenderer::Render(World& world, GLuint target, int width,
     ui_->Draw(items, width, height, report_);
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
+    if (target == 0 && samples_ > 0) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve_fbo_);
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, target);

@@ -67,6 +67,9 @@ private:
     int samples_ = 0;
     int width_ = 0, height_ = 0;
     GLuint msaa_fbo_ = 0, msaa_colour_ = 0, msaa_depth_ = 0;
+    // A window's framebuffer may have another colour format than ours, which a
+    // multisampled blit refuses: resolve here first, then copy.
+    GLuint resolve_fbo_ = 0, resolve_colour_ = 0;
     FrameReport report_;
     FrameReport previous_;  // shown by the stats line
 };
