@@ -70,7 +70,8 @@ TEST_F(MaterialsDrawTest, EmissionGlowsAndVertexColoursTint) {
     painted->colors.assign(painted->vertices.size(), Vec4(0.05f, 0.8f, 0.05f, 1));
     f->set_shared_mesh(painted);
     world.Frame(1.0f / 60.0f);
-    const uint8_t* px = Render(world).at(100, 50);
+    const Picture painted_wall = Render(world);
+    const uint8_t* px = painted_wall.at(100, 50);
     EXPECT_GT(px[1], px[0] + 60);
     EXPECT_GT(px[1], px[2] + 60);
 }

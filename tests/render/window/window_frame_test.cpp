@@ -58,8 +58,14 @@ TEST(WindowFrame, TheDrawnSceneIsInTheWindowsFramebuffer) {
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    SDL_Quit();
+    // No SDL_Quit: it unloads the GL driver, whose allocations kept to the
+    // end would then read as leaks of unknown origin under the leak checker.
 }
 
 }  // namespace
 }  // namespace ym
+
+// What the system libraries under SDL and Mesa keep to the end of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\nleak:libX11\n";
+}
