@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/desktop_opener.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/app/input_script.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
@@ -147,7 +148,8 @@ int Run(const Options& options) {
             std::fprintf(stderr, "yardmaster: check-scenes takes at most one folder\n");
             return 2;
         }
-        return CheckScenes(options.command_args.empty() ? ContentDir(options) : options.command_args[0], std::cout);
+        return CheckScenes(options.command_args.empty() ? ContentDir(options) : options.command_args[0], std::cout,
+                           {AnimatorControllerCheck()});
     }
     if (!options.command.empty()) {
         std::fprintf(stderr, "yardmaster: unknown command '%s'\n%s", options.command.c_str(), UsageText().c_str());
