@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/desktop_opener.h"
+#include "engine/adsim/sim_ad_network.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/app/input_script.h"
 #include "engine/physics/physics_world.h"
@@ -91,6 +92,17 @@ int RunHeadless(const Options& options) {
         PrefsStore::Install(nullptr);
         return 2;
     }
+
+    // The simulated ad network is this run's real pair of ad services.
+    SimAdNetwork ads(world);
+    AdMediator::Install(&ads.mediator());
+    VideoAdService::Install(&ads.video());
+    struct AdsGuard {
+        ~AdsGuard() {
+            AdMediator::Install(nullptr);
+            VideoAdService::Install(nullptr);
+        }
+    } ads_guard;
 
     // The first scene of the content's build list starts the game.
     auto list = MakeBuildList(content, error);
