@@ -13,6 +13,7 @@
 #include "engine/app/desktop_opener.h"
 #include "engine/adsim/sim_ad_network.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/audio/mixer_volume_manager.h"
 #include "engine/app/input_script.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
@@ -22,6 +23,7 @@
 #include "platform/debug.h"
 #include "platform/engine.h"
 #include "platform/prefs_store.h"
+#include "platform/volume_manager.h"
 
 namespace ym::app {
 
@@ -97,12 +99,21 @@ int RunHeadless(const Options& options) {
     SimAdNetwork ads(world);
     AdMediator::Install(&ads.mediator());
     VideoAdService::Install(&ads.video());
-    struct AdsGuard {
-        ~AdsGuard() {
+    // Our mixer is the sound package. A player's run opens the sound device;
+    // --headless runs (and runs without a device) stay silent with the same timings.
+    MixerVolumeManager sound(world, content);
+    if (!options.headless) {
+        std::string why;
+        if (!sound.OpenDevice(why)) Debug::Log("Sound: " + why + "; playing silent");
+    }
+    VolumeManager::Install(&sound);
+    struct ServicesGuard {
+        ~ServicesGuard() {
             AdMediator::Install(nullptr);
             VideoAdService::Install(nullptr);
+            VolumeManager::Install(nullptr);
         }
-    } ads_guard;
+    } services_guard;
 
     // The first scene of the content's build list starts the game.
     auto list = MakeBuildList(content, error);
