@@ -11,6 +11,7 @@
 #include "engine/scene/scene_check.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
+#include "platform/prefab.h"
 
 using namespace ym;
 namespace fs = std::filesystem;
@@ -183,6 +184,32 @@ TEST(AnimatorStates, ATriggerFiresOneTransitionAndOnlyATransitionTakesIt) {
     EXPECT_EQ(a->current_state(), "On");
     world.RunSeconds(0.3);
     EXPECT_EQ(a->current_state(), "Bright");
+}
+
+TEST(AnimatorStates, ShippedGateAndPedestrianPrefabsAnimateEachCopyOnItsOwn) {
+    auto library = ContentLibrary::Create(YM_CONTENT_DIR);
+    World world;
+    world.NewScene("S");
+    std::string reason;
+    auto person = library->GetPrefab("prefabs/Pedestrian.json", reason);
+    ASSERT_TRUE(person) << reason;
+    auto gate = library->GetPrefab("prefabs/Gate.json", reason);
+    ASSERT_TRUE(gate) << reason;
+    GameObject* walker = Instantiate(Prefab("prefabs/Pedestrian.json", person));
+    GameObject* idler = Instantiate(Prefab("prefabs/Pedestrian.json", person));
+    GameObject* barrier = Instantiate(Prefab("prefabs/Gate.json", gate));
+    world.Frame(kFrame);
+    walker->GetComponent<Animator>()->SetBool("isWalk", true);
+    barrier->GetComponent<Animator>()->SetTrigger("isOpen");
+    world.RunSeconds(2.0);
+    EXPECT_EQ(walker->GetComponent<Animator>()->current_state(), "Walk");
+    EXPECT_EQ(idler->GetComponent<Animator>()->current_state(), "Idle");
+    EXPECT_EQ(barrier->GetComponent<Animator>()->current_state(), "Opening");
+    EXPECT_GT(AngleZ(barrier->transform().Find("Arm")->gameObject().transform()), 45.0f);
+    walker->GetComponent<Animator>()->SetBool("IsDead", true);
+    world.RunSeconds(1.0);
+    EXPECT_EQ(walker->GetComponent<Animator>()->current_state(), "Dead");
+    EXPECT_LT(AngleX(walker->transform().Find("Body")->gameObject().transform()), -60.0f);
 }
 
 TEST(AnimatorFiles, BadControllersNameTheFileThePointerAndTheReason) {

@@ -224,7 +224,6 @@ TEST_F(SoundFixture, TheDiskDeviceRecordsWhatWasMixed) {
     const fs::path out = dir / "out.raw";
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "0", 1);
     {
         MixerVolumeManager sound(world, dir.string());
         std::string why;
@@ -243,6 +242,7 @@ TEST_F(SoundFixture, TheDiskDeviceRecordsWhatWasMixed) {
     float v;
     while (in.read(reinterpret_cast<char*>(&v), sizeof v)) written.push_back(v);
     ASSERT_FALSE(written.empty());
+    EXPECT_LT(written.size(), size_t{2 * 48000 * 3});  // the device ran in real time, not faster
     size_t at_level = 0;
     for (float s : written) at_level += std::abs(s - 0.2f) < 0.005f;
     EXPECT_GT(at_level, 2 * 4800u) << "written " << written.size();  // at least 0.1 s of the horn

@@ -12,7 +12,11 @@
 //   found or read is logged once and plays nothing.
 // - Sounds (PlaySoundOnce, and AudioSource::Play) follow the global sound
 //   volume, music (PlayMusic) the music volume; both apply at once to what
-//   is playing. Starting music that already plays leaves it playing.
+//   is playing. Starting music that already plays leaves it playing. Music
+//   fades in over its fade time. A source's own voice stops when the source
+//   is destroyed, also with keep_across_loads: nothing could stop it after;
+//   survivors of scene loads (the audio facade's sources) keep playing.
+//   Pitch is not applied.
 // - Per source: its volume and mute, and for spatial sources the distance to
 //   the listener (the main camera): full volume up to minDistance, falling
 //   linearly to silence at maxDistance. Without a main camera spatial sources
