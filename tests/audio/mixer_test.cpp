@@ -220,6 +220,20 @@ TEST_F(SoundFixture, SpatialSourcesFadeWithDistanceFromTheMainCamera) {
     }
 }
 
+TEST(SoundClips, TheShippedClipsDecodeToTheMixersFormat) {
+    size_t count = 0;
+    for (auto& e : fs::directory_iterator(fs::path(YM_CONTENT_DIR) / "audio")) {
+        if (e.path().extension() != ".wav") continue;
+        std::string error;
+        auto clip = LoadWavClip(e.path().string(), MixerVolumeManager::kRate, error);
+        ASSERT_TRUE(clip) << e.path() << ": " << error;
+        EXPECT_EQ(clip->channels, 2);
+        EXPECT_GT(clip->seconds(), 0.01) << e.path();
+        ++count;
+    }
+    EXPECT_GT(count, 0u);
+}
+
 TEST_F(SoundFixture, TheDiskDeviceRecordsWhatWasMixed) {
     const fs::path out = dir / "out.raw";
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
