@@ -249,6 +249,43 @@ TEST(SimAdEvents, CompletionsArriveAtTheStartOfTheNextFrameNeverInsideTheCall) {
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](auto& l) { return l.rfind("rewarded", 0) == 0; }), 0);
 }
 
+TEST(SimAdOverlays, AFullScreenAdvertTakesThePointerUntilItEnds) {
+    SimAds ads("always");
+    // A scene button filling the screen, under the advert.
+    GameObject* canvas = ads.world.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* play = ads.world.CreateObject("Play", &canvas->transform());
+    play->AddComponent<RectTransform>()->Stretch();
+    play->AddComponent<Image>();
+    int clicks = 0;
+    play->AddComponent<Button>()->AddListener([&] { ++clicks; });
+    ads.world.Frame(kFrame);
+    const Vec2 centre(640.0f, 360.0f);
+    ASSERT_TRUE(UiSystem::ClickAt(ads.world, centre));
+    EXPECT_EQ(clicks, 1);
+
+    // The default placement: a video that can be closed, and ends by itself.
+    ads.network.video().Show();
+    EXPECT_EQ(ads.network.showing(), SimAdNetwork::Showing::Video);
+    EXPECT_EQ(ads.Find("AdsCanvas/Fullscreen/Label")->text(), "Advert: video");
+    EXPECT_EQ(ads.Find("AdsCanvas/Fullscreen/Countdown")->text(), "Ad ends in 5");
+    EXPECT_FALSE(UiSystem::ClickAt(ads.world, centre));
+    EXPECT_EQ(clicks, 1);
+    ads.world.RunSeconds(5.05);
+    EXPECT_EQ(ads.network.showing(), SimAdNetwork::Showing::None);
+    ASSERT_TRUE(UiSystem::ClickAt(ads.world, centre));
+    EXPECT_EQ(clicks, 2);
+
+    // The close button is hit by the pointer too, at the top right.
+    ads.network.mediator().ShowInterstitial();
+    UiRect close = ads.world.FindPath("AdsCanvas/Fullscreen/Close")->GetComponent<RectTransform>()->screen_rect();
+    EXPECT_GT(close.x, 1000.0f);
+    EXPECT_GT(close.y, 600.0f);
+    ASSERT_TRUE(UiSystem::ClickAt(ads.world, close.center()));
+    EXPECT_EQ(ads.network.showing(), SimAdNetwork::Showing::None);
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST(SimAdBanners, ShownAndHiddenAtTopLeftAndTopCentreInTheStandardSize) {
     SimAds ads("always", /*test_mode=*/true);
     ads.world.app().screen_width = 1920;
