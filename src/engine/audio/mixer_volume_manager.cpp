@@ -68,7 +68,7 @@ void MixerVolumeManager::Start(AudioSource& source, const std::string& clip_name
                                float fade, bool loop) {
     auto clip = Clip(clip_name);
     if (!clip) return;
-    Playing p;
+    Voice p;
     p.source.Reset(&source);
     p.main = main;
     p.kind = kind;
@@ -78,11 +78,11 @@ void MixerVolumeManager::Start(AudioSource& source, const std::string& clip_name
     p.source_factor = source.mute ? 0.0f : source.volume;  // distance joins at the next mix
     const float global = kind == Kind::Music ? MusicVolume() : SoundVolume();
     p.voice = mixer_.Play(std::move(clip), fade > 0.0f ? 0.0f : global * scale * p.source_factor, loop);
-    if (p.voice) playing_.push_back(p);
+    if (p.voice) voices_.push_back(p);
 }
 
 void MixerVolumeManager::StopMain(const AudioSource& source) {
-    std::erase_if(playing_, [&](const Playing& p) {
+    std::erase_if(voices_, [&](const Voice& p) {
         if (!p.main || p.source.get() != &source) return false;
         mixer_.Stop(p.voice);
         return true;
@@ -96,7 +96,7 @@ void MixerVolumeManager::PlaySoundOnce(AudioSource& source, const std::string& c
 
 void MixerVolumeManager::PlayMusic(AudioSource& source, float volume_scale, float fade_seconds, bool keep_across_loads) {
     SilentVolumeManager::PlayMusic(source, volume_scale, fade_seconds, keep_across_loads);
-    for (Playing& p : playing_)
+    for (Voice& p : voices_)
         if (p.main && p.source.get() == &source && mixer_.Playing(p.voice)) {
             p.kind = Kind::Music;  // already playing: it goes on, at the new scale
             p.scale = volume_scale;
@@ -123,7 +123,7 @@ void MixerVolumeManager::Stop(AudioSource& source) {
 }
 
 bool MixerVolumeManager::IsPlaying(const AudioSource& source) const {
-    for (const Playing& p : playing_)
+    for (const Voice& p : voices_)
         if (p.main && p.source.get() == &source && mixer_.Playing(p.voice)) return true;
     return false;
 }
@@ -143,7 +143,7 @@ float MixerVolumeManager::SourceFactor(const AudioSource& source, const Vec3* li
 
 void MixerVolumeManager::OnRender(World& world) {
     // Voices that ended, and the own voices of sources that are gone.
-    std::erase_if(playing_, [&](const Playing& p) {
+    std::erase_if(voices_, [&](const Voice& p) {
         if (!mixer_.Playing(p.voice)) return true;
         if (p.main && !p.source) {
             mixer_.Stop(p.voice);
@@ -153,7 +153,7 @@ void MixerVolumeManager::OnRender(World& world) {
     });
 
     bool spatial = false;
-    for (const Playing& p : playing_)
+    for (const Voice& p : voices_)
         if (const AudioSource* s = p.source.get(); s && s->spatial) spatial = true;
     Vec3 listener_position(0.0f);
     const Vec3* listener = nullptr;
@@ -162,7 +162,7 @@ void MixerVolumeManager::OnRender(World& world) {
             listener_position = camera->transform().position();
             listener = &listener_position;
         }
-    for (Playing& p : playing_) {
+    for (Voice& p : voices_) {
         if (const AudioSource* s = p.source.get()) p.source_factor = SourceFactor(*s, listener);
         float gain = (p.kind == Kind::Music ? MusicVolume() : SoundVolume()) * p.scale * p.source_factor;
         if (p.fade_seconds > 0.0f)

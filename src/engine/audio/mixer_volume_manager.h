@@ -71,7 +71,7 @@ public:
 
 private:
     enum class Kind { Sound, Music };
-    struct Playing {
+    struct Voice {
         int voice = 0;
         Ref<AudioSource> source;
         bool main = false;  // the source's own voice (Play, music), not a one-shot
@@ -90,7 +90,7 @@ private:
     World& world_;
     std::string content_dir_;
     Mixer mixer_;
-    std::vector<Playing> playing_;
+    std::vector<Voice> voices_;
     std::map<std::string, std::shared_ptr<const AudioClipData>> clips_;
     std::set<std::string> failed_clips_;  // logged once each
     double mixed_seconds_ = 0.0;
