@@ -164,12 +164,12 @@ TEST(HeadlessRun, DemoStartsFromTheContentFolder) {
 TEST(HeadlessRun, FixtureLevelsPlayFromTheMissionPanelToTheirEndScreens) {
     struct Case {
         const char* level;
-        std::vector<std::string> in_order;  // lines that must appear, in this order
+        std::vector<std::string> in_order;  // lines that must appear, in this order (vehicles echo their names)
         const char* prefs_line;
     };
-    for (const Case& c : {Case{"Level2", {"driving", "YOU  JUST  CRASHED!", "Level Failed", "fail reason: YOU  JUST  CRASHED!"},
+    for (const Case& c : {Case{"Level2", {"vehicle: Truck", "vehicle: Tractor0", "driving", "YOU  JUST  CRASHED!", "Level Failed", "fail reason: YOU  JUST  CRASHED!"},
                                "TotalCoins=0"},
-                          Case{"Level3", {"driving", "complete: Level complete"}, "TotalCoins=1000"}}) {
+                          Case{"Level3", {"vehicle: Truck", "vehicle: Tractor0", "driving", "complete: Level complete"}, "TotalCoins=1000"}}) {
         SCOPED_TRACE(c.level);
         std::string data = TempDir("ym_run_play");
         {
@@ -188,6 +188,9 @@ TEST(HeadlessRun, FixtureLevelsPlayFromTheMissionPanelToTheirEndScreens) {
             ASSERT_NE(at, r.lines.end()) << "missing, or out of order: " << line;
         }
         EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), c.prefs_line), r.lines.end());
+        // The chosen tractor replaced the scene's truck one second after the start.
+        auto driving = std::find(r.lines.begin(), r.lines.end(), "driving");
+        EXPECT_EQ(std::find(driving, r.lines.end(), "vehicle: Truck"), r.lines.end());
         std::filesystem::remove_all(data);
     }
 }
