@@ -84,6 +84,15 @@ TEST_F(VehicleSpawnerTest, SpawnsTheSavedIndexOneSecondAfterTheCountdownStartsIn
     }
 }
 
+TEST_F(VehicleSpawnerTest, WithoutATemplateTheScenesVehicleStays) {
+    templates = {Prefab()};
+    StartSpawnLevel();
+    manager->StartTimer();
+    world.RunSeconds(1.5, frame);
+    EXPECT_NE(world.FindRoot("Truck"), nullptr);
+    EXPECT_EQ(Count("VehicleSpawner: no vehicle template at index 0; the scene's vehicle stays"), 1);
+}
+
 TEST_F(VehicleSpawnerTest, WithoutAVehicleItSpawnsAtThePlayerCamera) {
     StartSpawnLevel();
     Destroy(Truck());
