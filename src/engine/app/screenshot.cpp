@@ -20,7 +20,10 @@ int RunScreenshot(const Options& options) {
         std::fprintf(stderr, "yardmaster: --screenshot: %s\n", error.c_str());
         return 1;
     }
-    return RunWorld(options, [&](World& world, ScriptPlayer& player) {
+    // A picture of a headless run: the virtual clock, no sound device.
+    Options headless = options;
+    headless.headless = true;
+    return RunWorld(headless, [&](World& world, ScriptPlayer& player) {
         RunHeadlessFrames(options, world, player, 1.0);
         const int w = world.app().screen_width, h = world.app().screen_height;
         gl::OffscreenTarget target(w, h);
