@@ -62,6 +62,13 @@ TEST_F(SceneImageTest, OneDrawCallPerMeshAndEveryTriangleCounted) {
     const Picture after = Render(world, &report);
     EXPECT_EQ(report.scene_draw_calls, 1 + 5) << "a disabled renderer draws nothing";
     EXPECT_FALSE(Alike(before, after));
+
+    // Turned away, the camera draws only the sky; the shapes still cast shadows.
+    world.FindRoot("Main Camera")->transform().SetPositionAndRotation(Vec3(0, 4, -40), math::Euler(-20, 180, 0));
+    Render(world, &report);
+    EXPECT_EQ(report.scene_draw_calls, 1);
+    EXPECT_EQ(report.triangles, 0);
+    EXPECT_EQ(report.shadow_draw_calls, 5);
 }
 
 }  // namespace
