@@ -168,7 +168,6 @@ int RunWindowed(const Options& options) {
             std::string why;
             if (!OpenWithDesktop(url, why)) Debug::Log("OpenURL: " + why);
         };
-        world.app().quit = [&world] { world.app().quit_requested = true; };
         const long max_frames = options.frames ? *options.frames : -1;
         const double max_seconds = options.seconds.value_or(-1.0);
         auto last = std::chrono::steady_clock::now();
