@@ -1,0 +1,14 @@
+#include "course/save_point_handler.h"
+
+#include "platform/registry.h"
+
+namespace ym {
+
+void SavePointHandler::Awake() { SetInstance(this); }
+
+}  // namespace ym
+
+YM_REGISTER(ym::SavePointHandler, [](auto& t) {
+    t.Field("mg_CurrentSavepoint", &ym::SavePointHandler::mg_CurrentSavepoint);
+    t.Field("mt_Savepoints", &ym::SavePointHandler::mt_Savepoints);
+});
