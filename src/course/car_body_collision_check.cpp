@@ -1,6 +1,6 @@
 #include "course/car_body_collision_check.h"
 
-#include "course/course_names.h"
+#include "foundation/tags.h"
 #include "course/zone_support.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
@@ -8,7 +8,7 @@
 namespace ym {
 
 void CarBodyCollisionCheck::OnTriggerEnter(Collider& other) {
-    if (!gameObject().CompareTag(course::AITriggerTag) || !other.gameObject().CompareTag(course::AIColliderTag)) return;
+    if (!gameObject().CompareTag(tags::AITrigger) || !other.gameObject().CompareTag(tags::AICollider)) return;
     if (GameObject* car = course::CarrierOf(*this)) car->SetActive(false);
 }
 

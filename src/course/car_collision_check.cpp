@@ -1,6 +1,6 @@
 #include "course/car_collision_check.h"
 
-#include "course/course_names.h"
+#include "foundation/tags.h"
 #include "course/zone_support.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
@@ -15,9 +15,9 @@ void CarCollisionCheck::Start() {
 }
 
 bool CarCollisionCheck::Qualifies(const Collider& other) const {
-    if (gameObject().name() != course::FrontName) return false;
+    if (gameObject().name() != object_names::Front) return false;
     const GameObject& o = other.gameObject();
-    return o.CompareTag(course::AICarTag) || o.CompareTag(course::PlayerTag);
+    return o.CompareTag(tags::AICar) || o.CompareTag(tags::Player);
 }
 
 void CarCollisionCheck::OnTriggerEnter(Collider& other) {

@@ -1,6 +1,6 @@
 #include "course/character_anim_controller.h"
 
-#include "course/course_names.h"
+#include "foundation/tags.h"
 #include "course/zone_support.h"
 #include "level/fail_texts.h"
 #include "level/game_manager_dont_destroy.h"
@@ -14,11 +14,11 @@ namespace ym {
 void CharacterAnimController::Start() { anim.Reset(GetComponent<Animator>()); }
 
 void CharacterAnimController::OnTriggerEnter(Collider& other) {
-    if (other.gameObject().CompareTag(course::PlayerTag)) gameObject().SetActive(false);
+    if (other.gameObject().CompareTag(tags::Player)) gameObject().SetActive(false);
 }
 
 void CharacterAnimController::OnCollisionEnter(const Collision& collision) {
-    if (!collision.gameObject || !collision.gameObject->CompareTag(course::PlayerTag)) return;
+    if (!collision.gameObject || !collision.gameObject->CompareTag(tags::Player)) return;
     CharacterDead();
     Invoke(&CharacterAnimController::LateLevelFail, 4.0f);
 }
@@ -27,11 +27,11 @@ void CharacterAnimController::CharacterDead() {
     Debug::Log("Playing dead anim");
     if (GameObject* carrier = course::CarrierOf(*this))
         if (auto* follower = carrier->GetComponent<MoveOnEditorPath>()) follower->set_enabled(false);
-    if (Animator* a = anim.get()) a->SetBool(course::IsDead, true);
+    if (Animator* a = anim.get()) a->SetBool(anim_params::IsDead, true);
 }
 
 void CharacterAnimController::CharacterWalk() {
-    if (Animator* a = anim.get()) a->SetBool(course::IsWalk, true);
+    if (Animator* a = anim.get()) a->SetBool(anim_params::isWalk, true);
 }
 
 void CharacterAnimController::LateLevelFail() {

@@ -1,24 +1,24 @@
 #include "course/gate_open_close.h"
 
-#include "course/course_names.h"
+#include "foundation/tags.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 
 namespace ym {
 
 void GateOpenClose::OnTriggerEnter(Collider& other) {
-    if (!other.gameObject().CompareTag(course::PlayerTag)) return;
+    if (!other.gameObject().CompareTag(tags::Player)) return;
     Debug::Log("Cartrggered");
     Invoke(&GateOpenClose::LateCall, static_cast<float>(Delay));
 }
 
 void GateOpenClose::LateCall() {
-    if (Animator* a = anim.get()) a->SetTrigger(course::IsOpen);
+    if (Animator* a = anim.get()) a->SetTrigger(anim_params::isOpen);
 }
 
 void GateOpenClose::OnTriggerExit(Collider& other) {
-    if (!other.gameObject().CompareTag(course::PlayerTag)) return;
-    if (Animator* a = anim.get()) a->SetTrigger(course::IsClose);
+    if (!other.gameObject().CompareTag(tags::Player)) return;
+    if (Animator* a = anim.get()) a->SetTrigger(anim_params::isClose);
     Debug::Log("InTrigggerExit");
 }
 

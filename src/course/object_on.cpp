@@ -1,6 +1,6 @@
 #include "course/object_on.h"
 
-#include "course/course_names.h"
+#include "foundation/tags.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 
@@ -11,12 +11,12 @@ void ObjectOn::Start() {
 }
 
 void ObjectOn::OnTriggerEnter(Collider& other) {
-    if (!other.gameObject().CompareTag(course::PlayerTag)) return;
+    if (!other.gameObject().CompareTag(tags::Player)) return;
     if (GameObject* o = ObjectYouWantToShow.get()) o->SetActive(true);
 }
 
 void ObjectOn::OnTriggerExit(Collider& other) {
-    if (!other.gameObject().CompareTag(course::PlayerTag)) return;
+    if (!other.gameObject().CompareTag(tags::Player)) return;
     Debug::Log("SetActiveFalse");
     if (GameObject* o = ObjectYouWantToShow.get()) o->SetActive(false);
 }

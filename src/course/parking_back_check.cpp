@@ -1,6 +1,6 @@
 #include "course/parking_back_check.h"
 
-#include "course/course_names.h"
+#include "foundation/tags.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 
@@ -8,11 +8,11 @@ namespace ym {
 
 void ParkingBackCheck::OnTriggerEnter(Collider& other) {
     const GameObject& o = other.gameObject();
-    if (o.CompareTag(course::CarBackTag)) {
+    if (o.CompareTag(tags::CarBack)) {
         Debug::Log("BackCollided");
         isParkingBackDone = true;
     }
-    if (o.CompareTag(course::CarFrontTag)) {
+    if (o.CompareTag(tags::CarFront)) {
         Debug::Log("WrongPark");
         isWrongParkBack = true;
     }

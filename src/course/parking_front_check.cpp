@@ -1,6 +1,6 @@
 #include "course/parking_front_check.h"
 
-#include "course/course_names.h"
+#include "foundation/tags.h"
 #include "level/game_over_collider.h"
 #include "level/level_manager.h"
 
@@ -22,11 +22,11 @@ void ParkingFrontCheck::LateCall() {
 }
 
 void ParkingFrontCheck::OnTriggerEnter(Collider& other) {
-    if (!other.gameObject().CompareTag(course::PlayerTag)) return;
+    if (!other.gameObject().CompareTag(tags::Player)) return;
     for (size_t i = 0; i < DropUpObjects.size(); ++i) {
         if (GameObject* p = DropUpObjects[i].get()) p->SetActive(true);
         Debug::Log("Finding Player");
-        if (Animator* a = animatorList[i].get()) a->SetBool(course::IsWalk, true);
+        if (Animator* a = animatorList[i].get()) a->SetBool(anim_params::isWalk, true);
     }
     // Before LateCall has found the vehicle, the passengers are all the bay does.
     if (!player) return;
@@ -37,7 +37,7 @@ void ParkingFrontCheck::OnTriggerEnter(Collider& other) {
 
 void ParkingFrontCheck::OnTriggerStay(Collider& other) {
     // Before LateCall has found the vehicle the stay counts for nothing.
-    if (!player || !other.gameObject().CompareTag(course::PlayerTag)) return;
+    if (!player || !other.gameObject().CompareTag(tags::Player)) return;
     const float step = Time::fixed_delta_time();
     course::SetDrag(player, player_body_, course::kHoldDrag);
     staytime += step;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "course/zone_support.h"
+#include "level/course_links.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -15,7 +16,7 @@
 
 namespace ym {
 
-class ParkingFrontCheck : public Component, public InstanceAccessor<ParkingFrontCheck> {
+class ParkingFrontCheck : public Component, public InstanceAccessor<ParkingFrontCheck>, public WrongParkFlag {
 public:
     YM_COMPONENT(ParkingFrontCheck)
 
@@ -31,6 +32,7 @@ public:
 
     void LateCall();
     Sequence PlayerVisibility();
+    void ClearWrongPark() override { isWrongParkFront = false; }
 
     float stay_time() const { return staytime; }
 

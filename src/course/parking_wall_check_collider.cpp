@@ -1,6 +1,6 @@
 #include "course/parking_wall_check_collider.h"
 
-#include "course/course_names.h"
+#include "foundation/tags.h"
 #include "level/in_game_handler.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
@@ -8,7 +8,7 @@
 namespace ym {
 
 void ParkingWallCheckCollider::OnTriggerStay(Collider& other) {
-    if (!other.gameObject().CompareTag(course::PlayerTag)) return;
+    if (!other.gameObject().CompareTag(tags::Player)) return;
     if (InGameHandler* display = InGameHandler::Instance()) display->WallHitImageShow();
 }
 

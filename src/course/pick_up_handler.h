@@ -3,12 +3,13 @@
 // detection writes its stop and petrol messages.
 #include <vector>
 
+#include "level/course_links.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
 namespace ym {
 
-class PickUpHandler : public Component, public InstanceAccessor<PickUpHandler> {
+class PickUpHandler : public Component, public InstanceAccessor<PickUpHandler>, public ProceedTextHolder {
 public:
     YM_COMPONENT(PickUpHandler)
 
@@ -20,6 +21,7 @@ public:
     void Start() override;
     // Called by a stop right after it has raised EnableStopNo.
     void EnableStop();
+    Text* ProceedText() const override { return proceedText.get(); }
 };
 
 }  // namespace ym

@@ -1,6 +1,6 @@
 #include "course/pickup_manager.h"
 
-#include "course/course_names.h"
+#include "foundation/tags.h"
 #include "course/pick_up_handler.h"
 #include "course/zone_support.h"
 #include "level/level_manager.h"
@@ -24,16 +24,16 @@ void pickupManager::LateCall() {
 
 void pickupManager::OnTriggerEnter(Collider& other) {
     Debug::Log("CharacterWalk");
-    if (!other.gameObject().CompareTag(course::PlayerTag)) return;
+    if (!other.gameObject().CompareTag(tags::Player)) return;
     if (LevelManager* lm = LevelManager::Instance())
         if (GameObject* buttons = lm->ControllerButtonOnOff.get()) buttons->SetActive(false);
     for (const auto& a : animatorList)
-        if (Animator* animator = a.get()) animator->SetBool(course::IsWalk, true);
+        if (Animator* animator = a.get()) animator->SetBool(anim_params::isWalk, true);
     course::SetDrag(player, player_body_, course::kHoldDrag);
 }
 
 void pickupManager::OnTriggerStay(Collider& other) {
-    if (!player || !other.gameObject().CompareTag(course::PlayerTag)) return;
+    if (!player || !other.gameObject().CompareTag(tags::Player)) return;
     const float step = Time::fixed_delta_time();
     course::SetDrag(player, player_body_, course::kHoldDrag);
     staytime += step;
@@ -43,7 +43,7 @@ void pickupManager::OnTriggerStay(Collider& other) {
 
 void pickupManager::OnTriggerExit(Collider& other) {
     Debug::Log("In");
-    if (other.gameObject().CompareTag(course::PlayerTag)) course::SetDrag(player, player_body_, course::kHoldDrag);
+    if (other.gameObject().CompareTag(tags::Player)) course::SetDrag(player, player_body_, course::kHoldDrag);
 }
 
 Sequence pickupManager::PlayerVisibility() {

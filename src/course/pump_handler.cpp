@@ -1,18 +1,18 @@
 #include "course/pump_handler.h"
 
-#include "course/course_names.h"
+#include "foundation/tags.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 
 namespace ym {
 
 void PumpHandler::Start() {
-    Pump.Reset(GameObject::Find(course::PumpFillName));
+    Pump.Reset(GameObject::Find(object_names::PumpFill));
     MoveNozzle(kRaised);
 }
 
 void PumpHandler::OnTriggerEnter(Collider& other) {
-    if (!other.gameObject().CompareTag(course::AICarTag)) return;
+    if (!other.gameObject().CompareTag(tags::AICar)) return;
     Debug::Log("Petrol Pump");
     MoveNozzle(kFilling);
     Invoke(&PumpHandler::LateCall, 7.0f);

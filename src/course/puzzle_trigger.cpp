@@ -1,6 +1,6 @@
 #include "course/puzzle_trigger.h"
 
-#include "course/course_names.h"
+#include "foundation/tags.h"
 #include "course/zone_support.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
@@ -8,16 +8,16 @@
 namespace ym {
 
 void PuzzleTrigger::OnTriggerEnter(Collider& other) {
-    if (!other.gameObject().CompareTag(course::PlayerTag)) return;
+    if (!other.gameObject().CompareTag(tags::Player)) return;
     const std::string& zone = gameObject().name();
-    if (zone == course::PuzzleInName) {
+    if (zone == object_names::In) {
         Debug::Log("In");
         if (GameObject* vehicle = course::FindPlayer()) vehicle->transform().SetParent(&transform());
     }
-    if (zone == course::PuzzleOutName) {
+    if (zone == object_names::Out) {
         Debug::Log("Out");
         GameObject* vehicle = course::FindPlayer();
-        GameObject* after = GameObject::Find(course::CarPosAfterPuzzleName);
+        GameObject* after = GameObject::Find(object_names::CarPosAfterPuzzle);
         if (vehicle && after) vehicle->transform().SetParent(&after->transform());
     }
 }

@@ -6,6 +6,11 @@ namespace ym {
 
 void SavePointHandler::Awake() { SetInstance(this); }
 
+GameObject* SavePointHandler::CurrentSavePoint() const {
+    const SavePointHandler* record = _instance();
+    return record ? record->mg_CurrentSavepoint.get() : nullptr;
+}
+
 }  // namespace ym
 
 YM_REGISTER(ym::SavePointHandler, [](auto& t) {

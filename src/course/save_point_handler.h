@@ -3,11 +3,12 @@
 // a crash, and every save point passed, in order, once per pass.
 #include <vector>
 
+#include "level/course_links.h"
 #include "platform/engine.h"
 
 namespace ym {
 
-class SavePointHandler : public Component, public InstanceAccessor<SavePointHandler> {
+class SavePointHandler : public Component, public InstanceAccessor<SavePointHandler>, public SavePointRecord {
 public:
     YM_COMPONENT(SavePointHandler)
 
@@ -18,6 +19,9 @@ public:
     void Awake() override;
     // The level's record, as registered: never searched for.
     static SavePointHandler* _instance() { return CachedInstance(); }
+
+    // The registered record's current save point, whichever handler is asked.
+    GameObject* CurrentSavePoint() const override;
 };
 
 }  // namespace ym

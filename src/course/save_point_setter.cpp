@@ -1,6 +1,6 @@
 #include "course/save_point_setter.h"
 
-#include "course/course_names.h"
+#include "foundation/tags.h"
 #include "course/save_point_handler.h"
 #include "level/in_game_handler.h"
 #include "platform/physics.h"
@@ -9,7 +9,7 @@
 namespace ym {
 
 void SavePointSetter::OnTriggerEnter(Collider& other) {
-    if (!other.gameObject().CompareTag(course::PlayerTag)) return;
+    if (!other.gameObject().CompareTag(tags::Player)) return;
     if (InGameHandler* display = InGameHandler::Instance()) ++display->SavePointCount;
     Debug::Log("---- SavePoint Setting");
     if (SavePointHandler* record = SavePointHandler::_instance()) {

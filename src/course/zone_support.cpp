@@ -1,10 +1,10 @@
 #include "course/zone_support.h"
 
-#include "course/course_names.h"
+#include "foundation/tags.h"
 
 namespace ym::course {
 
-GameObject* FindPlayer() { return GameObject::FindWithTag(PlayerTag); }
+GameObject* FindPlayer() { return GameObject::FindWithTag(tags::Player); }
 
 void SetDrag(const Ref<GameObject>& vehicle, Ref<Rigidbody>& body, float drag) {
     GameObject* o = vehicle.get();

@@ -9,6 +9,10 @@
 
 namespace ym::course {
 
+// Linear drag of the vehicle's body while a zone holds it, and once released.
+inline constexpr float kHoldDrag = 8.0f;
+inline constexpr float kReleaseDrag = 0.05f;
+
 // The first active object tagged "Player"; nullptr when there is none.
 GameObject* FindPlayer();
 

@@ -47,6 +47,7 @@ protected:
 
     void SetUp() override {
         LevelFixture::SetUp();
+        log.clear();
         DriveSettings::Instance() = DriveSettings{};
         Drive::RegisterPlayerVehicle(nullptr);
         Drive::RegisterPlayerCamera(nullptr);
@@ -59,7 +60,7 @@ protected:
 
     // Boots, loads "Level7" with `build` run inside the level scene, and stops
     // in the briefing (time scale 0) like a real level.
-    void StartCourse(std::function<void(World&)> build, LevelOptions options = {}) {
+    void StartCourse(std::function<void(World&)> build, LevelOptions options = {300.0f, true}) {
         auto empty = [](World&, Scene&, std::string&) { return true; };
         world.SetBuildList({
             {"Boot", [options](World& w, Scene&, std::string&) {
@@ -108,7 +109,7 @@ protected:
         return false;
     }
     void Run(double seconds) { world.RunSeconds(seconds, frame); }
-    std::string Scene() const { return SceneManager::GetActiveSceneName(); }
+    std::string ActiveScene() const { return SceneManager::GetActiveSceneName(); }
 
     // Steps of exactly one fixed step each, on a step length that sums exactly.
     void UseExactSteps() {
@@ -149,6 +150,7 @@ protected:
         rb->isKinematic = true;
         rb->useGravity = false;
         o->AddComponent<BoxCollider>()->size = size;
+        if (tag == "Player") o->AddComponent<GameOverCollider>();
         return o;
     }
 

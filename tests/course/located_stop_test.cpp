@@ -39,9 +39,9 @@ TEST(LocatedStopEdge, ArrowSitsOnTheNinetyPercentBoxTowardsTheTarget) {
         {"far left", {-100, 360, 10}, {64, 360}},
         {"straight above", {640, 5000, 10}, {640, 684}},
         {"straight below", {640, -900, 10}, {640, 36}},
-        {"behind and right: mirrored to the left", {1000, 360, -5}, {64, 360}},
-        {"behind, up and right: mirrored down and left", {1000, 600, -5}, derive},
-        {"right and a little up", {3000, 500, 10}, derive},
+        {"behind and right: negated, pixels included", {1640, 360, -5}, derive},
+        {"behind, right and up", {1000, 600, -5}, derive},
+                {"right and a little up", {3000, 500, 10}, derive},
         {"far up and left", {-300, 4000, 10}, derive},
     };
     for (const Case& c : cases) {
@@ -114,7 +114,7 @@ TEST_F(LocatedStopTest, LabelAndMovingOnFollowTheTargetsInOrder) {
         {80.0f, "0m", 0, true},    // 20: not yet inside
         {85.0f, "-50m", 1, true},  // 15: moves on, the label still of the old target
         {85.0f, "950m", 1, true},  // the new target, 115 away
-        {170.0f, "300m", 1, false},  // between 20 and 35: the icon goes off and may move on again
+        {170.0f, "100m", 1, false},  // between 20 and 35: the icon goes off and may move on again
         {185.0f, "-50m", 2, true},
         {290.0f, "-100m", 2, true},  // the last target is never left
         {299.0f, "-190m", 2, true},

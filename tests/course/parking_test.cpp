@@ -14,7 +14,7 @@ constexpr Vec3 kAway{60, 1, 60};  // far from every zone
 
 class ParkingTest : public CourseFixture {
 protected:
-    ParkingFrontCheck* bay = nullptr;
+    Ref<ParkingFrontCheck> bay;  // empty once the level scene is gone
     GameObject* block = nullptr;  // a kinematic stand-in for the vehicle
 
     void StartBay(float final_stop_time, const std::string& block_tag = "Player") {
@@ -25,7 +25,10 @@ protected:
             block = MakeBlock(w, "Car", block_tag, kAway);
         });
     }
-    bool MarkingShown() const { return bay->GetComponent<Renderer>()->enabled(); }
+    bool MarkingShown() const {
+        if (!bay) ADD_FAILURE() << "the level scene is gone";
+        return bay && bay->GetComponent<Renderer>()->enabled();
+    }
     void In() { block->transform().set_position(Vec3(0, 1, 0)); }
     void Out() { block->transform().set_position(kAway); }
 };
@@ -46,11 +49,12 @@ TEST_F(ParkingTest, TruckDrivenIntoTheBayCompletesTheLevelAboutFinalStopTimeAfte
     ASSERT_EQ(bay->player.get(), truck.object);
     EXPECT_FLOAT_EQ(truck.body->drag, 0.05f);
 
-    // Drive in, then brake once the whole truck is inside.
+    // Drive in; brake once the bay holds the truck.
     truck.object->AddComponent<CourseHook>()->fn = [&] {
-        const bool inside = truck.position().z > -2.5f;
-        truck.controls().throttle = inside ? 0.0f : 0.7f;
-        truck.controls().brake = inside ? 1.0f : 0.0f;
+        const bool held = truck.body->drag == 8.0f;
+        truck.controls().throttle = held ? 0.0f : 0.7f;
+        // Braking reverses a truck that stands; with no pedal it holds.
+        truck.controls().brake = held && truck.drive->speed() > 1.0f ? 1.0f : 0.0f;
     };
     ASSERT_TRUE(RunUntil([&] { return !clock->entries.empty(); }, 15.0)) << "the truck never reached the bay";
     const double entered = clock->entries.front();
@@ -65,12 +69,13 @@ TEST_F(ParkingTest, TruckDrivenIntoTheBayCompletesTheLevelAboutFinalStopTimeAfte
     EXPECT_LE(parked - entered, 1.5 + 0.04 + frame);
     EXPECT_GT(bay->stay_time(), 1.5f);
     EXPECT_LT(bay->stay_time(), 1.5f + 0.1f);
-    EXPECT_LT(truck.drive->speed(), 1.0f) << "the truck stands in the bay";
+    EXPECT_LT(truck.drive->speed(), 0.5f) << "the truck stands in the bay";
+    EXPECT_GT(truck.position().z, -7.0f - 3.2f) << "its chassis overlaps the bay";
     EXPECT_EQ(clock->entries.size(), 1u);
     EXPECT_GE(Logged("Parked"), 1);
-    EXPECT_EQ(Scene(), "Level7");
+    EXPECT_EQ(ActiveScene(), "Level7");
 
-    ASSERT_TRUE(RunUntil([&] { return Scene() == "LevelComplete"; }, 1.0));
+    ASSERT_TRUE(RunUntil([&] { return ActiveScene() == "LevelComplete"; }, 1.0));
     EXPECT_NEAR(Time::time() - parked, 0.5, 1.5 * frame);
     EXPECT_EQ(prefs.GetInt(keys::TotalCoins), 1000);
     EXPECT_EQ(prefs.GetInt(keys::TotalUnlockLevels), 8);
@@ -102,7 +107,7 @@ TEST_F(ParkingTest, StayMustExceedFinalStopTimeSummedOverVisits) {
             In();
             Run(steps / 32.0);
             Out();
-            Run(0.5);  // away long enough for the visit's checks to wake
+            Run(0.3);  // away long enough for the visit's checks to wake, not for the level to end
         }
         EXPECT_FLOAT_EQ(bay->stay_time(), [&] {
             int n = 0;
@@ -113,7 +118,7 @@ TEST_F(ParkingTest, StayMustExceedFinalStopTimeSummedOverVisits) {
         EXPECT_EQ(Logged("Parked") > 0, c.parks) << c.name;
         EXPECT_FLOAT_EQ(block->GetComponent<Rigidbody>()->drag, 8.0f) << c.name << ": leaving keeps the brake";
         Run(1.0);
-        EXPECT_EQ(Scene(), c.parks ? "LevelComplete" : "Level7") << c.name;
+        EXPECT_EQ(ActiveScene(), c.parks ? "LevelComplete" : "Level7") << c.name;
     }
 }
 
@@ -123,15 +128,15 @@ TEST_F(ParkingTest, ChecksStartedInAnEarlierVisitPassOnceTheStayAddsUp) {
     Play();
     Run(3.1);
     In();
-    Run(6 / 32.0);  // 6 checks pending, due 0.25 s after their steps
+    Run(4 / 32.0);  // 4 checks, due 8 steps after their own
     Out();
     Run(2 / 32.0);
     In();
-    Run(3 / 32.0);  // 9 steps in all; the first visit's checks are still pending
-    Out();
-    EXPECT_TRUE(MarkingShown());
-    Run(0.25);
-    EXPECT_FALSE(MarkingShown()) << "a check from the first visit woke after the stay passed the bay's time";
+    Run(4 / 32.0);
+    EXPECT_TRUE(MarkingShown()) << "8 steps in all";
+    world.Frame(frame);
+    // The third check of the first visit wakes now; those of the second are due from step 14 on.
+    EXPECT_FALSE(MarkingShown());
 }
 
 TEST_F(ParkingTest, PauseFreezesAPendingCheck) {
@@ -145,7 +150,7 @@ TEST_F(ParkingTest, PauseFreezesAPendingCheck) {
     Run(5.0);
     EXPECT_TRUE(MarkingShown());
     EXPECT_FLOAT_EQ(bay->stay_time(), 1.0f);
-    EXPECT_EQ(Scene(), "Level7");
+    EXPECT_EQ(ActiveScene(), "Level7");
     Time::set_time_scale(1.0f);
     const double resumed = world.unscaled_time();
     ASSERT_TRUE(RunUntil([&] { return !MarkingShown(); }, 2.0));
@@ -205,7 +210,7 @@ TEST_F(ParkingTest, WhoEntersTheBayAndWhen) {
         EXPECT_FLOAT_EQ(bay->stay_time(), c.counts ? 0.5f : 0.0f) << c.name;
         Out();
         Run(2.0);
-        EXPECT_EQ(MarkingShown(), !c.counts) << c.name;
+        EXPECT_TRUE(MarkingShown()) << c.name << ": half a second is not enough";
     }
 }
 
@@ -230,7 +235,9 @@ TEST_F(ParkingTest, BackZoneRecordsWhichEndReachedIt) {
         EXPECT_EQ(back->isParkingBackDone, c.back_done) << c.tag;
         EXPECT_EQ(back->isWrongParkBack, c.wrong_park) << c.tag;
         EXPECT_EQ(Logged("BackCollided") + Logged("WrongPark"), *c.line ? 1 : 0) << c.tag;
-        if (*c.line) EXPECT_EQ(Logged(c.line), 1) << c.tag;
+        if (*c.line) {
+            EXPECT_EQ(Logged(c.line), 1) << c.tag;
+        }
     }
 }
 

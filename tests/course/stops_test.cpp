@@ -62,9 +62,9 @@ TEST_F(StopTest, DrivenTruckIsHeldAndReleasedAfterTheStopsTime) {
     bool leave = false;
     truck.object->AddComponent<CourseHook>()->fn = [&] {
         // Roll in gently and stand; drive off when told.
-        const bool inside = truck.position().z > -2.5f;
-        truck.controls().throttle = leave ? 1.0f : inside ? 0.0f : 0.7f;
-        truck.controls().brake = !leave && inside ? 1.0f : 0.0f;
+        const bool held = !leave && truck.body->drag == 8.0f;
+        truck.controls().throttle = leave ? 1.0f : held ? 0.0f : 0.7f;
+        truck.controls().brake = held && truck.drive->speed() > 1.0f ? 1.0f : 0.0f;
     };
     ASSERT_TRUE(RunUntil([&] { return !clock->entries.empty(); }, 15.0));
     const double entered = clock->entries.front();
@@ -86,8 +86,8 @@ TEST_F(StopTest, DrivenTruckIsHeldAndReleasedAfterTheStopsTime) {
     Run(10.0);
     EXPECT_GT(truck.position().z, 10.0f) << "the truck left the stop";
     EXPECT_FLOAT_EQ(truck.body->drag, 0.05f);
-    EXPECT_EQ(Logged("In"), 1);
-    EXPECT_EQ(Scene(), "Level7") << "no stop ends the level";
+    EXPECT_EQ(Logged("In"), 4) << "every collider of the truck leaves: chassis, cabin and both markers";
+    EXPECT_EQ(ActiveScene(), "Level7") << "no stop ends the level";
 }
 
 TEST_F(StopTest, ReleaseNeedsAStayLongerThanTheStopsTime) {
