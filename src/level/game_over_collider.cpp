@@ -24,6 +24,11 @@ void SetProceedText(const char* text) {
 
 }  // namespace
 
+void GameOverCollider::Awake() {
+    if (!Drive::PlayerVehicle())
+        if (auto* vehicle = gameObject().GetComponentInParent<DriveController>()) Drive::RegisterPlayerVehicle(vehicle);
+}
+
 void GameOverCollider::Start() {
     isAdsShow = true;
     carController.Reset(gameObject().GetComponentInParent<DriveController>());

@@ -18,6 +18,9 @@ public:
 
     Ref<DriveController> carController;
 
+    // The vehicle this sits on is the player's: it becomes the package's player
+    // vehicle when none is registered (a level scene's own vehicle).
+    void Awake() override;
     void Start() override;
     void OnCollisionEnter(const Collision& collision) override;
     void OnTriggerEnter(Collider& other) override;

@@ -13,6 +13,19 @@ void VehicleSpawner::Start() {
 }
 
 void VehicleSpawner::Spawn() {
+    int32_t index = Carcount;
+    if (index < 0 || static_cast<size_t>(index) >= selectableVehicles.size()) {
+        Debug::Log("VehicleSpawner: CarIndex " + std::to_string(Carcount) + " is outside the " +
+                   std::to_string(selectableVehicles.size()) + " selectable vehicles; spawning vehicle 0");
+        index = 0;
+    }
+    // Nothing to replace the scene's vehicle with: keep it.
+    if (selectableVehicles.empty() || !selectableVehicles[static_cast<size_t>(index)]) {
+        Debug::Log("VehicleSpawner: no vehicle template at index " + std::to_string(index) +
+                   "; the scene's vehicle stays");
+        return;
+    }
+
     Vec3 position(0.0f);
     Quat rotation(0.0f, 0.0f, 0.0f, 0.0f);  // all zero until a vehicle or camera gives one
     DriveController* old = Drive::PlayerVehicle();
@@ -27,16 +40,6 @@ void VehicleSpawner::Spawn() {
         }
     if (old) Destroy(&old->gameObject());
 
-    if (selectableVehicles.empty()) {
-        Debug::Log("VehicleSpawner: no vehicle templates to spawn");
-        return;
-    }
-    int32_t index = Carcount;
-    if (index < 0 || static_cast<size_t>(index) >= selectableVehicles.size()) {
-        Debug::Log("VehicleSpawner: CarIndex " + std::to_string(Carcount) + " is outside the " +
-                   std::to_string(selectableVehicles.size()) + " selectable vehicles; spawning vehicle 0");
-        index = 0;
-    }
     // Upright: only the turn about the vertical axis is kept.
     Quat heading(rotation.w, 0.0f, rotation.y, 0.0f);
     float length = glm::length(heading);

@@ -36,7 +36,7 @@ protected:
         LevelFixture::SetUp();
         log.clear();
         fail_loads = complete_loads = env_loads = 0;
-        extra = nullptr;
+        extra = fail_scene = complete_scene = nullptr;
         DriveSettings::Instance() = DriveSettings{};
         Drive::RegisterPlayerVehicle(nullptr);
         Drive::RegisterPlayerCamera(nullptr);
@@ -47,21 +47,25 @@ protected:
         LevelFixture::TearDown();
     }
 
-    // Extra objects of the level scene, made after the standard ones.
+    // Extra objects of the level scene, made after the standard ones, and the end scenes' objects.
     std::function<void(World&)> extra;
+    std::function<void(World&)> fail_scene;
+    std::function<void(World&)> complete_scene;
 
     // Boot, then "Level4" through its wake-up (time frozen by the display) and its first Start.
     void StartPlay() {
         auto empty = [](World&, Scene&, std::string&) { return true; };
-        auto counting = [](int& count) {
-            return [&count](World&, Scene&, std::string&) {
+        auto counting = [](int& count, std::function<void(World&)>& fill) {
+            return [&count, &fill](World& w, Scene&, std::string&) {
                 ++count;
+                if (fill) fill(w);
                 return true;
             };
         };
         world.SetBuildList({
-            {"Boot", [](World& w, Scene&, std::string&) {
+            {"Boot", [this](World& w, Scene&, std::string&) {
                  w.CreateObject("GameManager")->AddComponent<GameManagerDontDestroy>();
+                 if (with_audio) BuildAudio(w);
                  return true;
              }},
             {"Level4", [this](World& w, Scene&, std::string&) {
@@ -74,7 +78,7 @@ protected:
                  w.CreateObject("Scenery");
                  return true;
              }},
-            {"LevelFail", counting(fail_loads)}, {"LevelComplete", counting(complete_loads)},
+            {"LevelFail", counting(fail_loads, fail_scene)}, {"LevelComplete", counting(complete_loads, complete_scene)},
             {"MainMenu", empty}, {"VehicleSelection", empty}, {"LevelSelection", empty},
         });
         ASSERT_TRUE(world.LoadSceneNow("Boot"));
@@ -89,7 +93,7 @@ protected:
     }
 
     void BuildPlayLevel(World& w) {
-        LevelManager* lm = BuildLevel(w, {60.0f, false});
+        LevelManager* lm = built = BuildLevel(w, {60.0f, false});
         Transform* canvas = lm->MissionPanel->transform().parent();
         auto* handler = w.CreateObject("InGameHandler")->AddComponent<InGameHandler>();
         handler->LevelENV.name = "Env4";
@@ -147,6 +151,8 @@ protected:
     int fail_loads = 0;
     int complete_loads = 0;
     int env_loads = 0;
+    bool with_audio = false;
+    LevelManager* built = nullptr;  // the level's manager while the level scene is being built
 };
 
 }  // namespace ym::test
