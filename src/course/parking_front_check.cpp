@@ -26,7 +26,9 @@ void ParkingFrontCheck::OnTriggerEnter(Collider& other) {
     for (size_t i = 0; i < DropUpObjects.size(); ++i) {
         if (GameObject* p = DropUpObjects[i].get()) p->SetActive(true);
         Debug::Log("Finding Player");
-        if (Animator* a = animatorList[i].get()) a->SetBool(anim_params::isWalk, true);
+        // The list was taken at start; passengers added since have no controller in it.
+        if (i < animatorList.size())
+            if (Animator* a = animatorList[i].get()) a->SetBool(anim_params::isWalk, true);
     }
     // Before LateCall has found the vehicle, the passengers are all the bay does.
     if (!player) return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "drive/drive_fixture.h"  // FixedHook
 #include "engine/drive/vehicle_data.h"
 #include "engine/physics/physics_world.h"
 #include "level/game_over_collider.h"
@@ -20,16 +21,6 @@
 #include "platform/render.h"
 
 namespace ym::test {
-
-// Calls a function in every FixedUpdate, before the physics step.
-class CourseHook : public Component {
-public:
-    YM_COMPONENT(CourseHook)
-    std::function<void()> fn;
-    void FixedUpdate() override {
-        if (fn) fn();
-    }
-};
 
 // Notes the game time of every trigger entry of a collider tagged "Player".
 class EntryClock : public Component {

@@ -50,7 +50,7 @@ TEST_F(ParkingTest, TruckDrivenIntoTheBayCompletesTheLevelAboutFinalStopTimeAfte
     EXPECT_FLOAT_EQ(truck.body->drag, 0.05f);
 
     // Drive in; brake once the bay holds the truck.
-    truck.object->AddComponent<CourseHook>()->fn = [&] {
+    truck.object->AddComponent<FixedHook>()->fn = [&] {
         const bool held = truck.body->drag == 8.0f;
         truck.controls().throttle = held ? 0.0f : 0.7f;
         // Braking reverses a truck that stands; with no pedal it holds.

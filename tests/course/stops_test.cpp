@@ -60,7 +60,7 @@ TEST_F(StopTest, DrivenTruckIsHeldAndReleasedAfterTheStopsTime) {
     Play();
     Run(3.1);
     bool leave = false;
-    truck.object->AddComponent<CourseHook>()->fn = [&] {
+    truck.object->AddComponent<FixedHook>()->fn = [&] {
         // Roll in gently and stand; drive off when told.
         const bool held = !leave && truck.body->drag == 8.0f;
         truck.controls().throttle = leave ? 1.0f : held ? 0.0f : 0.7f;
