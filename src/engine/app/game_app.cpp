@@ -1,12 +1,11 @@
 #include "engine/app/game_app.h"
 
-#include <map>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +14,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
 #include "engine/scene/content_library.h"
+#include "engine/scene/json_reader.h"
+#include "engine/scene/regular_file.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_check.h"
 #include "engine/ui/ui_system.h"
 #include "platform/debug.h"
@@ -31,24 +33,67 @@ std::string ContentDir(const Options& options) {
 
 bool LoadSettings(const std::string& content_dir, const Options& options, std::map<std::string, std::string>& out,
                   std::string& error) {
-    std::filesystem::path file = std::filesystem::path(content_dir) / "settings.json";
-    if (std::filesystem::exists(file)) {
-        std::ifstream in(file);
-        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
-            error = file.string() + ": not a JSON object of settings";
+    const std::string file = (std::filesystem::path(content_dir) / "settings.json").string();
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+        Diagnostics diag(file);
+        nlohmann::json doc;
+        if (!ReadJsonFile(file, kMaxSettingsFileBytes, doc, diag)) {
+            error = diag.first_message();
+            return false;
+        }
+        if (!doc.is_object()) {
+            error = file + ": (document): expected an object of settings, got " + JsonKindName(doc);
             return false;
         }
         for (auto& [key, value] : doc.items()) {
             if (!value.is_string()) {
-                error = file.string() + ": /" + key + ": expected a string";
+                diag.Add(JsonPath(JsonPath(), key), "expected a string, got " + JsonKindName(value));
+                error = diag.first_message();
                 return false;
             }
             out[key] = value.get<std::string>();
         }
     }
+    // Only settings the build defines may be overridden: a typo must not pass silently.
+    for (auto& [key, value] : options.settings) {
+        if (!out.count(key)) {
+            std::string known;
+            for (auto& [name, unused] : out) known += (known.empty() ? "" : ", ") + name;
+            error = "--set " + key + ": no such setting; " +
+                    (known.empty() ? file + " defines none" : file + " defines " + known);
+            return false;
+        }
+    }
     for (auto& [key, value] : options.settings) out[key] = value;
     return true;
+}
+
+// One line per entry, "key=value": backslash, '=' (in keys), line breaks and
+// other control bytes are escaped as \\, \=, \n, \r, \t and \xHH, so any
+// key or value reads back exactly.
+std::string EscapePrefsText(const std::string& text, bool is_key) {
+    std::string out;
+    for (unsigned char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '=':
+                out += is_key ? "\\=" : "=";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                    out += hex;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -78,7 +123,9 @@ int RunHeadless(const Options& options) {
     world.app().headless = true;  // addresses are only logged; a windowed run opens them
     world.app().open_url = [](const std::string& url) {
         std::string why;
-        if (!OpenWithDesktop(url, why)) Debug::Log("OpenURL: " + why);
+        if (OpenWithDesktop(url, why)) return true;
+        Debug::Log("OpenURL: " + why);
+        return false;
     };
     if (options.seed) world.random().seed(*options.seed);
     PhysicsWorld physics(world);
@@ -119,11 +166,7 @@ int RunHeadless(const Options& options) {
         why = r.error;
         return r.ok;
     });
-    long max_frames;
-    if (options.frames)
-        max_frames = *options.frames;
-    else
-        max_frames = std::lround(options.seconds.value_or(10.0) / options.frame_time);
+    const long max_frames = HeadlessFrameCount(options);
     for (long f = 0; f < max_frames; ++f) {
         player.BeforeFrame(world);
         if (player.quit_requested() || world.app().quit_requested) break;
@@ -131,7 +174,10 @@ int RunHeadless(const Options& options) {
     }
 
     if (options.dump_prefs)
-        for (const auto& e : PrefsStore::Current().Entries()) std::printf("%s=%s\n", e.key.c_str(), e.value.c_str());
+        for (const auto& e : PrefsStore::Current().Entries()) {
+            const std::string line = EscapePrefsText(e.key, true) + "=" + EscapePrefsText(e.value, false) + "\n";
+            std::fwrite(line.data(), 1, line.size(), stdout);
+        }
     std::fflush(stdout);
     PrefsStore::Install(nullptr);
     return 0;

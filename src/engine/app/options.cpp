@@ -1,7 +1,10 @@
 #include "engine/app/options.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace ym::app {
 namespace {
@@ -11,13 +14,22 @@ bool ParseNumber(const std::string& text, T& out) {
     if constexpr (std::is_floating_point_v<T>) {
         char* end = nullptr;
         double v = std::strtod(text.c_str(), &end);
-        if (end == text.c_str() || *end != '\0' || !(v >= 0)) return false;
+        // Finite, and within the type: "1e39" is no float, "inf" and "nan" no time.
+        if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || !(v >= 0) ||
+            v > static_cast<double>(std::numeric_limits<T>::max()))
+            return false;
         out = static_cast<T>(v);
         return true;
     } else {
         auto res = std::from_chars(text.data(), text.data() + text.size(), out);
         return res.ec == std::errc() && res.ptr == text.data() + text.size();
     }
+}
+
+std::string FormatSeconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
 }
 
 }  // namespace
@@ -36,7 +48,12 @@ std::string UsageText() {
            "  --script FILE       headless: scripted input (see docs/input-script.md)\n"
            "  --dump-prefs        print every saved key as key=value after the run\n"
            "  --seed N            seed of the random generator\n"
-           "  --set KEY=VALUE     override a setting of content/settings.json\n";
+           "  --set KEY=VALUE     override a setting that content/settings.json defines\n"
+           "  --watch SPEC        headless: print a value whenever it changed after a frame;\n"
+           "                      SPEC is OBJECT_PATH or OBJECT_PATH:Component.field (repeatable)\n"
+           "  --watch-steps       headless: also print watched values after every fixed step\n"
+           "  --log-times         start every output line with [g GAME_TIME r REAL_TIME f FRAME]\n"
+           "  --help              show this text\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -59,20 +76,26 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--scene") {
             auto* v = value("a scene name");
             if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--scene needs a scene name, not an empty one";
+                return std::nullopt;
+            }
             o.scene = *v;
         } else if (a == "--seconds") {
             auto* v = value("a number of seconds");
             double s;
-            if (!v || !ParseNumber(*v, s)) {
-                if (v) error = "--seconds needs a number of seconds, not '" + *v + "'";
+            if (!v || !ParseNumber(*v, s) || s <= 0) {
+                if (v) error = "--seconds needs a finite number of seconds above 0, not '" + *v + "'";
                 return std::nullopt;
             }
             o.seconds = s;
         } else if (a == "--frames") {
             auto* v = value("a number of frames");
             long n;
-            if (!v || !ParseNumber(*v, n) || n < 0) {
-                if (v) error = "--frames needs a whole number, not '" + *v + "'";
+            if (!v || !ParseNumber(*v, n) || n < 0 || n > kMaxFrames) {
+                if (v)
+                    error = ParseNumber(*v, n) && n > 0 ? "--frames allows at most " + std::to_string(kMaxFrames) + " frames, not " + *v
+                                                        : "--frames needs a whole number, not '" + *v + "'";
                 return std::nullopt;
             }
             o.frames = n;
@@ -80,7 +103,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             auto* v = value("seconds per frame");
             float t;
             if (!v || !ParseNumber(*v, t) || t <= 0) {
-                if (v) error = "--frame-time needs a positive number, not '" + *v + "'";
+                if (v) error = "--frame-time needs a finite number of seconds above 0, not '" + *v + "'";
                 return std::nullopt;
             }
             o.frame_time = t;
@@ -113,6 +136,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.settings.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+        } else if (a == "--watch") {
+            auto* v = value("OBJECT_PATH or OBJECT_PATH:Component.field");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--watch needs OBJECT_PATH or OBJECT_PATH:Component.field, not an empty one";
+                return std::nullopt;
+            }
+            o.watches.push_back(*v);
+        } else if (a == "--watch-steps") {
+            o.watch_steps = true;
+        } else if (a == "--log-times") {
+            o.log_times = true;
         } else if (!a.empty() && a[0] != '-' && o.command.empty() && i == 0) {
             o.command = a;
             for (++i; i < args.size(); ++i) o.command_args.push_back(args[i]);
@@ -121,7 +156,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
+    // Checked once both are known: the run must last a number of frames we can count.
+    if (o.seconds && !o.frames && *o.seconds / o.frame_time > static_cast<double>(kMaxFrames)) {
+        error = "--seconds " + FormatSeconds(*o.seconds) + " at a frame time of " + FormatSeconds(o.frame_time) +
+                " is more than " + std::to_string(kMaxFrames) + " frames";
+        return std::nullopt;
+    }
     return o;
+}
+
+long HeadlessFrameCount(const Options& options) {
+    if (options.frames) return *options.frames;
+    return std::lround(options.seconds.value_or(10.0) / options.frame_time);
 }
 
 }  // namespace ym::app

@@ -21,7 +21,16 @@ struct Options {
     std::optional<unsigned> seed;
     float frame_time = 1.0f / 60.0f;
     std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE
+    std::vector<std::string> watches;  // --watch OBJECT_PATH[:Component.field]
+    bool watch_steps = false;          // also print watched values after every fixed step
+    bool log_times = false;            // prefix output lines with game time, real time and frame
 };
+
+// The most frames one headless run may last.
+inline constexpr long kMaxFrames = 1L << 40;
+
+// Frames a headless run lasts: --frames, else --seconds (default 10) over the frame time.
+long HeadlessFrameCount(const Options& options);
 
 // Parses argv; on a bad argument returns nullopt and fills `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
