@@ -42,13 +42,14 @@ public:
     bool end_object() override { return Close(); }
     bool end_array() override { return Close(); }
 
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& ex) override {
         if (ex.id == 406) {
             // out_of_range.406: a number too large for a double, e.g. 1e400.
             const std::string what = WithoutExceptionTag(ex.what());
             const size_t quote = what.find('\'');
             std::string number = quote == std::string::npos ? std::string() : what.substr(quote);
-            Fail(Pointer(), "number " + number + " is out of range" + At(position));
+            const size_t start = position >= token.size() ? position - token.size() : 0;
+            Fail(Pointer(), "number " + number + " is out of range" + At(start));
         } else if (ex.id >= 101 && ex.id < 200) {
             Fail("", "malformed JSON: " + WithoutExceptionTag(ex.what()));
         } else {
@@ -105,10 +106,13 @@ private:
     // The pointer of the value about to be read.
     std::string Pointer() const {
         std::string out;
-        for (const Frame& f : open_) {
+        for (size_t i = 0; i < open_.size(); ++i) {
+            const Frame& f = open_[i];
             out += '/';
             if (f.node->is_array()) {
-                out += std::to_string(f.node->size());
+                // Outer arrays already hold the container being read; the innermost not yet its value.
+                const size_t size = f.node->size();
+                out += std::to_string(i + 1 < open_.size() ? size - 1 : size);
                 continue;
             }
             for (char c : f.key) {
