@@ -5,18 +5,13 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <system_error>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/app/desktop_opener.h"
 #include "engine/app/input_script.h"
+#include "engine/app/settings_file.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
 #include "engine/scene/content_library.h"
-#include "engine/scene/json_reader.h"
-#include "engine/scene/regular_file.h"
-#include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_check.h"
 #include "engine/ui/ui_system.h"
 #include "platform/debug.h"
@@ -29,44 +24,6 @@ namespace {
 
 std::string ContentDir(const Options& options) {
     return options.content_dir.empty() ? std::string(YM_DEFAULT_CONTENT_DIR) : options.content_dir;
-}
-
-bool LoadSettings(const std::string& content_dir, const Options& options, std::map<std::string, std::string>& out,
-                  std::string& error) {
-    const std::string file = (std::filesystem::path(content_dir) / "settings.json").string();
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
-        Diagnostics diag(file);
-        nlohmann::json doc;
-        if (!ReadJsonFile(file, kMaxSettingsFileBytes, doc, diag)) {
-            error = diag.first_message();
-            return false;
-        }
-        if (!doc.is_object()) {
-            error = file + ": (document): expected an object of settings, got " + JsonKindName(doc);
-            return false;
-        }
-        for (auto& [key, value] : doc.items()) {
-            if (!value.is_string()) {
-                diag.Add(JsonPath(JsonPath(), key), "expected a string, got " + JsonKindName(value));
-                error = diag.first_message();
-                return false;
-            }
-            out[key] = value.get<std::string>();
-        }
-    }
-    // Only settings the build defines may be overridden: a typo must not pass silently.
-    for (auto& [key, value] : options.settings) {
-        if (!out.count(key)) {
-            std::string known;
-            for (auto& [name, unused] : out) known += (known.empty() ? "" : ", ") + name;
-            error = "--set " + key + ": no such setting; " +
-                    (known.empty() ? file + " defines none" : file + " defines " + known);
-            return false;
-        }
-    }
-    for (auto& [key, value] : options.settings) out[key] = value;
-    return true;
 }
 
 // One line per entry, "key=value": backslash, '=' (in keys), line breaks and
@@ -132,7 +89,7 @@ int RunHeadless(const Options& options) {
 
     const std::string content = ContentDir(options);
     std::string error;
-    if (!LoadSettings(content, options, world.app().settings, error)) {
+    if (!LoadSettings(content, options.settings, world.app().settings, error)) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
         PrefsStore::Install(nullptr);
         return 2;

@@ -40,6 +40,10 @@ bool ContentLibrary::ReadDocument(const std::string& relative, nlohmann::json& d
 bool ContentLibrary::LoadBuildList(Diagnostics& diag, const std::string& relative) {
     nlohmann::json doc;
     if (!ReadDocument(relative, doc, diag)) return false;
+    return SetBuildList(doc, diag);
+}
+
+bool ContentLibrary::SetBuildList(const nlohmann::json& doc, Diagnostics& diag) {
     JsonPath root;
     if (!doc.is_object()) {
         diag.Add(root, "the build list must be an object with \"scenes\"");
