@@ -8,7 +8,9 @@
 
 #include "engine/app/desktop_opener.h"
 #include "engine/app/input_script.h"
+#include "engine/app/run_log.h"
 #include "engine/app/settings_file.h"
+#include "engine/app/watch_list.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
 #include "engine/scene/content_library.h"
@@ -56,7 +58,8 @@ std::string EscapePrefsText(const std::string& text, bool is_key) {
 }  // namespace
 
 int RunHeadless(const Options& options) {
-    int sink = Debug::AddSink(Debug::StdoutSink());
+    const World* clock = nullptr;  // the run's world, once it exists, for --log-times
+    int sink = Debug::AddSink(options.log_times ? TimedStdoutSink(&clock) : Debug::StdoutSink());
     struct SinkGuard {
         int id;
         ~SinkGuard() { Debug::RemoveSink(id); }
@@ -76,7 +79,21 @@ int RunHeadless(const Options& options) {
         }
     }
 
+    // Watched fields are checked against the registry before anything runs.
+    WatchList watches;
+    watches.set_every_step(options.watch_steps);
+    for (const std::string& spec : options.watches) {
+        std::string error;
+        if (!watches.Add(spec, error)) {
+            std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+            PrefsStore::Install(nullptr);
+            return 2;
+        }
+    }
+
+    SceneLog scene_log;  // outlives the world it watches
     World world;
+    clock = &world;
     world.app().headless = true;  // addresses are only logged; a windowed run opens them
     world.app().open_url = [](const std::string& url) {
         std::string why;
@@ -109,6 +126,8 @@ int RunHeadless(const Options& options) {
         return 2;
     }
     world.SetBuildList(build);
+    world.AddSystem(&scene_log);
+    if (!watches.empty() && options.watch_steps) world.AddSystem(&watches);
 
     std::string first = options.scene.empty() ? build.front().name : options.scene;
     if (!world.LoadSceneNow(first)) {
@@ -128,7 +147,10 @@ int RunHeadless(const Options& options) {
         player.BeforeFrame(world);
         if (player.quit_requested() || world.app().quit_requested) break;
         world.Frame(options.frame_time);
+        if (!watches.empty()) watches.Sample(world);
     }
+    world.RemoveSystem(&scene_log);
+    if (!watches.empty() && options.watch_steps) world.RemoveSystem(&watches);
 
     if (options.dump_prefs)
         for (const auto& e : PrefsStore::Current().Entries()) {
