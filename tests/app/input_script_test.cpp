@@ -111,6 +111,7 @@ TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
         {{"--seconds", "1e400"}, "--seconds needs a finite number of seconds above 0, not '1e400'"},
         {{"--seconds", "1e300"}, "--seconds 1e+300 at a frame time of 0.0166667 is more than 1099511627776 frames"},
         {{"--frame-time", "1e-30", "--seconds", "1"}, "--seconds 1 at a frame time of 1e-30 is more than"},
+        {{"--frame-time", "1e-12"}, "--seconds 10 at a frame time of 1e-12 is more than"},
         {{"--frame-time", "1e39"}, "--frame-time needs a finite number of seconds above 0, not '1e39'"},
         {{"--frame-time", "1e-50"}, "--frame-time needs a finite number of seconds above 0, not '1e-50'"},
         {{"--frame-time", "inf"}, "--frame-time needs a finite number of seconds above 0, not 'inf'"},

@@ -157,8 +157,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
     }
     // Checked once both are known: the run must last a number of frames we can count.
-    if (o.seconds && !o.frames && *o.seconds / o.frame_time > static_cast<double>(kMaxFrames)) {
-        error = "--seconds " + FormatSeconds(*o.seconds) + " at a frame time of " + FormatSeconds(o.frame_time) +
+    const double seconds = o.seconds.value_or(kDefaultSeconds);
+    if (!o.frames && seconds / o.frame_time > static_cast<double>(kMaxFrames)) {
+        error = "--seconds " + FormatSeconds(seconds) + " at a frame time of " + FormatSeconds(o.frame_time) +
                 " is more than " + std::to_string(kMaxFrames) + " frames";
         return std::nullopt;
     }
@@ -167,7 +168,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 
 long HeadlessFrameCount(const Options& options) {
     if (options.frames) return *options.frames;
-    return std::lround(options.seconds.value_or(10.0) / options.frame_time);
+    return std::lround(options.seconds.value_or(kDefaultSeconds) / options.frame_time);
 }
 
 }  // namespace ym::app

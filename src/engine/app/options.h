@@ -26,8 +26,9 @@ struct Options {
     bool log_times = false;            // prefix output lines with game time, real time and frame
 };
 
-// The most frames one headless run may last.
+// The most frames one headless run may last, and its length without --seconds or --frames.
 inline constexpr long kMaxFrames = 1L << 40;
+inline constexpr double kDefaultSeconds = 10.0;
 
 // Frames a headless run lasts: --frames, else --seconds (default 10) over the frame time.
 long HeadlessFrameCount(const Options& options);
