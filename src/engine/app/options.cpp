@@ -46,7 +46,7 @@ std::string UsageText() {
            "  --content DIR       content folder (scenes, prefabs, settings.json)\n"
            "  --data-dir DIR      where saved progress lives (default: the user's data directory)\n"
            "  --script FILE       headless: scripted input (see docs/input-script.md)\n"
-           "  --dump-prefs        print every saved key as key=value after the run\n"
+           "  --dump-prefs        print every saved key as key=value after the run (escaped: see README)\n"
            "  --seed N            seed of the random generator\n"
            "  --set KEY=VALUE     override a setting that content/settings.json defines\n"
            "  --watch SPEC        headless: print a value whenever it changed after a frame;\n"
