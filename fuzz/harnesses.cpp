@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "engine/app/input_script.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/app/settings_file.h"
 #include "engine/core/world.h"
 #include "engine/scene/content_library.h"
 #include "engine/scene/json_reader.h"
+#include "platform/animator.h"
 
 namespace ym::fuzz {
 namespace {
@@ -65,11 +67,27 @@ void InputScriptFile(std::string_view input) {
     }
 }
 
+// Parsed, then its state machine run on an object with every trigger set.
+void AnimatorControllerFile(std::string_view input) {
+    Diagnostics diag("anim/fuzz.json", 50);
+    nlohmann::json doc;
+    if (!ParseJson(input, doc, diag)) return;
+    auto controller = ParseAnimatorController(doc, diag);
+    if (!controller) return;
+    World world;
+    world.NewScene("Fuzz");
+    GameObject* o = world.CreateObject("Animated");
+    auto* animator = o->AddComponent<Animator>();
+    AnimatorAccess::SetController(*animator, controller);
+    for (const auto& p : controller->parameters) animator->SetTrigger(p.name);
+    for (int i = 0; i < 8; ++i) world.Frame(0.25f);
+}
+
 const std::vector<Harness>& Harnesses() {
     static const std::vector<Harness> all = {
         {"scene", &SceneFile},           {"prefab", &PrefabFile},
         {"build_list", &BuildList},      {"settings", &SettingsFile},
-        {"input_script", &InputScriptFile},
+        {"input_script", &InputScriptFile}, {"animator_controller", &AnimatorControllerFile},
     };
     return all;
 }

@@ -19,6 +19,7 @@ void PrefabFile(std::string_view input);
 void BuildList(std::string_view input);
 void SettingsFile(std::string_view input);
 void InputScriptFile(std::string_view input);
+void AnimatorControllerFile(std::string_view input);
 
 const std::vector<Harness>& Harnesses();
 

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(scene prefab build_list settings input_script)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(scene prefab build_list settings input_script animator_controller)
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ not found; skipping the fuzzers"
@@ -29,6 +29,7 @@ seed() {  # harness -> seed files
     build_list) find content tests/fixtures -name build.json ;;
     settings) find content tests/fixtures -name settings.json ;;
     input_script) find tests/fixtures/scripts -type f ;;
+    animator_controller) find content/anim tests/fixtures -name '*.json' -path '*anim/*' ;;
   esac
 }
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

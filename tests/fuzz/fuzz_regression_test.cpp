@@ -42,6 +42,7 @@ TEST(FuzzRegressions, SeedFilesRunThroughTheirHarnesses) {
         {"scene", root / "content/scenes/DriveDemo.json"},   {"scene", root / "tests/fixtures/scenes/main.json"},
         {"prefab", root / "tests/fixtures/prefabs/truck.json"}, {"build_list", root / "content/build.json"},
         {"settings", root / "content/settings.json"},        {"input_script", root / "tests/fixtures/scripts/drive_demo.txt"},
+        {"animator_controller", root / "content/anim/gate.json"},
     };
     for (const Seed& s : seeds) {
         SCOPED_TRACE(s.file.string());

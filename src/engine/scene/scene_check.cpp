@@ -53,7 +53,7 @@ std::vector<Found> JsonFiles(const fs::path& root, const char* sub) {
 
 }  // namespace
 
-int CheckScenes(const std::string& dir, std::ostream& out) {
+int CheckScenes(const std::string& dir, std::ostream& out, const std::vector<ContentCheck>& more) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         out << dir << ": not a content folder\n";
@@ -102,6 +102,20 @@ int CheckScenes(const std::string& dir, std::ostream& out) {
                 out << f.file << ": (document): " << f.unreadable << "\n";
                 ++problems;
             }
+        }
+    }
+
+    for (const ContentCheck& check : more) {
+        for (const Found& f : JsonFiles(dir, check.folder.c_str())) {
+            if (!checked.insert(f.file).second) continue;
+            if (!f.unreadable.empty()) {
+                out << f.file << ": (document): " << f.unreadable << "\n";
+                ++problems;
+                continue;
+            }
+            Diagnostics diag(f.file, kProblemsPerFile);
+            check.check(*library, f.file, diag);
+            report(diag);
         }
     }
 
