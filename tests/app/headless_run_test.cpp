@@ -3,64 +3,22 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "engine/prefs/sqlite_prefs_store.h"
+#include "run_game.h"
 
 namespace {
 
-struct RunResult {
-    int exit_code = -1;
-    std::vector<std::string> lines;
-};
+using ym::app::RunGame;
+using ym::app::RunResult;
 
-// Runs the binary with arguments (no shell involved) and collects stdout and stderr lines.
-RunResult RunGame(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> argv;
-        std::string bin = YM_GAME_BINARY;
-        argv.push_back(bin.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    RunResult r;
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t nl = text.find('\n', start);
-        if (nl == std::string::npos) nl = text.size();
-        r.lines.push_back(text.substr(start, nl - start));
-        start = nl + 1;
-    }
-    return r;
-}
-
-std::string TempDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    return dir.string();
-}
+std::string TempDir(const char* name) { return ym::app::TempRunDir(name); }
 
 TEST(HeadlessRun, FixtureLevelShowsTheCountdownEveryFrameAndFailsAtTimeUp) {
     std::string data = TempDir("ym_run_data");
@@ -118,6 +76,73 @@ TEST(HeadlessRun, BadInputIsRefusedWithAClearMessage) {
         for (auto& l : r.lines) found = found || l.find(c.needle) != std::string::npos;
         EXPECT_TRUE(found) << "expected '" << c.needle << "' in the output of " << c.args[1];
     }
+    std::filesystem::remove_all(data);
+}
+
+// A content folder holding the fixture level with a settings file of our choice.
+std::string LevelContentWithSettings(const char* name, const std::string& settings) {
+    const auto dir = std::filesystem::path(TempDir(name));
+    std::filesystem::copy(YM_FIXTURES_DIR "/level", dir, std::filesystem::copy_options::recursive);
+    std::ofstream(dir / "settings.json") << settings;
+    return dir.string();
+}
+
+bool HasLine(const RunResult& r, const std::string& needle) {
+    for (auto& l : r.lines)
+        if (l.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+TEST(HeadlessRun, SettingsAndContentProblemsAreNamedAndNothingHangs) {
+    std::string data = TempDir("ym_run_settings_data");
+    const std::string good = LevelContentWithSettings("ym_run_settings_good", R"({"MoreGamesUrl": "https://a.example", "AdsGameId": "x"})");
+    const std::string huge = LevelContentWithSettings("ym_run_settings_huge", R"({"AdsGameId": 1e400})");
+    const std::string fifo = LevelContentWithSettings("ym_run_settings_fifo", "");
+    std::filesystem::remove(std::filesystem::path(fifo) / "settings.json");
+    ASSERT_EQ(mkfifo((std::filesystem::path(fifo) / "settings.json").c_str(), 0644), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string needle;
+    };
+    const Case cases[] = {
+        {{"--content", good, "--set", "MoreGameUrl=https://b.example"}, 2,
+         "--set MoreGameUrl: no such setting; " + good + "/settings.json defines AdsGameId, MoreGamesUrl"},
+        {{"--content", good, "--set", "MoreGamesUrl=https://b.example"}, 0, ""},
+        {{"--content", huge}, 2, huge + "/settings.json: /AdsGameId: number '1e400' is out of range (line 1, column 15)"},
+        {{"--content", fifo}, 2, fifo + "/settings.json: (document): is a FIFO, not a regular file"},
+        {{"--content", good + "/build.json"}, 2, "is a file, not a folder"},
+        {{"--script", "/dev/zero"}, 2, "/dev/zero: cannot open the input script: is a device, not a regular file"},
+        {{"--script", YM_FIXTURES_DIR}, 2, "cannot open the input script: is a directory, not a file"},
+        {{"--seconds", "inf"}, 2, "--seconds needs a finite number of seconds above 0, not 'inf'"},
+        {{"--scene", ""}, 2, "--scene needs a scene name"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--data-dir", data, "--frames", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = RunGame(args);
+        EXPECT_EQ(r.exit_code, c.code) << c.args.back();
+        EXPECT_TRUE(c.needle.empty() || HasLine(r, c.needle)) << "expected '" << c.needle << "' in:\n"
+                                                              << (r.lines.empty() ? "" : r.lines.front());
+    }
+    for (auto& dir : {data, good, huge, fifo}) std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessRun, DumpPrefsEscapesEveryByteThatCouldMislead) {
+    std::string data = TempDir("ym_run_dump_escape");
+    {
+        std::filesystem::create_directories(data);
+        auto store = ym::SqlitePrefsStore::Open(std::filesystem::path(data) / "prefs.sqlite");
+        ASSERT_TRUE(store);
+        store->SetString("a=b", "c=d");
+        store->SetString("line", std::string("one\ntwo\\three\0four\x01", 19));
+        store->SetInt("TotalCoins", 7);
+    }
+    RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--data-dir", data, "--frames", "1",
+                           "--dump-prefs"});
+    ASSERT_EQ(r.exit_code, 0);
+    for (const char* line : {"a\\=b=c=d", "line=one\\ntwo\\\\three\\x00four\\x01", "TotalCoins=7"})
+        EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), line), r.lines.end()) << line;
     std::filesystem::remove_all(data);
 }
 

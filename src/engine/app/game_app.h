@@ -10,16 +10,18 @@
 namespace ym::app {
 
 class ScriptPlayer;
+class WatchList;
 
 inline constexpr int kHeadlessWidth = 1920;
 inline constexpr int kHeadlessHeight = 1080;
 
 // Drives the frames of a set-up world; returns the process exit code.
-using FrameLoop = std::function<int(World& world, ScriptPlayer& player)>;
+using FrameLoop = std::function<int(World& world, ScriptPlayer& player, WatchList& watches)>;
 // Sets up the services, the settings and the first scene, then runs `loop`.
 int RunWorld(const Options& options, const FrameLoop& loop);
 // The headless loop on the virtual clock: --frames, else --seconds (or the default).
-int RunHeadlessFrames(const Options& options, World& world, ScriptPlayer& player, double default_seconds);
+int RunHeadlessFrames(const Options& options, World& world, ScriptPlayer& player, WatchList& watches,
+                      double default_seconds);
 
 // Runs the game headless as the options say; returns the process exit code.
 int RunHeadless(const Options& options);

@@ -45,7 +45,7 @@ struct BuildEntry {
 // Hooks for the application services; defaults log in headless runs.
 struct AppServices {
     bool headless = true;
-    std::function<void(const std::string& url)> open_url;  // only checked http(s) addresses arrive
+    std::function<bool(const std::string& url)> open_url;  // only checked http(s) addresses arrive; false: not opened
     std::function<void()> vibrate;
     std::function<void()> quit;
     int screen_width = 1280;
