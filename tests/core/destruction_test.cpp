@@ -16,17 +16,17 @@ namespace {
 class Waiter : public Component {
 public:
     YM_COMPONENT(Waiter)
-    int resumes = 0;
+    int* resumes = nullptr;  // outlives the component
     Sequence Timed() {
         for (;;) {
             co_await WaitSeconds(0.0f);  // due in the next due pass
-            ++resumes;
+            ++*resumes;
         }
     }
     Sequence Frames() {
         for (;;) {
             co_await NextFrame();
-            ++resumes;
+            ++*resumes;
         }
     }
 };
@@ -62,6 +62,8 @@ TEST_P(CoreDestroyThenResume, ASequenceOfADestroyedOwnerNeverResumesAgain) {
     world.set_fixed_delta_time(1.0f);
     GameObject* target = world.CreateObject("target");
     auto* waiter = target->AddComponent<Waiter>();
+    int resumes = 0;
+    waiter->resumes = &resumes;
     auto* destroyer = world.CreateObject("destroyer")->AddComponent<Destroyer>();
     destroyer->from_delayed_call = c.from_delayed_call;
     destroyer->at_frame = 3;
@@ -79,7 +81,7 @@ TEST_P(CoreDestroyThenResume, ASequenceOfADestroyedOwnerNeverResumesAgain) {
     Ref<Waiter> alive(waiter);
     world.RunFrames(1);  // frame 3: destroyed before the due pass
     EXPECT_FALSE(alive);
-    EXPECT_EQ(waiter->resumes, 0) << "resumed in the frame its owner was destroyed";
+    EXPECT_EQ(resumes, 0) << "resumed in the frame its owner was destroyed";
     world.RunFrames(3);
     EXPECT_EQ(world.scheduler().live_sequences(), 0u);
 }
