@@ -89,20 +89,12 @@ int64_t Scheduler::TickOf(double due) {
 void Scheduler::Insert(const Entry& e) {
     const int64_t tick = std::max(TickOf(e.due), cursor_tick_);  // past due: the first slot still to run
     if (tick - cursor_tick_ < kSlots) {
-        uint32_t n = free_nodes_;
-        if (n != kNone) {
-            free_nodes_ = nodes_[n].next;
-        } else {
-            n = static_cast<uint32_t>(nodes_.size());
-            nodes_.push_back({});
+        auto& slot = wheel_[static_cast<size_t>(tick & (kSlots - 1))];
+        if (slot.capacity() == 0 && !spare_buffers_.empty()) {
+            slot.swap(spare_buffers_.back());
+            spare_buffers_.pop_back();
         }
-        nodes_[n] = {e, kNone};
-        Slot& slot = wheel_[static_cast<size_t>(tick & (kSlots - 1))];
-        if (slot.tail == kNone)
-            slot.head = n;
-        else
-            nodes_[slot.tail].next = n;
-        slot.tail = n;
+        slot.push_back(e);
         ++wheel_count_;
     } else {
         PushHeap(e);
@@ -147,8 +139,8 @@ template <class Fn>
 void Scheduler::ForEachWaiting(Fn&& fn) {
     for (size_t i = batch_pos_; i < batch_.size(); ++i) fn(batch_[i]);
     if (wheel_count_ > 0)
-        for (const Slot& slot : wheel_)
-            for (uint32_t n = slot.head; n != kNone; n = nodes_[n].next) fn(nodes_[n].entry);
+        for (auto& slot : wheel_)
+            for (auto& e : slot) fn(e);
     for (auto& e : heap_) fn(e);
 }
 
@@ -313,28 +305,25 @@ void Scheduler::CollectDue() {
         // Ticks grow with due times, so slot after slot is in order once each slot is.
         const int64_t last = std::min(target, cursor_tick_ + kSlots - 1);
         for (int64_t tick = cursor_tick_; tick <= last && wheel_count_ > 0; ++tick) {
-            Slot& slot = wheel_[static_cast<size_t>(tick & (kSlots - 1))];
-            if (slot.head == kNone) continue;
+            auto& slot = wheel_[static_cast<size_t>(tick & (kSlots - 1))];
+            if (slot.empty()) continue;
             const size_t start = batch_.size();
-            // In the slot of `now`, what is not due yet stays, in its order.
-            const bool all_due = tick < target;
-            uint32_t n = slot.head;
-            slot = {};
-            while (n != kNone) {
-                const uint32_t next = nodes_[n].next;
-                if (all_due || nodes_[n].entry.due <= limit) {
-                    batch_.push_back(nodes_[n].entry);
-                    FreeNode(n);
-                    --wheel_count_;
-                } else {
-                    nodes_[n].next = kNone;
-                    if (slot.tail == kNone)
-                        slot.head = n;
+            if (tick < target) {
+                batch_.insert(batch_.end(), slot.begin(), slot.end());
+                wheel_count_ -= slot.size();
+                slot.clear();
+                spare_buffers_.emplace_back().swap(slot);
+            } else {
+                // The slot of `now`: what is not due yet stays, in its order.
+                size_t kept = 0;
+                for (const Entry& e : slot) {
+                    if (e.due <= limit)
+                        batch_.push_back(e);
                     else
-                        nodes_[slot.tail].next = n;
-                    slot.tail = n;
+                        slot[kept++] = e;
                 }
-                n = next;
+                wheel_count_ -= slot.size() - kept;
+                slot.resize(kept);
             }
             if (!std::is_sorted(batch_.begin() + start, batch_.end(), Earlier))
                 std::sort(batch_.begin() + start, batch_.end(), Earlier);

@@ -93,23 +93,7 @@ private:
     static constexpr double kTicksPerSecond = 256.0;
     static int64_t TickOf(double due);
 
-    // Wheel slots are lists of pooled nodes: inserting never reallocates and
-    // a freed node is the next one used, still warm.
-    static constexpr uint32_t kNone = UINT32_MAX;
-    struct Node {
-        Entry entry;
-        uint32_t next;
-    };
-    struct Slot {
-        uint32_t head = kNone;
-        uint32_t tail = kNone;
-    };
-
     void Insert(const Entry& e);
-    void FreeNode(uint32_t n) {
-        nodes_[n].next = free_nodes_;
-        free_nodes_ = n;
-    }
     void PushHeap(const Entry& e);
     Entry PopHeap();
     void CollectDue();
@@ -126,9 +110,10 @@ private:
 
     double now_ = 0.0;
     uint64_t next_seq_ = 0;
-    std::vector<Slot> wheel_;  // slot = tick % kSlots
-    std::vector<Node> nodes_;
-    uint32_t free_nodes_ = kNone;
+    // Slot = tick % kSlots. A drained slot hands its buffer to the next slot
+    // that fills, so buffers stay warm and stop growing once the load is known.
+    std::vector<std::vector<Entry>> wheel_;
+    std::vector<std::vector<Entry>> spare_buffers_;
     int64_t cursor_tick_ = 0;                // the earliest tick a wheel item may have
     size_t wheel_count_ = 0;
     std::vector<Entry> heap_;    // due beyond the wheel
