@@ -24,28 +24,29 @@ std::string PathOf(const GameObject& object);
 void ReportFault(const Component* component, const char* callback, std::exception_ptr error,
                  const char* where = nullptr);
 
-// Runs `call`; an exception is reported and swallowed. Returns false when it threw.
+namespace detail {
 template <class Fn>
-bool Guarded(const Component* component, const char* callback, Fn&& call) noexcept {
+bool RunGuarded(const Component* component, const char* where, const char* callback, Fn&& call) noexcept {
     try {
         std::forward<Fn>(call)();
         return true;
     } catch (...) {
-        ReportFault(component, callback, std::current_exception());
+        ReportFault(component, callback, std::current_exception(), where);
         return false;
     }
+}
+}  // namespace detail
+
+// Runs `call`; an exception is reported and swallowed. Returns false when it threw.
+template <class Fn>
+bool Guarded(const Component* component, const char* callback, Fn&& call) noexcept {
+    return detail::RunGuarded(component, nullptr, callback, std::forward<Fn>(call));
 }
 
 // The same for hooks that belong to no component (an engine system, a scene builder).
 template <class Fn>
 bool GuardedHook(const char* where, const char* callback, Fn&& call) noexcept {
-    try {
-        std::forward<Fn>(call)();
-        return true;
-    } catch (...) {
-        ReportFault(nullptr, callback, std::current_exception(), where);
-        return false;
-    }
+    return detail::RunGuarded(nullptr, where, callback, std::forward<Fn>(call));
 }
 
 // The message of an exception, for messages that carry it elsewhere.
