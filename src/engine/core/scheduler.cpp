@@ -387,7 +387,9 @@ void Scheduler::RunDue() {
         if (batch_pos_ + kAhead < batch_.size()) {
             const Entry& ahead = batch_[batch_pos_ + kAhead];
             if (ahead.sequence) {
+                // A frame spans two lines: the resume pointer, then the promise and state.
                 __builtin_prefetch(ahead.frame);
+                __builtin_prefetch(static_cast<char*>(ahead.frame) + 64);
                 __builtin_prefetch(&tasks_[ahead.id]);
             }
         }
