@@ -17,10 +17,12 @@
 //
 // Joining mid-frame: a component created (or enabled again) before Update (by a
 // button handler, in a fixed step) gets this frame's Update. One created from
-// Update on (in Update, a delayed call, a sequence, LateUpdate) gets Start later
-// in that same frame, before LateUpdate, and its first FixedUpdate, Update and
-// LateUpdate in the next frame, in (execution order, creation order) among the
-// others. So no component ever gets a LateUpdate without the Update before it.
+// Update on gets its Start at the next start point: after the delayed calls of
+// that frame and before LateUpdate when made in Update, a delayed call or a
+// sequence; at the start of the next frame when made in LateUpdate or later.
+// Either way its first FixedUpdate, Update and LateUpdate come in the next
+// frame, in (execution order, creation order) among the others. So no
+// component ever gets a LateUpdate without the Update before it.
 //
 // Destroying a component (or its object) ends its sequences and delayed calls
 // at once: none of them runs again, not even later in the same frame. OnDisable
