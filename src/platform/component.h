@@ -151,15 +151,17 @@ private:
     void CancelInvokeImpl(void (Component::*method)());
     bool IsInvokingImpl(void (Component::*method)()) const;
 
-    GameObject* game_object_ = nullptr;
+    // Laid out without holes (the small fields fill the tail of Object): the
+    // per-frame walks touch fewer lines.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool start_queued_ = false;
     bool on_enable_called_ = false;  // OnEnable ran and OnDisable has not yet
     uint8_t callbacks_ = 0;
-    int execution_order_ = 0;
+    GameObject* game_object_ = nullptr;
     uint64_t creation_seq_ = 0;
+    int execution_order_ = 0;
     uint32_t invoke_epoch_ = 0;
     uint32_t instance_type_ = 0;  // accessor type it is counted under (platform/instance.h), or 0
     // Positions in the per-frame call lists, or -1.
