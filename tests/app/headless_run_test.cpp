@@ -161,6 +161,40 @@ TEST(HeadlessRun, DemoStartsFromTheContentFolder) {
     std::filesystem::remove_all(data);
 }
 
+TEST(HeadlessRun, FixtureLevelsPlayFromTheMissionPanelToTheirEndScreens) {
+    struct Case {
+        const char* level;
+        std::vector<std::string> in_order;  // lines that must appear, in this order (vehicles echo their names)
+        const char* prefs_line;
+    };
+    for (const Case& c : {Case{"Level2", {"vehicle: Truck", "vehicle: Tractor0", "driving", "YOU  JUST  CRASHED!", "Level Failed", "fail reason: YOU  JUST  CRASHED!"},
+                               "TotalCoins=0"},
+                          Case{"Level3", {"vehicle: Truck", "vehicle: Tractor0", "driving", "complete: Level complete"}, "TotalCoins=1000"}}) {
+        SCOPED_TRACE(c.level);
+        std::string data = TempDir("ym_run_play");
+        {
+            std::filesystem::create_directories(data);
+            auto store = ym::SqlitePrefsStore::Open(std::filesystem::path(data) / "prefs.sqlite");
+            ASSERT_TRUE(store);
+            store->SetInt("TotalCoins", 0);
+        }
+        RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--scene", c.level, "--data-dir",
+                               data, "--script", YM_FIXTURES_DIR "/scripts/level_drive_ahead.txt", "--seconds", "14",
+                               "--dump-prefs"});
+        ASSERT_EQ(r.exit_code, 0);
+        auto at = r.lines.begin();
+        for (const std::string& line : c.in_order) {
+            at = std::find(at, r.lines.end(), line);
+            ASSERT_NE(at, r.lines.end()) << "missing, or out of order: " << line;
+        }
+        EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), c.prefs_line), r.lines.end());
+        // The chosen tractor replaced the scene's truck one second after the start.
+        auto driving = std::find(r.lines.begin(), r.lines.end(), "driving");
+        EXPECT_EQ(std::find(driving, r.lines.end(), "vehicle: Truck"), r.lines.end());
+        std::filesystem::remove_all(data);
+    }
+}
+
 TEST(HeadlessRun, FrontEndFromAFreshDeviceIntoTheFirstLevel) {
     std::string data = TempDir("ym_run_frontend");
     RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/frontend", "--data-dir", data, "--script",
@@ -191,6 +225,31 @@ TEST(HeadlessRun, FrontEndFromAFreshDeviceIntoTheFirstLevel) {
                          "TotalUnlockLevels=1", "WatchVideoAndGetCar=0", "YouTube=0",
                          "YouTubeLink=https://video.example.com/@YardmasterStudio", "levelselection=1",
                          "setPrivacyPolicy=0"}));
+    std::filesystem::remove_all(data);
+}
+
+TEST(HeadlessRun, CourseFixtureIsParkedFromTheMissionPanelToLevelComplete) {
+    std::string data = TempDir("ym_run_park");
+    RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/course", "--data-dir", data, "--script",
+                           YM_FIXTURES_DIR "/course/park.txt", "--seconds", "16", "--dump-prefs"});
+    ASSERT_EQ(r.exit_code, 0);
+    auto at = [&](const std::string& line) { return std::find(r.lines.begin(), r.lines.end(), line) - r.lines.begin(); };
+    const auto end = static_cast<long>(r.lines.size());
+    // The truck reached the bay (its passenger got off), stood long enough, and the level completed.
+    ASSERT_LT(at("Finding Player"), end);
+    ASSERT_LT(at("Parked"), end);
+    ASSERT_LT(at("screen: LevelComplete"), end);
+    EXPECT_LT(at("Finding Player"), at("Parked"));
+    EXPECT_LT(at("Parked"), at("screen: LevelComplete"));
+    EXPECT_EQ(at("screen: LevelFail"), end);
+    // The indicator counted the bay down from 40 units away (200m) to inside it.
+    std::vector<std::string> distance;
+    for (auto& l : r.lines)
+        if (l.rfind("distance: ", 0) == 0) distance.push_back(l.substr(10));
+    ASSERT_FALSE(distance.empty());
+    EXPECT_EQ(distance.front(), "200m");
+    EXPECT_EQ(distance.back().front(), '-');
+    EXPECT_LT(at("TotalCoins=1000"), end);
     std::filesystem::remove_all(data);
 }
 
