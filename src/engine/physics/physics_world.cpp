@@ -176,7 +176,9 @@ void PhysicsWorld::RemoveBody(BodyRecord& b) {
         }
     if (b.action) dynamics_->removeAction(b.action.get());
     b.action.reset();
+    b.watcher = nullptr;
     if (b.in_world) RemoveBodyFromWorld(b);
+    if (b.body) Forget(*b.body);
     if (b.body) {
         b.rb->velocity_ = ToVec(b.body->getLinearVelocity());
         b.rb->angular_velocity_ = ToVec(b.body->getAngularVelocity()) * math::kRad2Deg;
@@ -247,8 +249,11 @@ void PhysicsWorld::UnbuildCollider(ColliderRecord& c) {
     }
     if (c.object) {
         dynamics_->removeCollisionObject(c.object.get());
+        Forget(*c.object);
         c.object.reset();
     }
+    c.motion_linear = c.motion_angular = btVector3(0, 0, 0);
+    c.moving = false;
     if (BodyRecord* b = c.body) {
         ColliderRecord* raw = &c;
         if (std::erase(b->solids, raw) > 0) {
@@ -500,19 +505,28 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
             structure_dirty_ = true;
         }
     }
+    bool carried = false;
     if (moved) {
         const Transform& t = go.transform();
         // A root's local pose is its world pose (and its rotation is kept normalised).
         b.now = t.parent() ? detail::Pose{t.position(), t.rotation()} : detail::Pose{t.local_position(), t.local_rotation()};
         btTransform frame = ToBt(b.now.position + b.now.rotation * b.com_offset, b.now.rotation);
+        // Only an ancestor moved: the parent carries the body. Bullet goes on from
+        // the carried pose, with the velocities relative to the carrier, and the
+        // interpolation keeps its trail, so the carried body glides.
+        carried = !b.kinematic && t.parent() && b.in_world && !b.watch.OwnChanged(go);
+        if (carried)
+            detail::MotionOf(b.body->getWorldTransform(), frame, StepLength(), b.carry_linear, b.carry_angular);
         b.body->setWorldTransform(frame);
-        if (!b.kinematic) {
+        if (!b.kinematic && !carried) {
             // A teleport: keeps the velocities, leaves no trail for interpolation.
             b.body->setInterpolationWorldTransform(frame);
             b.previous = b.current = b.now;
         }
         b.watch.Snapshot(go, nullptr);
     }
+    if (!carried) b.carry_linear = b.carry_angular = btVector3(0, 0, 0);
+    b.carried = carried;
     PlaceTriggers(b);
 }
 
@@ -539,9 +553,27 @@ void PhysicsWorld::SyncStatic(ColliderRecord& c) {
         c.needs_build = structure_dirty_ = true;
         return;
     }
-    c.object->setWorldTransform(ColliderFrame(c));
+    const btTransform frame = ColliderFrame(c);
+    if (c.desc.trigger) {
+        c.moving = false;
+    } else {
+        // Moved by code: what stands on it rides along at that speed in the coming step.
+        detail::MotionOf(c.object->getWorldTransform(), frame, StepLength(), c.motion_linear, c.motion_angular);
+        c.moving = true;
+    }
+    c.object->setWorldTransform(frame);
     dynamics_->updateSingleAabb(c.object.get());
     c.watch.Snapshot(go, nullptr);
+}
+
+float PhysicsWorld::StepLength() const {
+    const float step = world_.fixed_delta_time();
+    return step > 0 ? step : 0.02f;
+}
+
+void PhysicsWorld::Forget(const btCollisionObject& object) {
+    for (auto& b : bodies_)
+        if (b->watcher) b->watcher->OnObjectRemoved(object);
 }
 
 void PhysicsWorld::Sync() {
@@ -564,7 +596,12 @@ void PhysicsWorld::Sync() {
             c.needs_build = structure_dirty_ = true;
             continue;
         }
-        if (c.watch.Changed(ref.transform->gameObject(), nullptr)) SyncStatic(c);
+        if (c.watch.Changed(ref.transform->gameObject(), nullptr)) {
+            SyncStatic(c);
+        } else if (c.moving) {
+            c.motion_linear = c.motion_angular = btVector3(0, 0, 0);
+            c.moving = false;
+        }
     }
     if (reap_ || structure_dirty_ || attachment_dirty_) SyncStructure(false);
 }
@@ -628,6 +665,7 @@ btActionInterface* PhysicsWorld::SetAction(Rigidbody& rb, std::unique_ptr<btActi
     if (!b) return nullptr;
     if (b->action) dynamics_->removeAction(b->action.get());
     b->action = std::move(action);
+    b->watcher = dynamic_cast<detail::GroundWatcher*>(b->action.get());
     if (b->action) dynamics_->addAction(b->action.get());
     return b->action.get();
 }

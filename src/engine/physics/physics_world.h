@@ -70,6 +70,8 @@ public:
     // A point of the body's object (local space) in the Bullet body's frame.
     btVector3 BodyFramePoint(const Rigidbody& rb, const Vec3& local) const;
     // An action (a vehicle) stepped with the world; it is removed with the body's simulation.
+    // An action that is a detail::GroundWatcher hears of every body or static
+    // collider removed from the simulation before it is freed.
     btActionInterface* SetAction(Rigidbody& rb, std::unique_ptr<btActionInterface> action);
     btActionInterface* ActionOf(const Rigidbody& rb) const;
 
@@ -128,6 +130,9 @@ private:
     btTransform ColliderFrame(const ColliderRecord& c) const;
     void PlaceTriggers(BodyRecord& b);
     void WriteBack(float step);
+    float StepLength() const;
+    // Tells the actions that keep other objects (vehicles' wheel grounds) that one is about to be freed.
+    void Forget(const btCollisionObject& object);
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -25,6 +25,10 @@ public:
         if (!parent || parent == stop) return count_ != 1;
         return ChangedAbove(*parent, stop);
     }
+    // True when the object's own local pose or parent differs, not only an ancestor's.
+    bool OwnChanged(const GameObject& object) const {
+        return !valid_ || count_ == 0 || !first_.Same(object, ParentOf(object));
+    }
     void Snapshot(const GameObject& object, const GameObject* stop);
     void Invalidate() { valid_ = false, count_ = 0, rest_.clear(); }
 
