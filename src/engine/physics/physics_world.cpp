@@ -20,22 +20,17 @@ std::vector<Installed>& Installations() {
     return list;
 }
 
-// A body's own colliders never meet; the groups and masks do the rest.
-class OwnColliderFilter final : public btOverlapFilterCallback {
-public:
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
-            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-            return false;
-        auto* t0 = static_cast<const detail::ProxyTag*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        auto* t1 = static_cast<const detail::ProxyTag*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        return !(t0 && t1 && t0->body && t0->body == t1->body);
-    }
-};
-
 std::string Describe(const Component& c) { return std::string(c.type_name()) + " on '" + c.gameObject().name() + "'"; }
 
 }  // namespace
+
+bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    auto* t0 = static_cast<const detail::ProxyTag*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+    auto* t1 = static_cast<const detail::ProxyTag*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+    return !(t0 && t1 && t0->body && t0->body == t1->body);
+}
 
 int PhysicsWorld::MaskOf(int group) {
     switch (group) {
@@ -66,7 +61,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                          config_.get());
     Configure(*broadphase_, *dynamics_);
-    filter_ = std::make_unique<OwnColliderFilter>();
+    filter_ = std::make_unique<PairFilter>();
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
 
     Installations().push_back({&world_, this});

@@ -45,6 +45,12 @@ public:
     };
     static constexpr int kMaskAll = (1 << 6) - 1;
     static int MaskOf(int group);
+    // The pair filter this world installs: the groups and masks, and a body's own
+    // colliders (objects whose detail::ProxyTag names the same body) never meet.
+    class PairFilter final : public btOverlapFilterCallback {
+    public:
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    };
     // The Bullet settings this world runs with; a bare Bullet world made for
     // comparison (the benchmark) takes the same.
     static void Configure(btDbvtBroadphase& broadphase, btDiscreteDynamicsWorld& dynamics);
