@@ -1,13 +1,37 @@
 #include "ads/ads_manager.h"
 
+#include <string_view>
+
 #include "foundation/saved_keys.h"
+#include "foundation/scene_names.h"
+#include "foundation/settings_names.h"
+#include "frontend/boat_selection_page_handler.h"
+#include "frontend/main_menu_handler.h"
 #include "platform/ad_mediator.h"
 #include "platform/prefs_store.h"
 #include "platform/registry.h"
 
 namespace ym {
 
-AdsManager::AdsManager() : gameId(Application::Setting("AdsGameId")) {}
+namespace {
+
+// The screens a hand-out refreshes, each only when it is loaded.
+void RefreshPurse() {
+    if (MainMenuHandler* menu = MainMenuHandler::Instance()) menu->UpdateCoins();
+}
+
+// The level-complete screen's bonus line is reached through the registry by
+// its type and method names, so the ad manager needs none of that screen's code.
+void RefreshBonusLine() {
+    constexpr std::string_view kType = "LevelBonus";
+    Component* bonus = FindFirstComponent([](const Component* c) { return kType == c->type_name(); }, false);
+    if (!bonus) return;
+    if (const MethodInfo* update = FindMethod(kType, "UpdateBonus", ArgKind::None)) update->Invoke(*bonus);
+}
+
+}  // namespace
+
+AdsManager::AdsManager() : gameId(Application::Setting(settings::AdsGameId)) {}
 
 void AdsManager::Awake() {
     AdMediator& mediator = AdMediator::Current();
@@ -110,28 +134,33 @@ void AdsManager::HandleShowResult(ShowResult result) {
 void AdsManager::VideoRewardSuccess() {
     Debug::Log("Video RewardSuccess here");
     auto& prefs = PrefsStore::Current();
-    // The menu, tractor-page and bonus-line refreshes of the hand-out join here
-    // with those screens; each runs only when its screen is loaded.
+    // Each refresh runs only when its screen is loaded; the saved changes are made either way.
     switch (currentRewardType) {
         case RewardType::None:
-        case RewardType::Unlock:
             break;
         case RewardType::Coins:
             prefs.SetInt(keys::TotalCoins, prefs.GetInt(keys::TotalCoins) + 500);
+            RefreshPurse();
+            break;
+        case RewardType::Unlock:
+            if (BoatSelectionPageHandler* page = BoatSelectionPageHandler::Instance()) page->WatchVideoToUnlockTractor();
             break;
         case RewardType::WatchToSkip: {
             int32_t current = prefs.GetInt(keys::CurrentLevel);
             if (current == prefs.GetInt(keys::TotalUnlockLevels)) prefs.SetInt(keys::TotalUnlockLevels, current + 1);
             Time::set_time_scale(1.0f);
             Invoke(&AdsManager::ShowBannerAdsTop, 0.1f);
-            SceneManager::LoadScene("VehicleSelection");
+            SceneManager::LoadScene(scenes::VehicleSelection);
             break;
         }
         case RewardType::WatchToRide:
             prefs.SetInt(keys::WatchVideoAndGetCar, 1);
+            if (BoatSelectionPageHandler* page = BoatSelectionPageHandler::Instance()) page->CallDebug();
             break;
         case RewardType::DoubleReward:
             prefs.SetInt(keys::TotalCoins, prefs.GetInt(keys::TotalCoins) + 1000);
+            RefreshPurse();
+            RefreshBonusLine();
             break;
     }
     currentRewardType = RewardType::None;

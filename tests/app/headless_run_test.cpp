@@ -161,4 +161,37 @@ TEST(HeadlessRun, DemoStartsFromTheContentFolder) {
     std::filesystem::remove_all(data);
 }
 
+TEST(HeadlessRun, FrontEndFromAFreshDeviceIntoTheFirstLevel) {
+    std::string data = TempDir("ym_run_frontend");
+    RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/frontend", "--data-dir", data, "--script",
+                           YM_FIXTURES_DIR "/scripts/frontend_flow.txt", "--seconds", "8", "--dump-prefs"});
+    ASSERT_EQ(r.exit_code, 0);
+    auto has = [&](const std::string& line) { return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end(); };
+    // The tractor page opened on tractor 0; level 1 was chosen; the loading screen counted up in whole
+    // percentages and handed over to the level.
+    EXPECT_TRUE(has("countBoat0"));
+    EXPECT_TRUE(has("CheckLevelUnlock1"));
+    EXPECT_TRUE(has("Current Level1"));
+    std::vector<std::string> loading;
+    for (auto& l : r.lines)
+        if (l.rfind("loading: ", 0) == 0 && (loading.empty() || loading.back() != l)) loading.push_back(l);
+    EXPECT_EQ(loading, (std::vector<std::string>{"loading: Loading 0%", "loading: Loading 30%", "loading: Loading 60%",
+                                                 "loading: Loading 90%"}));
+    EXPECT_TRUE(has("mission: Level 1: park the tractor in the bay"));
+    EXPECT_TRUE(has("TractorPage coins: 200"));
+    // Everything the chain saved: consent, the menu's and pages' first-run seeds, tractor 2 bought
+    // for 800 of the 1000 starting coins and chosen, level 1 being played.
+    std::vector<std::string> prefs;
+    for (auto it = std::find(r.lines.begin(), r.lines.end(), "run ends"); it != r.lines.end(); ++it)
+        if (it->find('=') != std::string::npos) prefs.push_back(*it);
+    EXPECT_EQ(prefs, (std::vector<std::string>{
+                         "Car0=0", "Car1=0", "Car2=0", "Car3=6", "Car4=7", "Car5=8", "CarIndex=2", "CurrentLevel=1",
+                         "MusicOnCount=0", "NewPlayerPref=0", "PrivacyPolicy=1", "RateUs=0", "SerPlayerPref=1",
+                         "SetNewPlayerPref=1", "SetPlayerPref=0", "SetVideoCounter=1", "TotalCoins=200",
+                         "TotalUnlockLevels=1", "WatchVideoAndGetCar=0", "YouTube=0",
+                         "YouTubeLink=https://video.example.com/@YardmasterStudio", "levelselection=1",
+                         "setPrivacyPolicy=0"}));
+    std::filesystem::remove_all(data);
+}
+
 }  // namespace

@@ -1,0 +1,102 @@
+#include "frontend/main_menu_handler.h"
+
+#include "foundation/first_run_seeds.h"
+#include "foundation/saved_keys.h"
+#include "foundation/scene_names.h"
+#include "foundation/screen_steps.h"
+#include "foundation/settings_names.h"
+#include "platform/prefs_store.h"
+#include "platform/volume_manager.h"
+
+namespace ym {
+
+void MainMenuHandler::OnEnable() {
+    if (Image* button = BTN_SOUND.get()) button->set_sprite(isSoundPause ? BTN_SOUND_OFF : BTN_SOUND_ON);
+}
+
+void MainMenuHandler::Start() {
+    // The purse shows before the seeding: a fresh device sees 0 at its first visit.
+    UpdateCoins();
+    screen::MenuMusic();
+    SeedFirstRun();
+    ApplySoundSwitch(PrefsStore::Current().GetInt(keys::MusicOnCount) == 0);
+}
+
+void MainMenuHandler::SeedFirstRun() {
+    PrefsStore& prefs = PrefsStore::Current();
+    FirstRunSeeds player(prefs, keys::SetPlayerPref, FirstRunSeeds::Marker::Shared);
+    player.Int(keys::SetPlayerPref, 0);
+    player.Int(keys::MusicOnCount, 0);
+    player.Int(keys::TotalCoins, 1000);
+
+    FirstRunSeeds links(prefs, keys::NewPlayerPref, FirstRunSeeds::Marker::OwnedAlone);
+    links.Int(keys::NewPlayerPref, 0);
+    links.Int(keys::YouTube, 0);
+    links.Int(keys::CarKey(1), 0);
+    links.String(keys::YouTubeLink, Application::Setting(settings::YouTubeLink));
+}
+
+// The key, the caption, the picture, then the sound and the music volume.
+void MainMenuHandler::ApplySoundSwitch(bool on) {
+    PrefsStore::Current().SetInt(keys::MusicOnCount, on ? 0 : 1);
+    screen::SetText(SoundOnoffText, on ? "Sound On" : "Sound Off");
+    if (Image* button = BTN_SOUND.get()) button->set_sprite(on ? BTN_SOUND_ON : BTN_SOUND_OFF);
+    VolumeManager& volumes = VolumeManager::Current();
+    volumes.SetSoundVolume(on ? 1.0f : 0.0f);
+    volumes.SetMusicVolume(on ? 1.0f : 0.0f);
+}
+
+void MainMenuHandler::UpdateCoins() {
+    screen::SetText(TotalCoins, std::to_string(PrefsStore::Current().GetInt(keys::TotalCoins)));
+}
+
+void MainMenuHandler::StartGame() {
+    screen::PlaySound();
+    SceneManager::LoadScene(scenes::VehicleSelection);
+}
+
+void MainMenuHandler::OnSettingClick() {
+    screen::PlaySound();
+    screen::SetActive(Menu, false);
+    screen::SetActive(Setting, true);
+}
+
+void MainMenuHandler::OnSettingClose() {
+    screen::PlaySound();
+    screen::SetActive(Menu, true);
+    screen::SetActive(Setting, false);
+}
+
+void MainMenuHandler::MoreGames() {
+    screen::PlaySound();
+    Application::OpenURL(Application::Setting(settings::MoreGamesUrl));
+}
+
+void MainMenuHandler::RateUs() {
+    screen::PlaySound();
+    Application::OpenURL(Application::Setting(settings::RateUsUrl));
+}
+
+// No click: the switch itself may be what silences it.
+void MainMenuHandler::SoundOnOff() { ApplySoundSwitch(PrefsStore::Current().GetInt(keys::MusicOnCount) != 0); }
+
+}  // namespace ym
+
+YM_REGISTER(ym::MainMenuHandler, [](auto& t) {
+    using ym::MainMenuHandler;
+    t.Field("TotalCoins", &MainMenuHandler::TotalCoins);
+    t.Field("Menu", &MainMenuHandler::Menu);
+    t.Field("Setting", &MainMenuHandler::Setting);
+    t.Field("isSoundPause", &MainMenuHandler::isSoundPause);
+    t.Field("BTN_SOUND", &MainMenuHandler::BTN_SOUND);
+    t.Field("BTN_SOUND_ON", &MainMenuHandler::BTN_SOUND_ON);
+    t.Field("BTN_SOUND_OFF", &MainMenuHandler::BTN_SOUND_OFF);
+    t.Field("SoundOnoffText", &MainMenuHandler::SoundOnoffText);
+    t.Method("UpdateCoins", &MainMenuHandler::UpdateCoins);
+    t.Method("StartGame", &MainMenuHandler::StartGame);
+    t.Method("OnSettingClick", &MainMenuHandler::OnSettingClick);
+    t.Method("OnSettingClose", &MainMenuHandler::OnSettingClose);
+    t.Method("MoreGames", &MainMenuHandler::MoreGames);
+    t.Method("RateUs", &MainMenuHandler::RateUs);
+    t.Method("SoundOnOff", &MainMenuHandler::SoundOnOff);
+});

@@ -1,0 +1,127 @@
+// Every reward of a watched video, with and without the screen it refreshes.
+#include "ads/ads_manager.h"
+#include "frontend/boat_selection_page_handler.h"
+#include "frontend/frontend_fixture.h"
+#include "platform/registry.h"
+
+#if __has_include("level/level_bonus.h")
+#include "level/level_bonus.h"
+#else
+namespace ym {
+// Until the level-complete screen's bonus line is built: its fields and
+// method as that screen declares them, reached by the ad manager by name.
+class LevelBonus : public Component {
+public:
+    YM_COMPONENT(LevelBonus)
+    Ref<Text> BonusText;
+    Ref<GameObject> DoubleReward;
+    void UpdateBonus() {
+        if (BonusText) BonusText->set_text("Bonus Rewards : 1000 Coins");
+        if (DoubleReward) DoubleReward->SetActive(false);
+    }
+};
+}  // namespace ym
+YM_REGISTER(ym::LevelBonus, [](auto& t) {
+    t.Field("BonusText", &ym::LevelBonus::BonusText);
+    t.Field("DoubleReward", &ym::LevelBonus::DoubleReward);
+    t.Method("UpdateBonus", &ym::LevelBonus::UpdateBonus);
+});
+#endif
+
+namespace ym::test {
+namespace {
+
+struct RewardRefreshTest : FrontendTest {
+    void SetUp() override {
+        FrontendTest::SetUp();
+        BootToMenu();
+        ads = AdsManager::Instance();
+        ASSERT_NE(ads, nullptr);
+        mediator.rewarded_ready = true;
+    }
+    void Watch(RewardType type) {
+        ads->ShowRewardedVideo(type);
+        mediator.CompleteRewardedVideo();
+        EXPECT_EQ(ads->currentRewardType, RewardType::None);
+    }
+    // Past the page's first run, which would seed "CarIndex" 0; the counters are still seeded.
+    void OpenTractorPageOn(int tractor) {
+        prefs.SetInt("SetVideoCounter", 1);
+        prefs.SetInt("CarIndex", tractor);
+        GoTo("VehicleSelection");
+    }
+    AdsManager* ads = nullptr;
+};
+
+TEST_F(RewardRefreshTest, CoinsRaiseThePurseAndTheMenuShowsIt) {
+    Watch(RewardType::Coins);
+    EXPECT_EQ(prefs.GetInt("TotalCoins"), 1500);
+    EXPECT_EQ(TextOf("Canvas/Menu/Coins"), "1500");  // at once, the menu is open
+    GoTo("LevelSelection");  // no menu: the coins still count
+    Watch(RewardType::Coins);
+    EXPECT_EQ(prefs.GetInt("TotalCoins"), 2000);
+}
+
+TEST_F(RewardRefreshTest, UnlockCountsForTheTractorOnShowOnlyWhileThePageIsOpen) {
+    Watch(RewardType::Unlock);  // in the main menu: nothing to count for
+    EXPECT_EQ(prefs.GetInt("Car3"), 0);  // not seeded yet: the page never opened
+    OpenTractorPageOn(3);
+    ASSERT_EQ(prefs.GetInt("Car3"), 6);
+    Watch(RewardType::Unlock);
+    EXPECT_EQ(prefs.GetInt("Car3"), 5);
+    EXPECT_EQ(TextOf("Canvas/TractorPage/WatchText"), "Watch 5 Videos");
+    GoTo("MainMenu");
+    Watch(RewardType::Unlock);
+    EXPECT_EQ(prefs.GetInt("Car3"), 5);
+}
+
+TEST_F(RewardRefreshTest, RideOffersPlayOnTheLockedTractorOnShow) {
+    GoTo("MainMenu");
+    Watch(RewardType::WatchToRide);  // no page: only the flag
+    EXPECT_EQ(prefs.GetInt("WatchVideoAndGetCar"), 1);
+    EXPECT_FALSE(prefs.HasKey("CarIndex"));
+
+    prefs.SetInt("WatchVideoAndGetCar", 0);
+    OpenTractorPageOn(4);
+    ASSERT_FALSE(Shown("Canvas/TractorPage/PlayButton"));
+    ASSERT_EQ(prefs.GetInt("CarIndex"), 4);
+    prefs.SetInt("CarIndex", 0);
+    Watch(RewardType::WatchToRide);
+    EXPECT_TRUE(Shown("Canvas/TractorPage/PlayButton"));
+    EXPECT_FALSE(Shown("Canvas/TractorPage/VideoOffer"));
+    EXPECT_FALSE(Shown("Canvas/TractorPage/BuyButton"));
+    EXPECT_EQ(prefs.GetInt("CarIndex"), 4);
+    EXPECT_EQ(prefs.GetInt("Car4"), 7);
+}
+
+TEST_F(RewardRefreshTest, DoubleRewardRefreshesThePurseAndTheBonusLine) {
+    Watch(RewardType::DoubleReward);
+    EXPECT_EQ(prefs.GetInt("TotalCoins"), 2000);
+    EXPECT_EQ(TextOf("Canvas/Menu/Coins"), "2000");
+
+    world.NewScene("LevelComplete");
+    GameObject* button = world.CreateObject("DoubleRewardButton");
+    auto* bonus = world.CreateObject("Bonus")->AddComponent<LevelBonus>();
+    bonus->BonusText = world.CreateObject("BonusText")->AddComponent<Text>();
+    bonus->DoubleReward = button;
+    Watch(RewardType::DoubleReward);
+    EXPECT_EQ(prefs.GetInt("TotalCoins"), 3000);
+    EXPECT_EQ(bonus->BonusText->text(), "Bonus Rewards : 1000 Coins");
+    EXPECT_FALSE(button->active_self());
+
+    GoTo("LevelSelection");  // neither screen
+    Watch(RewardType::DoubleReward);
+    EXPECT_EQ(prefs.GetInt("TotalCoins"), 4000);
+}
+
+TEST_F(RewardRefreshTest, NothingPendingPaysNothing) {
+    auto before = prefs.Entries();
+    mediator.CompleteRewardedVideo();
+    auto after = prefs.Entries();
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].value, after[i].value) << before[i].key;
+    EXPECT_TRUE(Logged("Video RewardSuccess here"));
+}
+
+}  // namespace
+}  // namespace ym::test
