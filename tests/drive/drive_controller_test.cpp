@@ -179,6 +179,34 @@ TEST_F(DriveTest, BrakeStopsThenReversesAndTheHandbrakeStopsShorterThanCoasting)
     EXPECT_LT(braking.position().z - z_brake, 0.5f * (coasting.position().z - z_coast));
 }
 
+TEST_F(DriveTest, AtFullLockTheTyresLetGoBelowOneG) {
+    // Full steering at speed: the sideways grip gives out (the vehicle slides
+    // wide) instead of holding well over 1 g, the truck's near 0.8 g, the tractor's lower.
+    struct Case {
+        const char* prefab;
+        float kmh;
+        float min_g, max_g;
+    };
+    for (const Case& c : {Case{kTruckPrefab, 60, 0.6f, 0.95f}, Case{kTractorPrefab, 35, 0.2f, 0.7f}}) {
+        Car car = MakeCar(c.prefab, Vec3(0, 1, -1500));
+        Seconds(1);
+        car.drive->set_speed(c.kmh);
+        car.controls().steer = 1;
+        float peak = 0;
+        for (int i = 0; i < 180; ++i) {
+            Seconds(1.0 / 60.0);
+            const Vec3 v = car.body->velocity();
+            const float yaw = std::fabs(car.body->angular_velocity().y) * math::kDeg2Rad;
+            peak = std::max(peak, std::hypot(v.x, v.z) * yaw / 9.81f);
+        }
+        EXPECT_GT(peak, c.min_g) << c.prefab;
+        EXPECT_LT(peak, c.max_g) << c.prefab;
+        EXPECT_GT(car.object->transform().up().y, 0.9f) << c.prefab;  // on its wheels
+        Destroy(car.object);
+        Seconds(0.1);
+    }
+}
+
 struct PlatformCase {
     const char* name;
     Vec3 velocity;  // of the platform
