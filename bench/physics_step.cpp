@@ -506,7 +506,6 @@ void Run(benchmark::State& state, int slot) {
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
             // The odometer, read outside the timing every 100 steps (2 s, about 20 m).
             const Vec3 at = level->truck_position();
-            if (getenv("YM_TRACE")) std::printf("trace %d %d %.1f %.1f %.1f\n", slot, chunk, at.x, at.y, at.z);
             travelled += glm::distance(Vec3(at.x, 0, at.z), Vec3(last.x, 0, last.z));
             last = at;
         }

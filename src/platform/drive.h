@@ -5,8 +5,16 @@
 //
 // A vehicle is an object with a Rigidbody, its colliders and a DriveController;
 // the controller drives a raycast vehicle on that body in every fixed step.
-// Trucks and tractors differ only by their data: the body's mass, the
-// controller's forces and speeds, the wheel positions and the collider sizes.
+// Trucks and tractors differ only by their data: the controller's
+// VehicleTuning (mass, centre of mass, forces, speeds, wheels, suspension,
+// grip) and the collider sizes, kept in their prefab files
+// (content/prefabs/Truck.json, Tractor.json). Only the root, which carries
+// the chassis collider, is tagged "Player"; the end markers are child objects
+// tagged "CarFront" and "CarBack" with trigger colliders.
+//
+// The wheels work relative to what they stand on: on a moving platform (a
+// kinematic body, or a collider moved by code) the vehicle is carried, its
+// suspension rides at its normal height and its speeds are over that ground.
 //
 // Speeds are in km/h, angles in degrees, forces in newtons, lengths in metres.
 #include <cstdint>
