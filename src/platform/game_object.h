@@ -78,11 +78,11 @@ private:
 
     GameObject* owner_;
     GameObject* parent_ = nullptr;
+    uint32_t changes_ = 0;  // beside the parent: the physics poll reads both
     std::vector<GameObject*> children_;
     Vec3 local_position_{0, 0, 0};
     Quat local_rotation_{1, 0, 0, 0};
     Vec3 local_scale_{1, 1, 1};
-    uint32_t changes_ = 0;
 };
 
 class GameObject : public Object {

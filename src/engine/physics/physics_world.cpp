@@ -276,7 +276,7 @@ void PhysicsWorld::BuildCollider(ColliderRecord& c) {
     c.watch.Snapshot(go, c.body ? &c.body->rb->gameObject() : nullptr);
 
     if (!c.body) {
-        statics_.push_back({&c, &col, &go.transform()});
+        statics_.push_back({&c, &col, &go.transform(), c.desc, go.transform().change_count(), !go.transform().parent()});
         c.in_statics = true;
     }
     std::string error;
@@ -578,24 +578,31 @@ void PhysicsWorld::Sync() {
     for (size_t i = 0; i < bodies_.size(); ++i) {
         SyncBody(*bodies_[i]);
     }
+    // Every static on the list is built here: those flagged below wait for the sweep at the end.
     const size_t n = statics_.size();
     for (size_t i = 0; i < n; ++i) {
-        const StaticRef& ref = statics_[i];
-        ColliderRecord& c = *ref.record;
-        if (c.needs_build) continue;
+        StaticRef& ref = statics_[i];
         if (!ref.collider->alive()) {
             reap_ = true;
             continue;
         }
-        if (!ref.collider->SameShape(c.desc)) {
-            c.needs_build = structure_dirty_ = true;
+        if (!ref.collider->SameShape(ref.desc)) {
+            ref.record->needs_build = structure_dirty_ = true;
             continue;
         }
-        if (c.watch.Changed(ref.transform->gameObject(), nullptr)) {
+        const Transform& t = *ref.transform;
+        // A new parent counts as a change of the transform itself.
+        const bool still = ref.root ? t.change_count() == ref.changes : !ref.record->watch.Changed(t.gameObject(), nullptr);
+        if (!still) {
+            ColliderRecord& c = *ref.record;
             SyncStatic(c);
-        } else if (c.moving) {
+            ref.changes = t.change_count();
+            ref.root = !t.parent();
+            ref.moving = c.moving;
+        } else if (ref.moving) {
+            ColliderRecord& c = *ref.record;
             c.motion_linear = c.motion_angular = btVector3(0, 0, 0);
-            c.moving = false;
+            c.moving = ref.moving = false;
         }
     }
     if (reap_ || structure_dirty_ || attachment_dirty_) SyncStructure(false);

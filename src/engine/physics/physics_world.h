@@ -150,12 +150,18 @@ private:
 
     std::vector<std::unique_ptr<BodyRecord>> bodies_;        // in the order they were enabled
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // the same
-    // Colliders without a body, polled every step. Kept contiguous with the
-    // addresses the poll touches, so they can be fetched ahead of use.
+    // Colliders without a body, polled every step. Kept contiguous, with a copy
+    // of what the poll compares (the shape as built, and for a root object its
+    // transform's change count), so that the poll reads the collider and its
+    // transform and nothing else while nothing moved.
     struct StaticRef {
         ColliderRecord* record;
         const Collider* collider;
         const Transform* transform;
+        detail::ShapeDesc desc;
+        uint32_t changes = 0;
+        bool root = false;    // no parent when last seen: the change count says it all
+        bool moving = false;  // the record's motion is not zero
     };
     std::vector<StaticRef> statics_;
     uint32_t next_collider_id_ = 1;
