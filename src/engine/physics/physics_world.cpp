@@ -574,13 +574,33 @@ void PhysicsWorld::Forget(const btCollisionObject& object) {
 void PhysicsWorld::Sync() {
     // Destroyed components are noticed in the passes below and swept after them.
     SyncStructure(false);
-    // Components are scattered over the heap: fetch the next ones while this one is checked.
+    // Components and records are scattered over the heap: fetch the ones a few
+    // places ahead while this one is checked.
+    constexpr size_t kAhead = 4;
     for (size_t i = 0; i < bodies_.size(); ++i) {
+        // Two stages: the records further ahead, then what the nearer ones point to.
+        if (i + 2 * kAhead < bodies_.size()) {
+            const BodyRecord& far = *bodies_[i + 2 * kAhead];
+            __builtin_prefetch(far.rb);
+            for (const ColliderRecord* c : far.solids) __builtin_prefetch(c);
+            for (const ColliderRecord* c : far.triggers) __builtin_prefetch(c);
+        }
+        if (i + kAhead < bodies_.size()) {
+            const BodyRecord& near = *bodies_[i + kAhead];
+            for (const ColliderRecord* c : near.solids) __builtin_prefetch(c->collider);
+            for (const ColliderRecord* c : near.triggers) __builtin_prefetch(c->collider);
+        }
         SyncBody(*bodies_[i]);
     }
     // Every static on the list is built here: those flagged below wait for the sweep at the end.
     const size_t n = statics_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) {
+            const auto* ahead = reinterpret_cast<const char*>(statics_[i + 2 * kAhead].collider);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);  // a box's size lies past the first line
+            __builtin_prefetch(statics_[i + 2 * kAhead].transform);
+        }
         StaticRef& ref = statics_[i];
         if (!ref.collider->alive()) {
             reap_ = true;
