@@ -144,11 +144,17 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
 
+    // Where the drawing coordinates' origin sits in the picture.
+    void SetOrigin(float x, float y) {
+        ox_ = x;
+        oy_ = y;
+    }
+
     // Paints a shape over what is there, with an edge one pixel soft.
     void Fill(const Shape& shape, const Paint& paint, float opacity = 1.0f) {
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x) {
-                const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+                const float fx = static_cast<float>(x) + 0.5f - ox_, fy = static_cast<float>(y) + 0.5f - oy_;
                 const float coverage = std::clamp(0.5f - shape(fx, fy), 0.0f, 1.0f) * opacity;
                 if (coverage <= 0.0f) continue;
                 Rgba src = paint(fx, fy);
@@ -196,6 +202,7 @@ private:
     }
 
     int w_, h_;
+    float ox_ = 0.0f, oy_ = 0.0f;
     std::vector<Rgba> px_;
 };
 
@@ -491,7 +498,9 @@ Picture TruckThumb(const Truck& t) {
     return p;
 }
 
-// ---- Backgrounds, 960 x 540, stretched to the screen.
+// ---- Backgrounds, 960 x 720 (4:3), drawn in a 960 x 540 frame from y = 0 to
+// 540 with 90 more rows above and below it: a 16:9 screen shows the frame,
+// a 4:3 screen the whole picture, and neither stretches it.
 
 struct Pt3 {
     float x, y, s;
@@ -506,8 +515,9 @@ Shape Hills(float base, float a1, float f1, float a2, float f2, float phase) {
 }
 
 Picture YardBackground() {
-    Picture p(960, 540, Hex(0x5B97D8));
-    p.Fill(Rect(0, 0, 960, 540), Vertical(Hex(0x4F8FD6), Hex(0xD3E6F0), 0, 330));
+    Picture p(960, 720, Hex(0x5B97D8));
+    p.SetOrigin(0, 90);
+    p.Fill(Rect(0, -90, 960, 630), Vertical(Hex(0x4582CC), Hex(0xD3E6F0), -90, 330));
     p.Glow(Circle(770, 100, 36), Hex(0xFFF6D8, 0.8f), 90);
     p.Fill(Circle(770, 100, 34), Hex(0xFFF8E6));
     // Clouds.
@@ -522,12 +532,12 @@ Picture YardBackground() {
     p.Fill(Union(Rect(244, 236, 270, 312), Circle(257, 236, 13)), Hex(0xB9B4A8));
     for (float x : {640.0f, 668.0f, 700.0f, 90.0f, 112.0f})
         p.Fill(Union(Circle(x, 284, 20), Rect(x - 3, 290, x + 3, 316)), Hex(0x4E7F43));
-    p.Fill(Hills(338, 10, 0.008f, 6, 0.031f, 2.0f), Vertical(kGrass, Hex(0x5B8E48), 330, 540));
+    p.Fill(Hills(338, 10, 0.008f, 6, 0.031f, 2.0f), Vertical(kGrass, Hex(0x52833F), 330, 630));
     // The yard road, running away to the horizon.
-    p.Fill(Polygon({{300, 540}, {660, 540}, {500, 342}, {460, 342}}), Vertical(Hex(0x55585E), kAsphalt, 342, 540));
-    p.Fill(Polygon({{286, 540}, {300, 540}, {460, 342}, {457, 342}}), Hex(0xB9B4A8));
-    p.Fill(Polygon({{660, 540}, {674, 540}, {503, 342}, {500, 342}}), Hex(0xB9B4A8));
-    for (float t = 0.0f; t < 1.0f; t += 0.18f) {
+    p.Fill(Polygon({{227, 630}, {733, 630}, {500, 342}, {460, 342}}), Vertical(Hex(0x55585E), kAsphalt, 342, 630));
+    p.Fill(Polygon({{208, 630}, {227, 630}, {460, 342}, {457, 342}}), Hex(0xB9B4A8));
+    p.Fill(Polygon({{733, 630}, {752, 630}, {503, 342}, {500, 342}}), Hex(0xB9B4A8));
+    for (float t = 0.0f; t < 1.2f; t += 0.18f) {
         const float y0 = 342 + 198 * t * t, y1 = 342 + 198 * (t + 0.08f) * (t + 0.08f);
         const float w0 = 1 + 5 * t, w1 = 1 + 5 * (t + 0.08f);
         p.Fill(Polygon({{480 - w0, y0}, {480 + w0, y0}, {480 + w1, y1}, {480 - w1, y1}}), kYellow);
@@ -536,21 +546,22 @@ Picture YardBackground() {
 }
 
 Picture GarageBackground() {
-    Picture p(960, 540, Hex(0x2E3440));
+    Picture p(960, 720, Hex(0x2E3440));
+    p.SetOrigin(0, 90);
     const float wall = 310, floor = 340, table = 384;  // foot of the wall, floor line, turntable centre
-    p.Fill(Rect(0, 0, 960, floor), Vertical(Hex(0x283040), Hex(0x465066), 0, floor));
+    p.Fill(Rect(0, -90, 960, floor), Vertical(Hex(0x222938), Hex(0x465066), -90, floor));
     // Wall panels and a hazard band along the foot of the wall.
-    for (float x = 0; x < 960; x += 120) p.Fill(Rect(x, 0, x + 3, wall), Hex(0x000000, 0.25f));
+    for (float x = 0; x < 960; x += 120) p.Fill(Rect(x, -90, x + 3, wall), Hex(0x000000, 0.25f));
     p.Fill(Rect(0, wall, 960, floor), Hex(0x1B1E23));
     for (float x = -40; x < 960; x += 48)
         p.Fill(Intersect(Polygon({{x, floor}, {x + 24, floor}, {x + 54, wall}, {x + 30, wall}}),
                          Rect(0, wall + 2, 960, floor - 2)),
                kYellow);
-    p.Fill(Rect(0, floor, 960, 540), Vertical(Hex(0x5A5E66), Hex(0x3A3D44), floor, 540));
-    for (float x = -600; x < 1600; x += 160)  // floor joints towards the vanishing point
-        p.Fill(Capsule(480 + (x - 480) * 0.25f, floor, x, 540, 2), Hex(0x000000, 0.18f));
+    p.Fill(Rect(0, floor, 960, 630), Vertical(Hex(0x5A5E66), Hex(0x34373D), floor, 630));
+    for (float x = -800; x < 1800; x += 160)  // floor joints towards the vanishing point
+        p.Fill(Capsule(480 + (x - 480) * 0.25f, floor, 480 + (x - 480) * 1.45f, 630, 2), Hex(0x000000, 0.18f));
     // Light from above, and the turntable the vehicle stands on.
-    p.Fill(Polygon({{340, 0}, {620, 0}, {860, 540}, {100, 540}}), Solid(Hex(0xFFF4D6, 0.07f)));
+    p.Fill(Polygon({{340, -90}, {620, -90}, {900, 630}, {60, 630}}), Solid(Hex(0xFFF4D6, 0.07f)));
     p.Glow(Ellipse(480, table, 300, 56), Hex(0xFFF4D6, 0.25f), 60);
     p.Fill(Ellipse(480, table + 6, 330, 62), Hex(0x2A2C31));
     p.Fill(Ellipse(480, table, 320, 58), Vertical(Hex(0x767A82), Hex(0x50535A), table - 58, table + 58));
@@ -576,6 +587,7 @@ int main(int argc, char** argv) {
         {"button_square", [] { return Button(160, 160, 36); }},
         {"button_round", [] { return RoundButton(160); }},
         {"panel", [] { return Panel(1200, 720, 48); }},
+        {"panel_wide", [] { return Panel(1800, 600, 48); }},
         {"bar", [] { return Bar(1024, 64); }},
         {"coin", Coin},
         {"lock", Lock},
