@@ -5,6 +5,10 @@
 #include "ads/ads_manager.h"
 #include "foundation/audio_manager.h"
 #include "foundation/saved_keys.h"
+#include "foundation/scene_names.h"
+#include "foundation/screen_steps.h"
+#include "foundation/settings_names.h"
+#include "foundation/sound_names.h"
 #include "level/fail_texts.h"
 #include "level/game_manager_dont_destroy.h"
 #include "platform/ad_mediator.h"
@@ -14,13 +18,9 @@
 namespace ym {
 namespace {
 
-void SetActive(const Ref<GameObject>& object, bool active) {
-    if (auto* o = object.get()) o->SetActive(active);
-}
+using screen::SetActive;
 
-void Click() {
-    if (auto* audio = AudioManager::Instance()) audio->PlaySound("BtnClick");
-}
+void Click() { screen::PlaySound(sounds::BtnClick); }
 
 // The screens these buttons open wait on game time; a frozen level must not freeze them.
 void ThawTime() {
@@ -47,8 +47,8 @@ void LevelManager::Start() {
     SetActive(MissionPanel, true);
     AdMediator::Current().ShowBanner(BannerPosition::TopLeft, BannerSize::Standard);
     if (auto* audio = AudioManager::Instance()) {
-        audio->StopMusic("Menu");
-        audio->PlayMusic("Ingame");
+        audio->StopMusic(sounds::Menu);
+        audio->PlayMusic(sounds::Ingame);
     }
 }
 
@@ -79,7 +79,7 @@ void LevelManager::LevelFailed() {
     SetActive(InGameUI, false);
     AdMediator::Current().HideBanner();
     if (auto* ads = AdsManager::Instance()) ads->ShowInterstitialAds();
-    SceneManager::LoadScene("LevelFail");
+    SceneManager::LoadScene(scenes::LevelFail);
 }
 
 void LevelManager::LevelCompleted() {
@@ -89,7 +89,7 @@ void LevelManager::LevelCompleted() {
     auto& prefs = PrefsStore::Current();
     int32_t rate_us = prefs.GetInt(keys::RateUs);
     if (rate_us < 50) prefs.SetInt(keys::RateUs, rate_us + 1);
-    SceneManager::LoadScene("LevelComplete");
+    SceneManager::LoadScene(scenes::LevelComplete);
 }
 
 void LevelManager::RestartGamewithTimeScale() {
@@ -107,19 +107,19 @@ void LevelManager::LevelSelection() {
     Click();
     AdMediator::Current().ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
     ThawTime();
-    SceneManager::LoadScene("VehicleSelection");
+    SceneManager::LoadScene(scenes::VehicleSelection);
 }
 
 void LevelManager::MainMenu() {
     Click();
     AdMediator::Current().ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
     ThawTime();
-    SceneManager::LoadScene("MainMenu");
+    SceneManager::LoadScene(scenes::MainMenu);
 }
 
 void LevelManager::MoreGames() {
     Click();
-    Application::OpenURL(Application::Setting("MoreGamesUrl"));
+    Application::OpenURL(Application::Setting(settings::MoreGamesUrl));
 }
 
 void LevelManager::SkipLevel() {

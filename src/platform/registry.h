@@ -22,7 +22,7 @@
 // (written as Euler degrees), any colour struct with float members r, g, b, a
 // (ym::Color in platform/ui.h), enums (written as their integer), Ref<GameObject>,
 // Ref<T> for any component type T (base classes too), asset references
-// (AudioClipRef, SpriteRef, MeshRef, MaterialRef, FontRef, TextureRef), Prefab
+// (AudioClipRef, SpriteRef, MeshRef, MaterialRef, FontRef, TextureRef, AnimationRef), Prefab
 // (platform/prefab.h), SceneName, std::vector of any of these, and plain structs
 // declared with YM_REGISTER_STRUCT (for example a button's persistent calls).
 //
@@ -79,7 +79,7 @@ namespace ym {
 
 // ---------------------------------------------------------------- value types
 
-enum class AssetKind : uint8_t { AudioClip, Sprite, Mesh, Material, Font, Texture };
+enum class AssetKind : uint8_t { AudioClip, Sprite, Mesh, Material, Font, Texture, Animation };
 
 // A file under the content folder, named by its path relative to it
 // ("audio/horn.wav"). Names starting with "builtin:" are assets the engine
@@ -100,6 +100,7 @@ using MeshRef = Asset<AssetKind::Mesh>;
 using MaterialRef = Asset<AssetKind::Material>;
 using FontRef = Asset<AssetKind::Font>;
 using TextureRef = Asset<AssetKind::Texture>;
+using AnimationRef = Asset<AssetKind::Animation>;  // an animator controller file ("anim/gate.json")
 
 // The name of a scene of the build list. Unlike a plain string field, the
 // loader refuses a name that is not in the build list.

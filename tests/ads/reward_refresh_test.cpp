@@ -2,31 +2,8 @@
 #include "ads/ads_manager.h"
 #include "frontend/boat_selection_page_handler.h"
 #include "frontend/frontend_fixture.h"
-#include "platform/registry.h"
-
-#if __has_include("level/level_bonus.h")
 #include "level/level_bonus.h"
-#else
-namespace ym {
-// Until the level-complete screen's bonus line is built: its fields and
-// method as that screen declares them, reached by the ad manager by name.
-class LevelBonus : public Component {
-public:
-    YM_COMPONENT(LevelBonus)
-    Ref<Text> BonusText;
-    Ref<GameObject> DoubleReward;
-    void UpdateBonus() {
-        if (BonusText) BonusText->set_text("Bonus Rewards : 1000 Coins");
-        if (DoubleReward) DoubleReward->SetActive(false);
-    }
-};
-}  // namespace ym
-YM_REGISTER(ym::LevelBonus, [](auto& t) {
-    t.Field("BonusText", &ym::LevelBonus::BonusText);
-    t.Field("DoubleReward", &ym::LevelBonus::DoubleReward);
-    t.Method("UpdateBonus", &ym::LevelBonus::UpdateBonus);
-});
-#endif
+#include "platform/registry.h"
 
 namespace ym::test {
 namespace {

@@ -161,6 +161,40 @@ TEST(HeadlessRun, DemoStartsFromTheContentFolder) {
     std::filesystem::remove_all(data);
 }
 
+TEST(HeadlessRun, FixtureLevelsPlayFromTheMissionPanelToTheirEndScreens) {
+    struct Case {
+        const char* level;
+        std::vector<std::string> in_order;  // lines that must appear, in this order (vehicles echo their names)
+        const char* prefs_line;
+    };
+    for (const Case& c : {Case{"Level2", {"vehicle: Truck", "vehicle: Tractor0", "driving", "YOU  JUST  CRASHED!", "Level Failed", "fail reason: YOU  JUST  CRASHED!"},
+                               "TotalCoins=0"},
+                          Case{"Level3", {"vehicle: Truck", "vehicle: Tractor0", "driving", "complete: Level complete"}, "TotalCoins=1000"}}) {
+        SCOPED_TRACE(c.level);
+        std::string data = TempDir("ym_run_play");
+        {
+            std::filesystem::create_directories(data);
+            auto store = ym::SqlitePrefsStore::Open(std::filesystem::path(data) / "prefs.sqlite");
+            ASSERT_TRUE(store);
+            store->SetInt("TotalCoins", 0);
+        }
+        RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--scene", c.level, "--data-dir",
+                               data, "--script", YM_FIXTURES_DIR "/scripts/level_drive_ahead.txt", "--seconds", "14",
+                               "--dump-prefs"});
+        ASSERT_EQ(r.exit_code, 0);
+        auto at = r.lines.begin();
+        for (const std::string& line : c.in_order) {
+            at = std::find(at, r.lines.end(), line);
+            ASSERT_NE(at, r.lines.end()) << "missing, or out of order: " << line;
+        }
+        EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), c.prefs_line), r.lines.end());
+        // The chosen tractor replaced the scene's truck one second after the start.
+        auto driving = std::find(r.lines.begin(), r.lines.end(), "driving");
+        EXPECT_EQ(std::find(driving, r.lines.end(), "vehicle: Truck"), r.lines.end());
+        std::filesystem::remove_all(data);
+    }
+}
+
 TEST(HeadlessRun, FrontEndFromAFreshDeviceIntoTheFirstLevel) {
     std::string data = TempDir("ym_run_frontend");
     RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/frontend", "--data-dir", data, "--script",

@@ -79,7 +79,7 @@ protected:
         audio->MusicAudioSources.resize(2);
     }
 
-    static void BuildLevel(World& w, const LevelOptions& opts) {
+    static LevelManager* BuildLevel(World& w, const LevelOptions& opts) {
         GameObject* canvas = w.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
         auto panel = [&](const char* name) { return w.CreateObject(name, &canvas->transform()); };
@@ -98,6 +98,7 @@ protected:
         lm->ControlPanel = controls;
         lm->FadeSreen = fade;
         lm->ControllerButtonOnOff = buttons;
+        return lm;
     }
 
     GameObject* Find(const std::string& path) { return world.FindPath(path); }

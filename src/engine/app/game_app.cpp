@@ -11,6 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/desktop_opener.h"
+#include "engine/adsim/sim_ad_network.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/audio/mixer_volume_manager.h"
 #include "engine/app/input_script.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
@@ -20,6 +23,7 @@
 #include "platform/debug.h"
 #include "platform/engine.h"
 #include "platform/prefs_store.h"
+#include "platform/volume_manager.h"
 
 namespace ym::app {
 
@@ -91,6 +95,26 @@ int RunHeadless(const Options& options) {
         return 2;
     }
 
+    // The simulated ad network is this run's real pair of ad services.
+    SimAdNetwork ads(world);
+    AdMediator::Install(&ads.mediator());
+    VideoAdService::Install(&ads.video());
+    // Our mixer is the sound package. A player's run opens the sound device;
+    // --headless runs (and runs without a device) stay silent with the same timings.
+    MixerVolumeManager sound(world, content);
+    if (!options.headless) {
+        std::string why;
+        if (!sound.OpenDevice(why)) Debug::Log("Sound: " + why + "; playing silent");
+    }
+    VolumeManager::Install(&sound);
+    struct ServicesGuard {
+        ~ServicesGuard() {
+            AdMediator::Install(nullptr);
+            VideoAdService::Install(nullptr);
+            VolumeManager::Install(nullptr);
+        }
+    } services_guard;
+
     // The first scene of the content's build list starts the game.
     auto list = MakeBuildList(content, error);
     if (!list) {
@@ -147,7 +171,8 @@ int Run(const Options& options) {
             std::fprintf(stderr, "yardmaster: check-scenes takes at most one folder\n");
             return 2;
         }
-        return CheckScenes(options.command_args.empty() ? ContentDir(options) : options.command_args[0], std::cout);
+        return CheckScenes(options.command_args.empty() ? ContentDir(options) : options.command_args[0], std::cout,
+                           {AnimatorControllerCheck()});
     }
     if (!options.command.empty()) {
         std::fprintf(stderr, "yardmaster: unknown command '%s'\n%s", options.command.c_str(), UsageText().c_str());

@@ -33,7 +33,7 @@ std::vector<std::string> JsonFiles(const fs::path& root, const char* sub) {
 
 }  // namespace
 
-int CheckScenes(const std::string& dir, std::ostream& out) {
+int CheckScenes(const std::string& dir, std::ostream& out, const std::vector<ContentCheck>& more) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         out << dir << ": not a content folder\n";
@@ -68,6 +68,15 @@ int CheckScenes(const std::string& dir, std::ostream& out) {
             Diagnostics diag(file, kProblemsPerFile);
             nlohmann::json doc;
             if (library->ReadDocument(file, doc, diag)) library->Validate(doc, prefab, diag);
+            report(diag);
+        }
+    }
+
+    for (const ContentCheck& check : more) {
+        for (const std::string& file : JsonFiles(dir, check.folder.c_str())) {
+            ++files;
+            Diagnostics diag(file, kProblemsPerFile);
+            check.check(*library, file, diag);
             report(diag);
         }
     }

@@ -1,0 +1,104 @@
+#pragma once
+// The sound package of a run: SDL2 audio with our own mixer.
+//
+// Every call is recorded as the silent package records it, and the voices
+// move on with the frame's real (unscaled) time whether or not a device is
+// open, so a run without a sound card (CI, headless) hears nothing but sees
+// the same calls and the same timings: a one-shot stops playing when its clip
+// has run out, with or without a device.
+//
+// - Clips: WAV files named by their path in the content folder, decoded once
+//   with SDL and resampled to 48 kHz stereo float. A clip that cannot be
+//   found or read is logged once and plays nothing.
+// - Sounds (PlaySoundOnce, and AudioSource::Play) follow the global sound
+//   volume, music (PlayMusic) the music volume; both apply at once to what
+//   is playing. Starting music that already plays leaves it playing. Music
+//   fades in over its fade time. A source's own voice stops when the source
+//   is destroyed, also with keep_across_loads: nothing could stop it after;
+//   survivors of scene loads (the audio facade's sources) keep playing.
+//   Pitch is not applied.
+// - Per source: its volume and mute, and for spatial sources the distance to
+//   the listener (the main camera): full volume up to minDistance, falling
+//   linearly to silence at maxDistance. Without a main camera spatial sources
+//   play unattenuated.
+// - Output: once a frame (after LateUpdate), the frame's time worth of mixed
+//   samples is queued to the device; at most kMaxQueuedSeconds wait there,
+//   so a clock running faster than real time drops sound rather than piling it up.
+//
+// One package per World, made after the world and destroyed before it.
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/audio/mixer.h"
+#include "engine/core/silent_volume_manager.h"
+#include "engine/core/world.h"
+#include "platform/audio.h"
+
+namespace ym {
+
+class MixerVolumeManager final : public SilentVolumeManager, public WorldSystem {
+public:
+    static constexpr int kRate = 48000;
+    static constexpr double kLeadSeconds = 0.05;       // kept queued ahead of the device
+    static constexpr double kMaxQueuedSeconds = 0.25;
+
+    MixerVolumeManager(World& world, std::string content_dir);
+    ~MixerVolumeManager() override;
+    MixerVolumeManager(const MixerVolumeManager&) = delete;
+    MixerVolumeManager& operator=(const MixerVolumeManager&) = delete;
+
+    // Opens the default sound device through SDL. False with the reason; the
+    // package then goes on silent.
+    bool OpenDevice(std::string& why);
+    bool has_device() const { return device_ != 0; }
+    // Receives every mixed block as well (tests, capture): stereo frames.
+    void set_output(std::function<void(const float* samples, size_t frames)> output) { output_ = std::move(output); }
+
+    void PlaySoundOnce(AudioSource& source, const std::string& clip, float volume_scale) override;
+    void PlayMusic(AudioSource& source, float volume_scale, float fade_seconds, bool keep_across_loads) override;
+    void StopMusic(AudioSource& source) override;
+    void Play(AudioSource& source) override;
+    void Stop(AudioSource& source) override;
+    bool IsPlaying(const AudioSource& source) const override;
+
+    void OnRender(World& world) override;
+
+    size_t voice_count() const { return mixer_.voice_count(); }
+
+private:
+    enum class Kind { Sound, Music };
+    struct Voice {
+        int voice = 0;
+        Ref<AudioSource> source;
+        bool main = false;  // the source's own voice (Play, music), not a one-shot
+        Kind kind = Kind::Sound;
+        float scale = 1.0f;
+        float fade_seconds = 0.0f;
+        double started = 0.0;          // mixer seconds
+        float source_factor = 1.0f;    // volume, mute and distance, as last seen
+    };
+
+    std::shared_ptr<const AudioClipData> Clip(const std::string& name);
+    void Start(AudioSource& source, const std::string& clip, bool main, Kind kind, float scale, float fade, bool loop);
+    void StopMain(const AudioSource& source);
+    float SourceFactor(const AudioSource& source, const Vec3* listener) const;
+
+    World& world_;
+    std::string content_dir_;
+    Mixer mixer_;
+    std::vector<Voice> voices_;
+    std::map<std::string, std::shared_ptr<const AudioClipData>> clips_;
+    std::set<std::string> failed_clips_;  // logged once each
+    double mixed_seconds_ = 0.0;
+    double frame_debt_ = 0.0;  // fractions of a sample frame carried to the next frame
+    std::vector<float> block_;
+    std::function<void(const float*, size_t)> output_;
+    uint32_t device_ = 0;
+    bool sdl_audio_started_ = false;
+};
+
+}  // namespace ym

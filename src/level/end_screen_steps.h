@@ -1,0 +1,13 @@
+#pragma once
+// Steps the two end screens share.
+#include "platform/ad_mediator.h"
+#include "platform/engine.h"
+
+namespace ym::end_screen {
+
+// Leaves for another screen: the top banner moves to the top centre, time runs.
+void LeaveFor(const char* scene);
+// Loads the level the player came from (kept by the persistent manager).
+void RestartLevel();
+
+}  // namespace ym::end_screen

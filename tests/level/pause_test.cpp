@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/content_library.h"
+#include "foundation/saved_keys.h"
+#include "level/drive_touch_controls.h"
+#include "level/game_pause.h"
+#include "level/vehicle_spawner.h"
+#include "play_fixture.h"
+
+using namespace ym;
+using namespace ym::test;
+
+namespace {
+
+class PauseTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        with_audio = true;
+        extra = [](World& w) {
+            auto* pause = w.CreateObject("Pause")->AddComponent<GamePause>();
+            pause->pausePanel = w.CreateObject("PausePanel");
+        };
+    }
+    void Pause() { GamePause::Instance()->PauseGame(); }
+    void Resume() { GamePause::Instance()->ResumeGame(); }
+};
+
+TEST_F(PauseTest, PausingFreezesEveryPendingCheckAndResumingContinuesIt) {
+    auto hit = [this](GameObject* what) {
+        Collision c;
+        c.gameObject = what;
+        Crash()->OnCollisionEnter(c);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> begin;  // schedules the check
+        std::function<bool()> done;   // whether it has come
+        float due;                    // game seconds from begin
+    };
+    const Case cases[] = {
+        {"crash failure", [&] { hit(Box(world, "Rock", tags::Obstacle, Vec3(0, 0, 50), Vec3(1))); },
+         [&] { return ActiveScene() == "LevelFail"; }, 0.5f},
+        {"park completion", [&] { Crash()->GameOverCheck(); }, [&] { return ActiveScene() == "LevelComplete"; }, 0.5f},
+        {"countdown", [&] { manager->timeLeft = 0.75f; }, [&] { return ActiveScene() == "LevelFail"; }, 0.75f},
+        {"falling object",
+         [&] {
+             GameObject* crate = Box(world, "Crate", tags::FallingObj, Vec3(0, 0, 50), Vec3(1));
+             crate->AddComponent<Rigidbody>()->isKinematic = true;
+             hit(crate);
+         },
+         [&] { return !world.FindRoot("Crate")->active_self(); }, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        StartPlay();
+        manager->StartTimer();
+        world.RunSeconds(0.2, frame);
+        c.begin();
+        double begun = world.time();
+        world.RunSeconds(c.due * 0.5, frame);
+        Pause();
+        EXPECT_TRUE(Active("PausePanel"));
+        EXPECT_EQ(world.time_scale(), 0.0f);
+        float shown_left = manager->timeLeft;
+        world.RunSeconds(10.0, frame);
+        EXPECT_FALSE(c.done());
+        EXPECT_EQ(manager->timeLeft, shown_left);
+        Resume();
+        EXPECT_FALSE(Active("PausePanel"));
+        ASSERT_TRUE(RunUntil([&] { return c.done(); }, c.due));
+        EXPECT_NEAR(world.time() - begun, c.due, 0.05);
+    }
+}
+
+TEST_F(PauseTest, ThePausedSpawnWaitsForTheResume) {
+    auto library = ContentLibrary::Create(YM_FIXTURES_DIR "/level");
+    std::string reason;
+    Prefab tractor("prefabs/Tractor1.json", library->GetPrefab("prefabs/Tractor1.json", reason));
+    ASSERT_TRUE(tractor) << reason;
+    auto base = extra;
+    extra = [base, tractor](World& w) {
+        base(w);
+        w.CreateObject("Spawner")->AddComponent<VehicleSpawner>()->selectableVehicles = {tractor};
+    };
+    StartPlay();
+    manager->StartTimer();
+    world.RunSeconds(0.5, frame);
+    Pause();
+    world.RunSeconds(5.0, frame);
+    EXPECT_NE(world.FindRoot("Truck"), nullptr);
+    Resume();
+    world.RunSeconds(0.55, frame);
+    EXPECT_EQ(world.FindRoot("Truck"), nullptr);
+    EXPECT_NE(world.FindRoot("Tractor1"), nullptr);
+}
+
+class TouchControlsTest : public PauseTest {
+protected:
+    DriveTouchControls* Controls() { return FindObjectOfType<DriveTouchControls>(); }
+    void SetUp() override {
+        PauseTest::SetUp();
+        auto base = extra;
+        extra = [this, base](World& w) {
+            base(w);
+            Transform* panel = &built->ControlPanel->transform();
+            auto* controls = w.CreateObject("TouchControls", panel)->AddComponent<DriveTouchControls>();
+            controls->controllerBtn = {w.CreateObject("Buttons", panel), w.CreateObject("Wheel", panel)};
+        };
+    }
+};
+
+TEST_F(TouchControlsTest, FirstStartComesWithTheCountdownAndPicksTheSteeringWheel) {
+    StartPlay();
+    ASSERT_EQ(world.time_scale(), 0.0f);
+    DriveSettings::Instance().controlType = ControlType::TouchButtons;
+    world.RunSeconds(1.0, frame);
+    EXPECT_EQ(world.time_scale(), 0.0f);  // inactive under the control panel: not started
+    sound.ClearCalls();
+    manager->StartTimer();
+    world.Frame(frame);
+    EXPECT_EQ(DriveSettings::Instance().controlType, ControlType::SteeringWheel);
+    EXPECT_EQ(TouchControls::Active(), Controls());
+    EXPECT_FALSE(Active("Canvas/ControlPanel/Buttons"));
+    EXPECT_TRUE(Active("Canvas/ControlPanel/Wheel"));
+    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"sound BtnClick", "sound BtnClick"}));  // start, resume
+    EXPECT_EQ(world.time_scale(), 1.0f);
+}
+
+TEST_F(TouchControlsTest, SchemeChoicesWhilePaused) {
+    struct Case {
+        int index;
+        ControlType type;
+        bool closes_pause;
+        bool buttons_shown;
+    };
+    for (Case c : {Case{0, ControlType::TouchButtons, true, true}, Case{1, ControlType::Tilt, false, false},
+                   Case{2, ControlType::SteeringWheel, true, false}, Case{3, ControlType::Joystick, false, false},
+                   Case{7, ControlType::SteeringWheel, false, false}}) {
+        SCOPED_TRACE(c.index);
+        TearDown();
+        SetUp();
+        StartPlay();
+        manager->StartTimer();
+        world.Frame(frame);
+        Pause();
+        Controls()->SelectControlScheme(c.index);
+        EXPECT_EQ(DriveSettings::Instance().controlType, c.type);
+        EXPECT_EQ(Active("PausePanel"), !c.closes_pause);
+        EXPECT_EQ(world.time_scale(), c.closes_pause ? 1.0f : 0.0f);
+        EXPECT_EQ(Active("Canvas/ControlPanel/Buttons"), c.buttons_shown);
+        EXPECT_EQ(Active("Canvas/ControlPanel/Wheel"), !c.buttons_shown);
+    }
+}
+
+TEST_F(TouchControlsTest, CameraButtonSwitchesThePlayerCameraToItsNextView) {
+    StartPlay();
+    manager->StartTimer();
+    world.Frame(frame);
+    Controls()->ChangeCameraView();  // no camera: only the click
+    auto* camera = world.CreateObject("Main Camera")->AddComponent<DriveCamera>();
+    ASSERT_EQ(Drive::PlayerCamera(), camera);
+    sound.ClearCalls();
+    Controls()->ChangeCameraView();
+    EXPECT_EQ(camera->view, CameraView::Near);
+    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"sound BtnClick"}));
+}
+
+}  // namespace

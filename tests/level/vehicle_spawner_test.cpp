@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/content_library.h"
+#include "foundation/saved_keys.h"
+#include "level/vehicle_spawner.h"
+#include "play_fixture.h"
+
+using namespace ym;
+using namespace ym::test;
+
+namespace {
+
+class VehicleSpawnerTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        library = ContentLibrary::Create(YM_FIXTURES_DIR "/level");
+        templates.clear();
+        for (int i = 0; i < 3; ++i) {
+            std::string path = "prefabs/Tractor" + std::to_string(i) + ".json", reason;
+            auto t = library->GetPrefab(path, reason);
+            ASSERT_TRUE(t) << reason;
+            templates.emplace_back(path, t);
+        }
+    }
+    // The level with a spawner of three templates; the scene's truck stands at a tilted heading.
+    void StartSpawnLevel() {
+        extra = [this](World& w) {
+            w.CreateObject("Spawner")->AddComponent<VehicleSpawner>()->selectableVehicles = templates;
+            GameObject* truck = w.FindRoot("Truck");
+            if (!truck) truck = Drive::PlayerVehicle() ? &Drive::PlayerVehicle()->gameObject() : nullptr;
+            if (truck) truck->transform().SetPositionAndRotation(Vec3(4, 1, 12), math::Euler(5, 30, 3));
+        };
+        StartPlay();
+    }
+    GameObject* Spawned() {
+        DriveController* c = Drive::PlayerVehicle();
+        return c ? &c->gameObject() : nullptr;
+    }
+
+    std::shared_ptr<ContentLibrary> library;
+    std::vector<Prefab> templates;
+};
+
+TEST_F(VehicleSpawnerTest, SpawnsTheSavedIndexOneSecondAfterTheCountdownStartsInPlaceAndUpright) {
+    struct Case {
+        int car_index;  // -100: key absent
+        const char* spawned;
+        bool logged;
+    };
+    for (Case c : {Case{-100, "Tractor0", false}, Case{1, "Tractor1", false}, Case{2, "Tractor2", false},
+                   Case{3, "Tractor0", true}, Case{-1, "Tractor0", true}}) {
+        SCOPED_TRACE(c.car_index);
+        TearDown();
+        SetUp();
+        if (c.car_index != -100) prefs.SetInt(keys::CarIndex, c.car_index);
+        StartSpawnLevel();
+        Ref<DriveController> original(Drive::PlayerVehicle());
+        ASSERT_TRUE(original);
+        world.RunSeconds(3.0, frame);  // behind the mission panel time stands still
+        EXPECT_TRUE(original);
+
+        manager->StartTimer();
+        world.RunSeconds(0.99, frame);
+        ASSERT_TRUE(original);
+        Vec3 was = original->transform().position();
+        world.RunSeconds(0.05, frame);
+        EXPECT_FALSE(original);
+        GameObject* car = Spawned();
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(car->name(), c.spawned);
+        EXPECT_EQ(world.FindRoot("Truck"), nullptr);
+        EXPECT_NEAR(car->transform().position().x, was.x, 0.02f);
+        EXPECT_NEAR(car->transform().position().z, was.z, 0.02f);
+        EXPECT_NEAR(car->transform().euler_angles().y, 30.0f, 0.5f);
+        Vec3 up = car->transform().up();
+        EXPECT_GT(up.y, 0.999f);  // tilt dropped, heading kept
+        EXPECT_TRUE(Drive::PlayerVehicle()->canControl);
+        EXPECT_TRUE(Drive::PlayerVehicle()->engineRunning);
+        EXPECT_EQ(GameOverCollider::Instance(), car->GetComponent<GameOverCollider>());
+        std::string why = "VehicleSpawner: CarIndex " + std::to_string(c.car_index) +
+                          " is outside the 3 selectable vehicles; spawning vehicle 0";
+        EXPECT_EQ(Count(why), c.logged ? 1 : 0);
+    }
+}
+
+TEST_F(VehicleSpawnerTest, WithoutATemplateTheScenesVehicleStays) {
+    templates = {Prefab()};
+    StartSpawnLevel();
+    manager->StartTimer();
+    world.RunSeconds(1.5, frame);
+    EXPECT_NE(world.FindRoot("Truck"), nullptr);
+    EXPECT_EQ(Count("VehicleSpawner: no vehicle template at index 0; the scene's vehicle stays"), 1);
+}
+
+TEST_F(VehicleSpawnerTest, WithoutAVehicleItSpawnsAtThePlayerCamera) {
+    StartSpawnLevel();
+    Destroy(Truck());
+    world.Frame(frame);
+    GameObject* cam = world.CreateObject("Main Camera");
+    cam->transform().SetPositionAndRotation(Vec3(-3, 1, 7), math::Euler(20, -45, 0));
+    cam->AddComponent<DriveCamera>();
+    ASSERT_NE(Drive::PlayerCamera(), nullptr);
+    manager->StartTimer();
+    world.RunSeconds(1.1, frame);
+    GameObject* car = Spawned();
+    ASSERT_NE(car, nullptr);
+    EXPECT_NEAR(car->transform().position().x, -3.0f, 0.05f);
+    EXPECT_NEAR(car->transform().position().z, 7.0f, 0.05f);
+    EXPECT_NEAR(car->transform().euler_angles().y, 315.0f, 0.5f);
+}
+
+TEST_F(VehicleSpawnerTest, RestartSceneReloadsTheLevelBehindItsMissionPanel) {
+    StartSpawnLevel();
+    manager->StartTimer();
+    world.RunSeconds(2.0, frame);
+    ads.HideBanner();
+    world.FindRoot("Spawner")->GetComponent<VehicleSpawner>()->RestartScene();
+    EXPECT_EQ(Count("Restart Scene"), 1);
+    EXPECT_TRUE(ads.banner_visible);
+    EXPECT_EQ(ads.banner_position, BannerPosition::TopLeft);
+    world.Frame(frame);
+    world.Frame(frame);
+    EXPECT_EQ(ActiveScene(), "Level4");
+    EXPECT_EQ(world.time_scale(), 0.0f);
+    EXPECT_TRUE(Active("Canvas/MissionPanel"));
+    EXPECT_NE(world.FindRoot("Truck"), nullptr);
+}
+
+}  // namespace
