@@ -263,4 +263,20 @@ TEST(HeadlessRun, ShippedFrontEndFromAFreshDeviceToTheLoadingScreen) {
     std::filesystem::remove_all(data);
 }
 
+TEST(HeadlessRun, ShippedScreensPayTheirRewardedVideos) {
+    std::string data = TempDir("ym_run_rewards");
+    RunResult r = RunGame({"--headless", "--data-dir", data, "--script", YM_FIXTURES_DIR "/scripts/shipped_rewards.txt",
+                           "--seconds", "23", "--dump-prefs"});
+    ASSERT_EQ(r.exit_code, 0);
+    for (auto& l : r.lines) EXPECT_EQ(l.find("cannot click"), std::string::npos) << l;
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "Video RewardSuccess here"), 3);
+    auto has = [&](const std::string& line) { return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end(); };
+    // 500 free coins on top of the first-run 1000; tractor 2 one video nearer; tractor 3 ridden
+    // locked, its counter untouched, and the level selection reached.
+    for (const char* line : {"TotalCoins=1500", "Car2=4", "Car3=6", "CarIndex=3", "WatchVideoAndGetCar=1",
+                             "CheckLevelUnlock1"})
+        EXPECT_TRUE(has(line)) << line;
+    std::filesystem::remove_all(data);
+}
+
 }  // namespace
