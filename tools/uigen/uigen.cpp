@@ -152,14 +152,26 @@ public:
 
     // Paints a shape over what is there, with an edge one pixel soft.
     void Fill(const Shape& shape, const Paint& paint, float opacity = 1.0f) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                const float fx = static_cast<float>(x) + 0.5f - ox_, fy = static_cast<float>(y) + 0.5f - oy_;
-                const float coverage = std::clamp(0.5f - shape(fx, fy), 0.0f, 1.0f) * opacity;
-                if (coverage <= 0.0f) continue;
-                Rgba src = paint(fx, fy);
-                src.a *= coverage;
-                Over(px_[static_cast<size_t>(y) * w_ + x], src);
+        // Distances change by at most about one pixel per pixel, so one sample at a block's
+        // centre tells whether the whole block lies outside (skipped) or inside (fully covered):
+        // the same pixels as testing each one, in a fraction of the time.
+        constexpr int kBlock = 8;
+        constexpr float kMargin = 1.5f * kBlock * 0.7072f + 1.0f;
+        for (int by = 0; by < h_; by += kBlock)
+            for (int bx = 0; bx < w_; bx += kBlock) {
+                const float cx = static_cast<float>(bx) + kBlock * 0.5f - ox_, cy = static_cast<float>(by) + kBlock * 0.5f - oy_;
+                const float centre = shape(cx, cy);
+                if (centre > kMargin) continue;
+                const bool inside = centre < -kMargin;
+                for (int y = by; y < std::min(by + kBlock, h_); ++y)
+                    for (int x = bx; x < std::min(bx + kBlock, w_); ++x) {
+                        const float fx = static_cast<float>(x) + 0.5f - ox_, fy = static_cast<float>(y) + 0.5f - oy_;
+                        const float coverage = (inside ? 1.0f : std::clamp(0.5f - shape(fx, fy), 0.0f, 1.0f)) * opacity;
+                        if (coverage <= 0.0f) continue;
+                        Rgba src = paint(fx, fy);
+                        src.a *= coverage;
+                        Over(px_[static_cast<size_t>(y) * w_ + x], src);
+                    }
             }
     }
     void Fill(const Shape& shape, Rgba colour) { Fill(shape, Solid(colour)); }
