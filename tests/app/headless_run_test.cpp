@@ -279,6 +279,30 @@ TEST(HeadlessRun, ShippedScreensPayTheirRewardedVideos) {
     std::filesystem::remove_all(data);
 }
 
+TEST(HeadlessRun, ShippedMenusAnswerTheirButtons) {
+    std::string data = TempDir("ym_run_menus");
+    {
+        std::filesystem::create_directories(data);
+        auto store = ym::SqlitePrefsStore::Open(std::filesystem::path(data) / "prefs.sqlite");
+        ASSERT_TRUE(store);
+        for (auto [key, value] : {std::pair{"setPrivacyPolicy", 0}, {"PrivacyPolicy", 1}, {"SerPlayerPref", 1},
+                                  {"RateUs", 3}})
+            store->SetInt(key, value);
+    }
+    RunResult r = RunGame({"--headless", "--data-dir", data, "--script", YM_FIXTURES_DIR "/scripts/shipped_menus.txt",
+                           "--seconds", "7", "--dump-prefs"});
+    ASSERT_EQ(r.exit_code, 0);
+    for (auto& l : r.lines) EXPECT_EQ(l.find("cannot click"), std::string::npos) << l;
+    auto has = [&](const std::string& line) { return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end(); };
+    // The rate-us panel asked at three finished levels and, answered, never asks again; the sound
+    // switch is off; the channel released tractor 1, which Play chose; locked level 2 went nowhere.
+    for (const char* line : {"Rate Us Count 3", "Rate Us Count 50", "RateUs=50", "MusicOnCount=1", "YouTube=1", "Car1=0",
+                             "CarIndex=1", "Youtube Link : https://video.example.com/@YardmasterStudio"})
+        EXPECT_TRUE(has(line)) << line;
+    EXPECT_FALSE(has("Current Level2"));
+    std::filesystem::remove_all(data);
+}
+
 TEST(HeadlessRun, CourseFixtureIsParkedFromTheMissionPanelToLevelComplete) {
     std::string data = TempDir("ym_run_park");
     RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/course", "--data-dir", data, "--script",
