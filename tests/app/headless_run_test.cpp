@@ -178,7 +178,7 @@ TEST(HeadlessRun, DriveDemoTakesTheTruckThroughTheZone) {
 
 TEST(HeadlessRun, DemoStartsFromTheContentFolder) {
     std::string data = TempDir("ym_run_demo");
-    RunResult r = RunGame({"--headless", "--data-dir", data, "--seconds", "2.1"});
+    RunResult r = RunGame({"--headless", "--scene", "Demo", "--data-dir", data, "--seconds", "2.1"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "demo: 2 s of game time, frame 121"), r.lines.end());
     RunResult check = RunGame({"check-scenes"});
@@ -250,6 +250,81 @@ TEST(HeadlessRun, FrontEndFromAFreshDeviceIntoTheFirstLevel) {
                          "TotalUnlockLevels=1", "WatchVideoAndGetCar=0", "YouTube=0",
                          "YouTubeLink=https://video.example.com/@YardmasterStudio", "levelselection=1",
                          "setPrivacyPolicy=0"}));
+    std::filesystem::remove_all(data);
+}
+
+TEST(HeadlessRun, ShippedFrontEndFromAFreshDeviceToTheLoadingScreen) {
+    std::string data = TempDir("ym_run_shipped");
+    // No --scene: the game opens on the first scene of the build list, the title.
+    RunResult r = RunGame({"--headless", "--data-dir", data, "--script", YM_FIXTURES_DIR "/scripts/shipped_chain.txt",
+                           "--seconds", "10", "--dump-prefs"});
+    ASSERT_EQ(r.exit_code, 0);
+    auto has = [&](const std::string& line) { return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end(); };
+    // Every scripted click found its button, active and interactable, on the screen it was meant for.
+    for (auto& l : r.lines) EXPECT_EQ(l.find("cannot click"), std::string::npos) << l;
+    // The ad manager of the title showed its banner; the main menu asked about rating; both garage pages
+    // opened on their first vehicle; level 1 went to the loading screen.
+    for (const char* line : {"Banner Top", "Rate Us Count 0", "countBoat0", "vehicleCount0", "Car Index 0", "CarIndex 0",
+                             "CheckLevelUnlock1", "Current Level1"})
+        EXPECT_TRUE(has(line)) << line;
+    std::vector<std::string> prefs;
+    for (auto it = std::find(r.lines.begin(), r.lines.end(), "run ends"); it != r.lines.end(); ++it)
+        if (it->find('=') != std::string::npos) prefs.push_back(*it);
+    // Consent given, the menu's and both pages' seeds written, tractor 2 bought for 800 of the
+    // 1000 starting coins and chosen, level 1 current; the truck page's counters are its own.
+    EXPECT_EQ(prefs, (std::vector<std::string>{
+                         "Car0=0", "Car1=0", "Car2=0", "Car3=6", "Car4=7", "Car5=8", "CarIndex=2", "CurrentLevel=1",
+                         "MusicOnCount=0", "NewPlayerPref=0", "PrivacyPolicy=1", "RateUs=0", "SerPlayerPref=1",
+                         "SetNewPlayerPref=1", "SetPlayerPref=0", "SetVideoCounter=1", "TotalCoins=200",
+                         "TotalUnlockLevels=1", "Vehicle0=0", "Vehicle1=0", "Vehicle2=5", "Vehicle3=6", "Vehicle4=7",
+                         "Vehicle5=8", "Vehicle6=9", "Vehicle7=10", "Vehicle8=11", "Vehicle9=12", "VehicleIndex=0",
+                         "WatchVideoAndGetCar=0", "YouTube=0",
+                         "YouTubeLink=https://video.example.com/@YardmasterStudio", "levelselection=1",
+                         "setPrivacyPolicy=0"}));
+    // A second start goes past the consent: the title routes straight to the main menu.
+    RunResult again = RunGame({"--headless", "--data-dir", data, "--seconds", "1"});
+    ASSERT_EQ(again.exit_code, 0);
+    EXPECT_NE(std::find(again.lines.begin(), again.lines.end(), "Rate Us Count 0"), again.lines.end());
+    std::filesystem::remove_all(data);
+}
+
+TEST(HeadlessRun, ShippedScreensPayTheirRewardedVideos) {
+    std::string data = TempDir("ym_run_rewards");
+    RunResult r = RunGame({"--headless", "--data-dir", data, "--script", YM_FIXTURES_DIR "/scripts/shipped_rewards.txt",
+                           "--seconds", "23", "--dump-prefs"});
+    ASSERT_EQ(r.exit_code, 0);
+    for (auto& l : r.lines) EXPECT_EQ(l.find("cannot click"), std::string::npos) << l;
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "Video RewardSuccess here"), 3);
+    auto has = [&](const std::string& line) { return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end(); };
+    // 500 free coins on top of the first-run 1000; tractor 2 one video nearer; tractor 3 ridden
+    // locked, its counter untouched, and the level selection reached.
+    for (const char* line : {"TotalCoins=1500", "Car2=4", "Car3=6", "CarIndex=3", "WatchVideoAndGetCar=1",
+                             "CheckLevelUnlock1"})
+        EXPECT_TRUE(has(line)) << line;
+    std::filesystem::remove_all(data);
+}
+
+TEST(HeadlessRun, ShippedMenusAnswerTheirButtons) {
+    std::string data = TempDir("ym_run_menus");
+    {
+        std::filesystem::create_directories(data);
+        auto store = ym::SqlitePrefsStore::Open(std::filesystem::path(data) / "prefs.sqlite");
+        ASSERT_TRUE(store);
+        for (auto [key, value] : {std::pair{"setPrivacyPolicy", 0}, {"PrivacyPolicy", 1}, {"SerPlayerPref", 1},
+                                  {"RateUs", 3}})
+            store->SetInt(key, value);
+    }
+    RunResult r = RunGame({"--headless", "--data-dir", data, "--script", YM_FIXTURES_DIR "/scripts/shipped_menus.txt",
+                           "--seconds", "7", "--dump-prefs"});
+    ASSERT_EQ(r.exit_code, 0);
+    for (auto& l : r.lines) EXPECT_EQ(l.find("cannot click"), std::string::npos) << l;
+    auto has = [&](const std::string& line) { return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end(); };
+    // The rate-us panel asked at three finished levels and, answered, never asks again; the sound
+    // switch is off; the channel released tractor 1, which Play chose; locked level 2 went nowhere.
+    for (const char* line : {"Rate Us Count 3", "Rate Us Count 50", "RateUs=50", "MusicOnCount=1", "YouTube=1", "Car1=0",
+                             "CarIndex=1", "Youtube Link : https://video.example.com/@YardmasterStudio"})
+        EXPECT_TRUE(has(line)) << line;
+    EXPECT_FALSE(has("Current Level2"));
     std::filesystem::remove_all(data);
 }
 
