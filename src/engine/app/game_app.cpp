@@ -14,7 +14,9 @@
 #include "engine/adsim/sim_ad_network.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/mixer_volume_manager.h"
+#include "engine/app/input_recorder.h"
 #include "engine/app/input_script.h"
+#include "engine/app/level_run.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
 #include "engine/scene/content_library.h"
@@ -27,11 +29,11 @@
 
 namespace ym::app {
 
-namespace {
-
 std::string ContentDir(const Options& options) {
     return options.content_dir.empty() ? std::string(YM_DEFAULT_CONTENT_DIR) : options.content_dir;
 }
+
+namespace {
 
 bool LoadSettings(const std::string& content_dir, const Options& options, std::map<std::string, std::string>& out,
                   std::string& error) {
@@ -57,14 +59,16 @@ bool LoadSettings(const std::string& content_dir, const Options& options, std::m
 
 }  // namespace
 
-int RunHeadless(const Options& options) {
-    int sink = Debug::AddSink(Debug::StdoutSink());
+int RunHeadless(const Options& options, HeadlessMode* mode) {
+    int sink = Debug::AddSink(mode && mode->Quiet() ? Debug::Sink([](const std::string&) {}) : Debug::StdoutSink());
     struct SinkGuard {
         int id;
         ~SinkGuard() { Debug::RemoveSink(id); }
     } guard{sink};
 
-    std::unique_ptr<PrefsStore> prefs = OpenPrefsStore(options.data_dir);
+    std::unique_ptr<PrefsStore> prefs = mode ? mode->OpenStore(options) : nullptr;
+    const bool own_store = prefs == nullptr;
+    if (own_store) prefs = OpenPrefsStore(options.data_dir);
     PrefsStore::Install(prefs.get());
 
     std::optional<InputScript> script;
@@ -131,6 +135,13 @@ int RunHeadless(const Options& options) {
     world.SetBuildList(build);
 
     std::string first = options.scene.empty() ? build.front().name : options.scene;
+    if (mode && !mode->Prepare(world, first, error)) {
+        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+        PrefsStore::Install(nullptr);
+        return 2;
+    }
+    InputRecorder recorder(world);
+    if (own_store) KeepLevelRuns(recorder, options.data_dir);
     if (!world.LoadSceneNow(first)) {
         std::fprintf(stderr, "yardmaster: cannot start on scene '%s'%s%s\n", first.c_str(),
                      world.last_load_error().empty() ? "" : ": ", world.last_load_error().c_str());
@@ -138,27 +149,38 @@ int RunHeadless(const Options& options) {
         return 1;
     }
 
-    ScriptPlayer player(script ? std::move(*script) : InputScript{}, [&world](const std::string& path, std::string& why) {
-        ClickResult r = UiSystem::ClickPath(world, path);
-        why = r.error;
-        return r.ok;
-    });
+    ScriptPlayer player(script ? std::move(*script) : InputScript{},
+                        [&world, &recorder](const std::string& path, std::string& why) {
+                            ClickResult r = UiSystem::ClickPath(world, path);
+                            why = r.error;
+                            if (r.ok) recorder.NoteClick(path);
+                            return r.ok;
+                        });
     long max_frames;
     if (options.frames)
         max_frames = *options.frames;
     else
-        max_frames = std::lround(options.seconds.value_or(10.0) / options.frame_time);
+        max_frames = std::lround(options.seconds.value_or(mode ? mode->MaxSeconds() : 10.0) / options.frame_time);
     for (long f = 0; f < max_frames; ++f) {
         player.BeforeFrame(world);
+        if (mode) mode->BeforeFrame(world, recorder);
         if (player.quit_requested() || world.app().quit_requested) break;
         world.Frame(options.frame_time);
+        if (mode) {
+            mode->AfterFrame(world);
+            if (mode->Done()) break;
+        }
     }
+    if (!options.record.empty() && !WriteRecording(recorder, options, error))
+        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+    const int code = mode ? mode->Finish(world) : 0;
 
     if (options.dump_prefs)
         for (const auto& e : PrefsStore::Current().Entries()) std::printf("%s=%s\n", e.key.c_str(), e.value.c_str());
+    if (options.dump_pose && !mode) std::puts(PlayerPoseText().c_str());
     std::fflush(stdout);
     PrefsStore::Install(nullptr);
-    return 0;
+    return code;
 }
 
 int Run(const Options& options) {
@@ -178,6 +200,7 @@ int Run(const Options& options) {
         std::fprintf(stderr, "yardmaster: unknown command '%s'\n%s", options.command.c_str(), UsageText().c_str());
         return 2;
     }
+    if (options.autopilot || options.level) return RunLevels(options);
     if (!options.headless) {
         std::puts("Yardmaster: the windowed game is not built yet; running the headless demo instead.");
     }

@@ -36,7 +36,8 @@ std::string UsageText() {
            "  --script FILE       headless: scripted input (see docs/input-script.md)\n"
            "  --dump-prefs        print every saved key as key=value after the run\n"
            "  --seed N            seed of the random generator\n"
-           "  --set KEY=VALUE     override a setting of content/settings.json\n";
+           "  --set KEY=VALUE     override a setting of content/settings.json\n" +
+           RunOptionsUsage();
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -113,6 +114,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.settings.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+        } else if (int used = ParseRunOption(args, i, o, error); used != 0) {
+            if (used < 0) return std::nullopt;
         } else if (!a.empty() && a[0] != '-' && o.command.empty() && i == 0) {
             o.command = a;
             for (++i; i < args.size(); ++i) o.command_args.push_back(args[i]);

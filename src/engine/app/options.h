@@ -21,7 +21,19 @@ struct Options {
     std::optional<unsigned> seed;
     float frame_time = 1.0f / 60.0f;
     std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE
+    // Level runs, the autopilot and replays (run_options.cpp).
+    std::optional<int> level;    // --level N: open "Level<N>" as the level selection would
+    std::optional<int> vehicle;  // --vehicle N: the "CarIndex" the level spawns
+    bool autopilot = false;
+    bool all_levels = false;
+    std::string record;          // --record FILE: the run's input as an input script
+    bool dump_pose = false;
 };
+
+// The level-run options; returns 1 when args[i] was one (i moved past its value),
+// 0 when it is not, -1 with `error` filled when it is malformed.
+int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& o, std::string& error);
+std::string RunOptionsUsage();
 
 // Parses argv; on a bad argument returns nullopt and fills `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
