@@ -95,6 +95,32 @@ TEST(AutopilotRun, ARecordedRunReplaysToTheSameEndBitForBitAndIsKeptAsTheLastRun
     std::filesystem::remove_all(dir);
 }
 
+TEST(AutopilotRun, TheLastRunIsWatchedAgainFromTheEndScreen) {
+    const std::string data = TempDir("ym_autopilot_watch");
+    RunResult drove = RunGame({"--autopilot", "--content", kContent, "--level", "2", "--vehicle", "1", "--data-dir", data});
+    ASSERT_EQ(drove.exit_code, 0);
+    const std::string watch = data + "/watch.txt";
+    std::ofstream(watch) << "real 0.1 click Canvas/WatchAgain\n";
+    // From the complete screen: the button loads Level2 with its vehicle and plays the kept run to its end again.
+    RunResult again = RunGame({"--headless", "--content", kContent, "--scene", "LevelComplete", "--data-dir", data,
+                               "--script", watch, "--seconds", "40"});
+    ASSERT_EQ(again.exit_code, 0);
+    auto started = std::find(again.lines.begin(), again.lines.end(), "WatchLastRun: Level2");
+    ASSERT_NE(started, again.lines.end());
+    auto parked = std::find(started, again.lines.end(), "Parked");
+    ASSERT_NE(parked, again.lines.end());
+    EXPECT_NE(std::find(parked, again.lines.end(), "screen: LevelComplete"), again.lines.end());
+
+    // Without a kept run the button says so and nothing changes.
+    std::filesystem::remove(data + "/last_run.txt");
+    RunResult none = RunGame({"--headless", "--content", kContent, "--scene", "LevelComplete", "--data-dir", data,
+                              "--script", watch, "--seconds", "1"});
+    EXPECT_NE(std::find(none.lines.begin(), none.lines.end(),
+                        "WatchLastRun: " + data + "/last_run.txt: no run kept yet"),
+              none.lines.end());
+    std::filesystem::remove_all(data);
+}
+
 TEST(AutopilotRun, TheStopOnTheWayIsHeldForItsWait) {
     const std::string dir = TempDir("ym_autopilot_stop");
     std::filesystem::create_directories(dir);

@@ -17,6 +17,7 @@
 #include "engine/app/input_recorder.h"
 #include "engine/app/input_script.h"
 #include "engine/app/level_run.h"
+#include "engine/app/replay_starter.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
 #include "engine/scene/content_library.h"
@@ -149,19 +150,23 @@ int RunHeadless(const Options& options, HeadlessMode* mode) {
         return 1;
     }
 
-    ScriptPlayer player(script ? std::move(*script) : InputScript{},
-                        [&world, &recorder](const std::string& path, std::string& why) {
-                            ClickResult r = UiSystem::ClickPath(world, path);
-                            why = r.error;
-                            if (r.ok) recorder.NoteClick(path);
-                            return r.ok;
-                        });
+    const ScriptPlayer::ClickHandler click = [&world, &recorder](const std::string& path, std::string& why) {
+        ClickResult r = UiSystem::ClickPath(world, path);
+        why = r.error;
+        if (r.ok) recorder.NoteClick(path);
+        return r.ok;
+    };
+    ScriptPlayer player(script ? std::move(*script) : InputScript{}, click);
+    // The end screens' button for watching the last level run again.
+    std::optional<LastRunReplay> replay;
+    if (own_store) replay.emplace(world, LastRunFile(options.data_dir));
     long max_frames;
     if (options.frames)
         max_frames = *options.frames;
     else
         max_frames = std::lround(options.seconds.value_or(mode ? mode->MaxSeconds() : 10.0) / options.frame_time);
     for (long f = 0; f < max_frames; ++f) {
+        if (replay) replay->BeforeFrame(player, click);
         player.BeforeFrame(world);
         if (mode) mode->BeforeFrame(world, recorder);
         if (player.quit_requested() || world.app().quit_requested) break;

@@ -105,6 +105,8 @@ std::unique_ptr<PrefsStore> LevelRun::OpenStore(const Options& options) {
     return std::make_unique<MemoryPrefsStore>();
 }
 
+std::string LastRunFile(const std::string& data_dir) { return (ResolveDataDir(data_dir) / kLastRunFile).string(); }
+
 void KeepLevelRuns(InputRecorder& recorder, const std::string& data_dir) {
     const std::filesystem::path dir = ResolveDataDir(data_dir);
     recorder.on_level_end = [dir](const std::string&, const std::string& script) {

@@ -47,6 +47,7 @@ int RunLevels(const Options& options);
 // Keeps each level's run as "last_run.txt" in the data directory.
 void KeepLevelRuns(InputRecorder& recorder, const std::string& data_dir);
 inline constexpr const char* kLastRunFile = "last_run.txt";
+std::string LastRunFile(const std::string& data_dir);
 // Writes the whole run to --record's file.
 bool WriteRecording(const InputRecorder& recorder, const Options& options, std::string& error);
 // "pose: x y z qx qy qz qw" of the player's vehicle, bit for bit (hex floats).
