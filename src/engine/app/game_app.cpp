@@ -60,7 +60,7 @@ bool LoadSettings(const std::string& content_dir, const Options& options, std::m
 
 }  // namespace
 
-int RunHeadless(const Options& options, HeadlessMode* mode) {
+int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     int sink = Debug::AddSink(mode && mode->Quiet() ? Debug::Sink([](const std::string&) {}) : Debug::StdoutSink());
     struct SinkGuard {
         int id;
@@ -84,7 +84,9 @@ int RunHeadless(const Options& options, HeadlessMode* mode) {
     }
 
     World world;
-    world.app().headless = true;  // addresses are only logged; a windowed run opens them
+    world.app().headless = true;  // addresses are only logged; the window loop turns this off
+    world.app().screen_width = options.width > 0 ? options.width : kHeadlessWidth;
+    world.app().screen_height = options.height > 0 ? options.height : kHeadlessHeight;
     world.app().open_url = [](const std::string& url) {
         std::string why;
         if (!OpenWithDesktop(url, why)) Debug::Log("OpenURL: " + why);
@@ -136,13 +138,13 @@ int RunHeadless(const Options& options, HeadlessMode* mode) {
     world.SetBuildList(build);
 
     std::string first = options.scene.empty() ? build.front().name : options.scene;
-    if (mode && !mode->Prepare(world, first, error)) {
+    InputRecorder recorder(world);
+    if (own_store) KeepLevelRuns(recorder, options.data_dir);
+    if (mode && !mode->Prepare(world, recorder, first, error)) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
         PrefsStore::Install(nullptr);
         return 2;
     }
-    InputRecorder recorder(world);
-    if (own_store) KeepLevelRuns(recorder, options.data_dir);
     if (!world.LoadSceneNow(first)) {
         std::fprintf(stderr, "yardmaster: cannot start on scene '%s'%s%s\n", first.c_str(),
                      world.last_load_error().empty() ? "" : ": ", world.last_load_error().c_str());
@@ -159,26 +161,10 @@ int RunHeadless(const Options& options, HeadlessMode* mode) {
     ScriptPlayer player(script ? std::move(*script) : InputScript{}, click);
     // The end screens' button for watching the last level run again.
     std::optional<LastRunReplay> replay;
-    if (own_store) replay.emplace(world, LastRunFile(options.data_dir));
-    long max_frames;
-    if (options.frames)
-        max_frames = *options.frames;
-    else
-        max_frames = std::lround(options.seconds.value_or(mode ? mode->MaxSeconds() : 10.0) / options.frame_time);
-    for (long f = 0; f < max_frames; ++f) {
-        if (replay) replay->BeforeFrame(player, click);
-        player.BeforeFrame(world);
-        if (mode) mode->BeforeFrame(world, recorder);
-        if (player.quit_requested() || world.app().quit_requested) break;
-        world.Frame(options.frame_time);
-        if (mode) {
-            mode->AfterFrame(world);
-            if (mode->Done()) break;
-        }
-    }
+    if (own_store) replay.emplace(world, LastRunFile(options.data_dir), player, click);
+    const int code = loop(world, player);
     if (!options.record.empty() && !WriteRecording(recorder, options, error))
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-    const int code = mode ? mode->Finish(world) : 0;
 
     if (options.dump_prefs)
         for (const auto& e : PrefsStore::Current().Entries()) std::printf("%s=%s\n", e.key.c_str(), e.value.c_str());
@@ -186,6 +172,26 @@ int RunHeadless(const Options& options, HeadlessMode* mode) {
     std::fflush(stdout);
     PrefsStore::Install(nullptr);
     return code;
+}
+
+int RunHeadlessFrames(const Options& options, World& world, ScriptPlayer& player, double default_seconds) {
+    long max_frames;
+    if (options.frames)
+        max_frames = *options.frames;
+    else
+        max_frames = std::lround(options.seconds.value_or(default_seconds) / options.frame_time);
+    for (long f = 0; f < max_frames; ++f) {
+        player.BeforeFrame(world);
+        if (player.quit_requested() || world.app().quit_requested) break;
+        world.Frame(options.frame_time);
+    }
+    return 0;
+}
+
+int RunHeadless(const Options& options) {
+    return RunWorld(options, [&options](World& world, ScriptPlayer& player) {
+        return RunHeadlessFrames(options, world, player, 10.0);
+    });
 }
 
 int Run(const Options& options) {
@@ -205,9 +211,12 @@ int Run(const Options& options) {
         std::fprintf(stderr, "yardmaster: unknown command '%s'\n%s", options.command.c_str(), UsageText().c_str());
         return 2;
     }
+    if (!options.screenshot.empty()) return RunScreenshot(options);
     if (options.autopilot || options.level) return RunLevels(options);
     if (!options.headless) {
-        std::puts("Yardmaster: the windowed game is not built yet; running the headless demo instead.");
+        const int code = RunWindowed(options);
+        if (code != kNoWindow) return code;
+        std::puts("Yardmaster: no window could open here; running headless instead.");
     }
     return RunHeadless(options);
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/app/input_script.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/memory_prefs_store.h"
 #include "engine/scene/content_library.h"
@@ -19,6 +21,8 @@
 namespace ym::app {
 
 namespace {
+
+constexpr double kMaxSeconds = 900.0;
 
 std::string LevelScene(int level) { return "Level" + std::to_string(level); }
 
@@ -60,7 +64,9 @@ LevelRun::LevelRun(int level, const Options& options)
           return true;
       }) {}
 
-bool LevelRun::Prepare(World& world, std::string& first_scene, std::string& error) {
+bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first_scene, std::string& error) {
+    world_ = &world;
+    recorder_ = &recorder;
     first_scene = LevelScene(level_);
     if (world.BuildIndexOf(first_scene) < 0) {
         error = "no scene '" + first_scene + "' in the build list";
@@ -74,24 +80,26 @@ bool LevelRun::Prepare(World& world, std::string& first_scene, std::string& erro
     return true;
 }
 
-void LevelRun::BeforeFrame(World& world, InputRecorder& recorder) {
-    world_ = &world;
-    recorder_ = &recorder;
-    if (!autopilot_ || watch_.ended()) return;
-    driver_.BeforeFrame(world);
-    if (!driver_.problem().empty()) watch_.Fail("autopilot: " + driver_.problem());
-}
-
-void LevelRun::AfterFrame(World& world) {
-    watch_.AfterFrame(world);
-    // The level scene goes with its end; keep the vehicle's last pose before that.
-    if (dump_pose_)
-        if (DriveController* vehicle = Drive::PlayerVehicle())
-            pose_ = PoseText(vehicle->transform().position(), vehicle->transform().rotation());
-    simulated_ = world.unscaled_time();
-}
-
-int LevelRun::Finish(World& world) {
+int LevelRun::Loop(const Options& options, World& world, ScriptPlayer& player) {
+    long max_frames;
+    if (options.frames)
+        max_frames = *options.frames;
+    else
+        max_frames = std::lround(options.seconds.value_or(kMaxSeconds) / options.frame_time);
+    for (long f = 0; f < max_frames && !watch_.ended(); ++f) {
+        player.BeforeFrame(world);
+        if (autopilot_) {
+            driver_.BeforeFrame(world);
+            if (!driver_.problem().empty()) watch_.Fail("autopilot: " + driver_.problem());
+        }
+        if (player.quit_requested() || world.app().quit_requested) break;
+        world.Frame(options.frame_time);
+        watch_.AfterFrame(world);
+        // The level scene goes with its end; keep the vehicle's last pose before that.
+        if (dump_pose_)
+            if (DriveController* vehicle = Drive::PlayerVehicle())
+                pose_ = PoseText(vehicle->transform().position(), vehicle->transform().rotation());
+    }
     simulated_ = world.unscaled_time();
     if (!watch_.ended()) watch_.Fail("no end after " + std::to_string(static_cast<int>(simulated_)) + " s");
     std::printf("%s\n", watch_.Line().c_str());
@@ -145,7 +153,7 @@ int RunLevels(const Options& given) {
     options.headless = true;
     if (!options.all_levels) {
         LevelRun run(options.level.value_or(1), options);
-        return RunHeadless(options, &run);
+        return RunWorld(options, [&](World& world, ScriptPlayer& player) { return run.Loop(options, world, player); }, &run);
     }
     if (!options.autopilot) {
         std::fprintf(stderr, "yardmaster: --all-levels needs --autopilot\n");
@@ -176,7 +184,8 @@ int RunLevels(const Options& given) {
         one.level = level;
         LevelRun run(level, one);
         const auto began = Clock::now();
-        const int code = RunHeadless(one, &run);
+        const int code =
+            RunWorld(one, [&](World& world, ScriptPlayer& player) { return run.Loop(one, world, player); }, &run);
         const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
         if (code != 0) ++failed;
         simulated += run.simulated_seconds();

@@ -11,19 +11,18 @@
 
 namespace ym::app {
 
-class LevelRun final : public HeadlessMode {
+class LevelRun final : public RunMode {
 public:
     LevelRun(int level, const Options& options);
 
-    bool Prepare(World& world, std::string& first_scene, std::string& error) override;
-    void BeforeFrame(World& world, InputRecorder& recorder) override;
-    void AfterFrame(World& world) override;
-    bool Done() const override { return watch_.ended(); }
-    double MaxSeconds() const override { return 900.0; }
+    bool Prepare(World& world, InputRecorder& recorder, std::string& first_scene, std::string& error) override;
     bool Quiet() const override { return autopilot_; }
-    int Finish(World& world) override;
     // Without --data-dir a level run keeps the player's progress out of it.
     std::unique_ptr<PrefsStore> OpenStore(const Options& options) override;
+
+    // The frames: until the level ends (or --frames / --seconds, else 900 s).
+    // Prints how it ended; returns the exit code.
+    int Loop(const Options& options, World& world, ScriptPlayer& player);
 
     const LevelWatch& watch() const { return watch_; }
     double simulated_seconds() const { return simulated_; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/app/input_recorder.h"
+#include "engine/core/scene.h"
 #include "foundation/saved_keys.h"
 #include "platform/debug.h"
 #include "platform/prefs_store.h"
@@ -23,11 +24,14 @@ std::vector<std::pair<const World*, LastRunReplay*>>& Table() {
 }
 }  // namespace
 
-LastRunReplay::LastRunReplay(World& world, std::string file) : world_(world), file_(std::move(file)) {
+LastRunReplay::LastRunReplay(World& world, std::string file, ScriptPlayer& player, ScriptPlayer::ClickHandler click)
+    : world_(world), file_(std::move(file)), player_(player), click_(std::move(click)) {
     Table().emplace_back(&world, this);
+    world.AddSystem(this);
 }
 
 LastRunReplay::~LastRunReplay() {
+    world_.RemoveSystem(this);
     auto& t = Table();
     t.erase(std::remove_if(t.begin(), t.end(), [this](const auto& e) { return e.second == this; }), t.end());
 }
@@ -38,7 +42,7 @@ LastRunReplay* LastRunReplay::Of(const World& world) {
     return nullptr;
 }
 
-bool LastRunReplay::Read(const std::string& file, double now, std::string& scene, int& vehicle, InputScript& script,
+bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehicle, InputScript& script,
                          std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -62,29 +66,40 @@ bool LastRunReplay::Read(const std::string& file, double now, std::string& scene
     }
     auto parsed = ParseInputScript(all, file, error);
     if (!parsed) return false;
-    for (ScriptEvent& e : parsed->events)
-        if (e.clock == ScriptClock::Real) e.at += now;
     script = std::move(*parsed);
     return true;
 }
 
-void LastRunReplay::BeforeFrame(ScriptPlayer& player, const ScriptPlayer::ClickHandler& click) {
-    if (!requested_) return;
-    requested_ = false;
+void LastRunReplay::Request() {
     std::string scene, error;
     int vehicle = 0;
     InputScript script;
-    if (!Read(file_, world_.unscaled_time(), scene, vehicle, script, error)) {
+    if (!Read(file_, scene, vehicle, script, error)) {
         Debug::Log("WatchLastRun: " + error);
         return;
     }
-    PrefsStore::Current().SetInt(keys::CarIndex, vehicle);
-    if (!world_.LoadSceneNow(scene)) {
-        Debug::Log("WatchLastRun: cannot load " + scene + ": " + world_.last_load_error());
+    if (!world_.RequestLoad(scene, false)) {
+        Debug::Log("WatchLastRun: cannot load " + scene);
         return;
     }
+    PrefsStore::Current().SetInt(keys::CarIndex, vehicle);
+    pending_scene_ = scene;
+    pending_ = std::move(script);
     Debug::Log("WatchLastRun: " + scene);
-    player = ScriptPlayer(std::move(script), click);
+}
+
+void LastRunReplay::OnSceneLoaded(World& world, Scene& scene) {
+    if (pending_scene_.empty() || &scene != world.active_scene()) return;
+    if (scene.name() != pending_scene_) {
+        pending_scene_.clear();  // another load came first; the replay is off
+        return;
+    }
+    pending_scene_.clear();
+    const double now = world.unscaled_time();
+    for (ScriptEvent& e : pending_.events)
+        if (e.clock == ScriptClock::Real) e.at += now;
+    player_ = ScriptPlayer(std::move(pending_), click_);
+    pending_ = {};
 }
 
 }  // namespace app

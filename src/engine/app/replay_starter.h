@@ -1,9 +1,9 @@
 #pragma once
 // Watching the last level run again: a button on the end screens calls
-// ReplayStarter.WatchLastRun, and the run's loop plays "last_run.txt" of the
-// data directory from a fresh load of that level with the vehicle it had.
-//
-// The loop owns a LastRunReplay for its world; the component only asks it.
+// ReplayStarter.WatchLastRun; the run's LastRunReplay then loads the level of
+// "last_run.txt" (data directory) at the end of the frame, with the vehicle it
+// had, and hands the kept input to the run's script player from that load on,
+// whichever loop (headless or windowed) drives the frames.
 #include <string>
 
 #include "engine/app/input_script.h"
@@ -20,9 +20,9 @@ public:
 
 namespace app {
 
-class LastRunReplay {
+class LastRunReplay final : public WorldSystem {
 public:
-    LastRunReplay(World& world, std::string file);
+    LastRunReplay(World& world, std::string file, ScriptPlayer& player, ScriptPlayer::ClickHandler click);
     ~LastRunReplay();
     LastRunReplay(const LastRunReplay&) = delete;
     LastRunReplay& operator=(const LastRunReplay&) = delete;
@@ -30,18 +30,21 @@ public:
     // The replay of the world the call runs in, or nullptr when its loop has none.
     static LastRunReplay* Of(const World& world);
 
-    void Request() { requested_ = true; }
-    // Before each frame: on a request, loads the level and hands its input to `player`.
-    void BeforeFrame(ScriptPlayer& player, const ScriptPlayer::ClickHandler& click);
+    // Reads the kept run and asks for its level; logs why when it cannot.
+    void Request();
+    // The level of the kept run has loaded: its input plays from now.
+    void OnSceneLoaded(World& world, Scene& scene) override;
 
-    // Reads a kept run: its level scene, vehicle and input, times made absolute from `now`.
-    static bool Read(const std::string& file, double now, std::string& scene, int& vehicle, InputScript& script,
-                     std::string& error);
+    // Reads a kept run: its level scene, its vehicle and its input, timed from the level's load.
+    static bool Read(const std::string& file, std::string& scene, int& vehicle, InputScript& script, std::string& error);
 
 private:
     World& world_;
     std::string file_;
-    bool requested_ = false;
+    ScriptPlayer& player_;
+    ScriptPlayer::ClickHandler click_;
+    std::string pending_scene_;  // requested, not loaded yet
+    InputScript pending_;
 };
 
 }  // namespace app
