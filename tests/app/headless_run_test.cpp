@@ -18,7 +18,7 @@ namespace {
 using ym::app::RunGame;
 using ym::app::RunResult;
 
-std::string TempDir(const char* name) { return ym::app::TempRunDir(name); }
+using ym::app::TempDir;
 
 TEST(HeadlessRun, FixtureLevelShowsTheCountdownEveryFrameAndFailsAtTimeUp) {
     std::string data = TempDir("ym_run_data");

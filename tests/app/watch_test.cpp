@@ -29,7 +29,7 @@ size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 TEST(Watch, PrintsFieldsTransformsAndObjectsWhenTheyChangeAcrossScenes) {
-    const std::string data = ym::app::TempRunDir("ym_watch_data");
+    const std::string data = ym::app::TempDir("ym_watch_data");
     auto r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--data-dir", data, "--script",
                       YM_FIXTURES_DIR "/scripts/start_level.txt", "--seconds", "22",
                       "--watch", "LevelManager:LevelManager.timeLeft",
@@ -83,7 +83,7 @@ TEST(Watch, UnknownNamesAreRefusedBeforeTheRunWithWhatExists) {
         {"Truck:visible", "expected active, activeInHierarchy, tag, parent, transform.FIELD or Component.field"},
     };
     for (const Case& c : cases) {
-        auto r = RunGame({"--headless", "--frames", "1", "--data-dir", ym::app::TempRunDir("ym_watch_bad"), "--watch", c.spec});
+        auto r = RunGame({"--headless", "--frames", "1", "--data-dir", ym::app::TempDir("ym_watch_bad"), "--watch", c.spec});
         EXPECT_EQ(r.exit_code, 2) << c.spec;
         ASSERT_FALSE(r.lines.empty());
         EXPECT_NE(r.lines.front().find(c.error), std::string::npos) << r.lines.front();
@@ -91,7 +91,7 @@ TEST(Watch, UnknownNamesAreRefusedBeforeTheRunWithWhatExists) {
 }
 
 TEST(Watch, LogTimesPrefixesEveryLineWithGameTimeRealTimeAndFrame) {
-    const std::string data = ym::app::TempRunDir("ym_watch_times");
+    const std::string data = ym::app::TempDir("ym_watch_times");
     auto r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--data-dir", data, "--script",
                       YM_FIXTURES_DIR "/scripts/start_level.txt", "--seconds", "22", "--log-times", "--watch",
                       "Canvas/InGameUI:active"});

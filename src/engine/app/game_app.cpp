@@ -10,10 +10,13 @@
 #include "engine/adsim/sim_ad_network.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/mixer_volume_manager.h"
+#include "engine/app/input_recorder.h"
 #include "engine/app/input_script.h"
 #include "engine/app/run_log.h"
 #include "engine/app/settings_file.h"
 #include "engine/app/watch_list.h"
+#include "engine/app/level_run.h"
+#include "engine/app/replay_starter.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
 #include "engine/scene/content_library.h"
@@ -26,11 +29,11 @@
 
 namespace ym::app {
 
-namespace {
-
 std::string ContentDir(const Options& options) {
     return options.content_dir.empty() ? std::string(YM_DEFAULT_CONTENT_DIR) : options.content_dir;
 }
+
+namespace {
 
 // One line per entry, "key=value": backslash, '=' (in keys), line breaks and
 // other control bytes are escaped as \\, \=, \n, \r, \t and \xHH, so any
@@ -61,15 +64,19 @@ std::string EscapePrefsText(const std::string& text, bool is_key) {
 
 }  // namespace
 
-int RunWorld(const Options& options, const FrameLoop& loop) {
+int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     const World* clock = nullptr;  // the run's world, once it exists, for --log-times
-    int sink = Debug::AddSink(options.log_times ? TimedStdoutSink(&clock) : Debug::StdoutSink());
+    int sink = Debug::AddSink(mode && mode->Quiet()   ? Debug::Sink([](const std::string&) {})
+                              : options.log_times ? TimedStdoutSink(&clock)
+                                                  : Debug::StdoutSink());
     struct SinkGuard {
         int id;
         ~SinkGuard() { Debug::RemoveSink(id); }
     } guard{sink};
 
-    std::unique_ptr<PrefsStore> prefs = OpenPrefsStore(options.data_dir);
+    std::unique_ptr<PrefsStore> prefs = mode ? mode->OpenStore(options) : nullptr;
+    const bool own_store = prefs == nullptr;
+    if (own_store) prefs = OpenPrefsStore(options.data_dir);
     PrefsStore::Install(prefs.get());
 
     std::optional<InputScript> script;
@@ -156,6 +163,13 @@ int RunWorld(const Options& options, const FrameLoop& loop) {
     if (!watches.empty() && options.watch_steps) world.AddSystem(&watches);
 
     std::string first = options.scene.empty() ? build.front().name : options.scene;
+    InputRecorder recorder(world);
+    if (own_store) KeepLevelRuns(recorder, options.data_dir);
+    if (mode && !mode->Prepare(world, recorder, first, error)) {
+        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+        PrefsStore::Install(nullptr);
+        return 2;
+    }
     if (!world.LoadSceneNow(first)) {
         std::fprintf(stderr, "yardmaster: cannot start on scene '%s'%s%s\n", first.c_str(),
                      world.last_load_error().empty() ? "" : ": ", world.last_load_error().c_str());
@@ -163,20 +177,28 @@ int RunWorld(const Options& options, const FrameLoop& loop) {
         return 1;
     }
 
-    ScriptPlayer player(script ? std::move(*script) : InputScript{}, [&world](const std::string& path, std::string& why) {
+    const ScriptPlayer::ClickHandler click = [&world, &recorder](const std::string& path, std::string& why) {
         ClickResult r = UiSystem::ClickPath(world, path);
         why = r.error;
+        if (r.ok) recorder.NoteClick(path);
         return r.ok;
-    });
+    };
+    ScriptPlayer player(script ? std::move(*script) : InputScript{}, click);
+    // The end screens' button for watching the last level run again.
+    std::optional<LastRunReplay> replay;
+    if (own_store) replay.emplace(world, LastRunFile(options.data_dir), player, click);
     const int code = loop(world, player, watches);
     world.RemoveSystem(&scene_log);
     if (!watches.empty() && options.watch_steps) world.RemoveSystem(&watches);
+    if (!options.record.empty() && !WriteRecording(recorder, options, error))
+        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
 
     if (options.dump_prefs)
         for (const auto& e : PrefsStore::Current().Entries()) {
             const std::string line = EscapePrefsText(e.key, true) + "=" + EscapePrefsText(e.value, false) + "\n";
             std::fwrite(line.data(), 1, line.size(), stdout);
         }
+    if (options.dump_pose && !mode) std::puts(PlayerPoseText().c_str());
     std::fflush(stdout);
     PrefsStore::Install(nullptr);
     return code;
@@ -220,6 +242,7 @@ int Run(const Options& options) {
         return 2;
     }
     if (!options.screenshot.empty()) return RunScreenshot(options);
+    if (options.autopilot || options.level) return RunLevels(options);
     if (!options.headless) {
         const int code = RunWindowed(options);
         if (code != kNoWindow) return code;

@@ -67,7 +67,8 @@ std::string UsageText() {
            "  --watch SPEC        headless: print a value whenever it changed after a frame;\n"
            "                      SPEC is OBJECT_PATH or OBJECT_PATH:Component.field (repeatable)\n"
            "  --watch-steps       headless: also print watched values after every fixed step\n"
-           "  --log-times         start every output line with [g GAME_TIME r REAL_TIME f FRAME]\n"
+           "  --log-times         start every output line with [g GAME_TIME r REAL_TIME f FRAME]\n" +
+           RunOptionsUsage() +
            "  --help              show this text\n";
 }
 
@@ -176,6 +177,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.watch_steps = true;
         } else if (a == "--log-times") {
             o.log_times = true;
+        } else if (int used = ParseRunOption(args, i, o, error); used != 0) {
+            if (used < 0) return std::nullopt;
         } else if (!a.empty() && a[0] != '-' && o.command.empty() && i == 0) {
             o.command = a;
             for (++i; i < args.size(); ++i) o.command_args.push_back(args[i]);

@@ -605,6 +605,10 @@ bool World::LoadInto(const std::string& name, bool additive) {
         population_target_ = scene.get();
         UnloadAllExceptSurvivors();
         population_target_ = previous_target;
+        // A scene of its own starts its fixed steps in phase with its load, so
+        // its physics does not depend on how long the scenes before it ran
+        // (a replayed level run must meet the same steps as the recorded one).
+        accumulator_ = 0.0;
     }
     Scene* raw = scene.get();
     scenes_.push_back(std::move(scene));
