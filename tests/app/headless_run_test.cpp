@@ -228,4 +228,29 @@ TEST(HeadlessRun, FrontEndFromAFreshDeviceIntoTheFirstLevel) {
     std::filesystem::remove_all(data);
 }
 
+TEST(HeadlessRun, CourseFixtureIsParkedFromTheMissionPanelToLevelComplete) {
+    std::string data = TempDir("ym_run_park");
+    RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/course", "--data-dir", data, "--script",
+                           YM_FIXTURES_DIR "/course/park.txt", "--seconds", "16", "--dump-prefs"});
+    ASSERT_EQ(r.exit_code, 0);
+    auto at = [&](const std::string& line) { return std::find(r.lines.begin(), r.lines.end(), line) - r.lines.begin(); };
+    const auto end = static_cast<long>(r.lines.size());
+    // The truck reached the bay (its passenger got off), stood long enough, and the level completed.
+    ASSERT_LT(at("Finding Player"), end);
+    ASSERT_LT(at("Parked"), end);
+    ASSERT_LT(at("screen: LevelComplete"), end);
+    EXPECT_LT(at("Finding Player"), at("Parked"));
+    EXPECT_LT(at("Parked"), at("screen: LevelComplete"));
+    EXPECT_EQ(at("screen: LevelFail"), end);
+    // The indicator counted the bay down from 40 units away (200m) to inside it.
+    std::vector<std::string> distance;
+    for (auto& l : r.lines)
+        if (l.rfind("distance: ", 0) == 0) distance.push_back(l.substr(10));
+    ASSERT_FALSE(distance.empty());
+    EXPECT_EQ(distance.front(), "200m");
+    EXPECT_EQ(distance.back().front(), '-');
+    EXPECT_LT(at("TotalCoins=1000"), end);
+    std::filesystem::remove_all(data);
+}
+
 }  // namespace

@@ -1,0 +1,17 @@
+#include "course/parking_wall_check_collider.h"
+
+#include "foundation/tags.h"
+#include "level/in_game_handler.h"
+#include "platform/physics.h"
+#include "platform/registry.h"
+
+namespace ym {
+
+void ParkingWallCheckCollider::OnTriggerStay(Collider& other) {
+    if (!other.gameObject().CompareTag(tags::Player)) return;
+    if (InGameHandler* display = InGameHandler::Instance()) display->WallHitImageShow();
+}
+
+}  // namespace ym
+
+YM_REGISTER(ym::ParkingWallCheckCollider, [](auto&) {});
