@@ -33,7 +33,7 @@ bool ReadJson(const fs::path& file, const std::string& shown, nlohmann::json& ou
     try {
         out = nlohmann::json::parse(in);
     } catch (const nlohmann::json::parse_error& e) {
-        std::cerr << shown << ": : malformed JSON: " << e.what() << "\n";
+        std::cerr << shown << ": (document): malformed JSON: " << e.what() << "\n";
         return false;
     }
     return true;
