@@ -4,7 +4,7 @@
 // on 50 loops, and 50 traffic front sensors, each behind another car of its
 // loop. One iteration is one frame of one physics step.
 //
-// Three worlds of the same bodies and colliders, stepped in the same run:
+// Three worlds of the same bodies and colliders, stepped in turns in the same run:
 //   all        every game component;
 //   no checks  the same, but the vehicles in the zones are not tagged
 //              "Player", so the zones start no checks;
@@ -151,41 +151,40 @@ struct CourseLevel {
     void Step() { world.Frame(kStep); }  // one frame, one fixed step
 };
 
-double g_best[3] = {0, 0, 0};
+double g_best[3] = {0, 0, 0};  // fastest run of each variant, seconds
 size_t g_outstanding = 0;
 float g_bay_stay = 0;
+constexpr int kRounds = 5;
 
-void Run(benchmark::State& state, Variant v) {
-    const int slot = static_cast<int>(v);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto level = std::make_unique<CourseLevel>(v);
-        const float stay_before = level->bays.empty() ? 0.0f : level->bays[0]->stay_time();
-        state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kSteps; ++i) level->Step();
-        auto end = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(end - start).count();
-        state.SetIterationTime(seconds);
-        if (g_best[slot] == 0 || seconds < g_best[slot]) g_best[slot] = seconds;
-        state.PauseTiming();
-        if (v == Variant::All) {
-            g_outstanding = level->world.scheduler().pending_items();
-            g_bay_stay = level->bays[0]->stay_time() - stay_before;
-        }
-        level.reset();
-        state.ResumeTiming();
+// One timed run of kSteps steps on a fresh level of the variant.
+double TimedRun(Variant v) {
+    auto level = std::make_unique<CourseLevel>(v);
+    const float stay_before = level->bays.empty() ? 0.0f : level->bays[0]->stay_time();
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSteps; ++i) level->Step();
+    auto end = std::chrono::steady_clock::now();
+    if (v == Variant::All) {
+        g_outstanding = level->world.scheduler().pending_items();
+        g_bay_stay = level->bays[0]->stay_time() - stay_before;
     }
+    return std::chrono::duration<double>(end - start).count();
 }
 
-void BM_CourseStepBare(benchmark::State& state) { Run(state, Variant::Bare); }
-void BM_CourseStepNoChecks(benchmark::State& state) { Run(state, Variant::NoChecks); }
-void BM_CourseStep(benchmark::State& state) { Run(state, Variant::All); }
-
-// Interleaved, so that a slow spell of the machine hits all three.
-BENCHMARK(BM_CourseStepBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(5);
-BENCHMARK(BM_CourseStepNoChecks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(5);
-BENCHMARK(BM_CourseStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(5);
+// The three variants take turns, round after round, so that a busy spell of
+// the machine (others build on it too) falls on all of them; the fastest run
+// of each counts. The reported time is the game's.
+void BM_CourseStep(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round)
+            for (Variant v : {Variant::Bare, Variant::NoChecks, Variant::All}) {
+                const double seconds = TimedRun(v);
+                double& best = g_best[static_cast<int>(v)];
+                if (best == 0 || seconds < best) best = seconds;
+            }
+        state.SetIterationTime(g_best[static_cast<int>(Variant::All)]);
+    }
+}
+BENCHMARK(BM_CourseStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "course/car_body_collision_check.h"
 
-#include "foundation/tags.h"
 #include "course/zone_support.h"
+#include "foundation/tags.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 

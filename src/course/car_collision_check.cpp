@@ -1,7 +1,9 @@
 #include "course/car_collision_check.h"
 
-#include "foundation/tags.h"
+#include <cmath>
+
 #include "course/zone_support.h"
+#include "foundation/tags.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 #include "presentation/move_on_editor_path.h"

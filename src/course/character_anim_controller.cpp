@@ -1,7 +1,7 @@
 #include "course/character_anim_controller.h"
 
-#include "foundation/tags.h"
 #include "course/zone_support.h"
+#include "foundation/tags.h"
 #include "level/fail_texts.h"
 #include "level/game_manager_dont_destroy.h"
 #include "level/game_over_collider.h"

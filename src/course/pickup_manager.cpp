@@ -1,8 +1,8 @@
 #include "course/pickup_manager.h"
 
-#include "foundation/tags.h"
 #include "course/pick_up_handler.h"
 #include "course/zone_support.h"
+#include "foundation/tags.h"
 #include "level/level_manager.h"
 #include "platform/registry.h"
 

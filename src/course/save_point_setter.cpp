@@ -1,7 +1,7 @@
 #include "course/save_point_setter.h"
 
-#include "foundation/tags.h"
 #include "course/save_point_handler.h"
+#include "foundation/tags.h"
 #include "level/in_game_handler.h"
 #include "platform/physics.h"
 #include "platform/registry.h"

@@ -104,6 +104,26 @@ TEST_F(TrafficTest, CarSlowsToAStandBehindTheVehicleAndStartsAgainAfterItLeaves)
     EXPECT_EQ(car.speed(), 12.0f) << "the speed-up holds its end";
 }
 
+TEST_F(TrafficTest, SlowingDownAlwaysStartsFromFullSpeed) {
+    Car car;
+    GameObject* vehicle = nullptr;
+    StartCourse([&](World& w) {
+        car = MakeCar(w, Vec3(0, 0.8f, -40), 12.0f);
+        vehicle = MakeBlock(w, "Truck", "Player", Vec3(0, 1, 0));
+    });
+    Play();
+    Run(5.0);
+    ASSERT_EQ(car.speed(), 0.0f);
+    vehicle->transform().set_position(kAway);
+    ASSERT_TRUE(RunUntil([&] { return car.speed() >= 6.0f; }, 2.0)) << "half-way through speeding up";
+    // The vehicle pulls in front again: the car jumps back to full speed and slows from there.
+    vehicle->transform().set_position(car.carrier->transform().position() + Vec3(0, 0.2f, 7));
+    ASSERT_TRUE(RunUntil([&] { return car.sensor->slowing(); }, 0.5));
+    world.Frame(frame);
+    EXPECT_EQ(car.speed(), 11.0f) << "just into a slow-down from 12, not from the 6 it had reached";
+    ASSERT_TRUE(RunUntil([&] { return car.speed() == 0.0f; }, 2.0));
+}
+
 TEST_F(TrafficTest, QueuedCarWaitsForTheOneInFront) {
     Car first, second;
     GameObject* vehicle = nullptr;
