@@ -15,6 +15,7 @@
 #include "course/puzzle_trigger.h"
 #include "course/save_point_handler.h"
 #include "course/save_point_setter.h"
+#include "engine/autopilot/autopilot_route.h"
 #include "engine/scene/scene_loader.h"
 #include "level/game_over_collider.h"
 #include "level/in_game_handler.h"
@@ -26,7 +27,9 @@
 #include "platform/prefab.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "presentation/combine_children_new.h"
 #include "presentation/editor_path_create.h"
+#include "presentation/lod.h"
 #include "presentation/move_on_editor_path.h"
 
 namespace ym::levelgen {
@@ -83,6 +86,7 @@ public:
         Platforms();
         Traffic();
         Indicator();
+        Route();
 
         out.level_roots = scene_->root_objects();
         out.environment_roots = env_->root_objects();
@@ -270,8 +274,26 @@ private:
                 Box("Dash", &road->transform(), nullptr, Vec3(0, 0.025f, z + 1.5f), Vec3(0.15f, 0.01f, 3.0f), kWhite);
         }
         for (size_t k = 0; k < level_.props.size(); ++k) Prop(level_.props[k], env_, nullptr);
-        for (size_t k = 0; k < level_.farProps.size(); ++k) Prop(level_.farProps[k].prop, env_, nullptr);
-        for (size_t k = 0; k < level_.trees.size(); ++k) Trees(level_.trees[k], static_cast<int>(k));
+        // Far props show only while the camera is near enough; the switch sits
+        // on a holder that stays active, the model below it comes and goes.
+        for (size_t k = 0; k < level_.farProps.size(); ++k) {
+            GameObject* holder = Object("FarProp" + std::to_string(k + 1), nullptr, env_);
+            const size_t before = holder->transform().children().size();
+            Prop(level_.farProps[k].prop, nullptr, &holder->transform());
+            if (holder->transform().children().size() == before) continue;
+            auto* lod = holder->AddComponent<LOD>();
+            lod->OnOffModel = holder->transform().children().back();
+            lod->distanceRange = level_.farProps[k].range;
+        }
+        Trees();
+        Sun();
+    }
+
+    // One warm sun about 42 degrees up, a sky from pale horizon to blue zenith, fog to match.
+    void Sun() {
+        GameObject* sun = Object("Sun", nullptr, env_, Vec3(0, 50, 0), math::Euler(42.0f, 35.0f, 0.0f));
+        sun->AddComponent<Light>();
+        Object("Sky", nullptr, env_)->AddComponent<RenderSettings>();
     }
 
     // Default sizes and looks of the props.
@@ -348,21 +370,36 @@ private:
         }
     }
 
-    // A group of trees placed round a centre on a fixed pattern (no randomness,
-    // so the generator writes the same scene every time).
-    void Trees(const TreeGroup& g, int index) {
-        GameObject* group = Object("Trees" + std::to_string(index), nullptr, env_, Ground(g.at));
-        for (int i = 0; i < g.count; ++i) {
-            const float a = static_cast<float>(i) * 2.39996f;  // golden angle
-            const float r = g.radius * std::sqrt((static_cast<float>(i) + 0.5f) / static_cast<float>(g.count));
-            const float h = 4.0f + static_cast<float>((i * 7) % 5) * 0.6f;
-            GameObject* tree = Object("Tree", &group->transform(), nullptr, Vec3(std::cos(a) * r, 0, std::sin(a) * r));
-            tree->set_tag("Obstacle");
-            auto* trunk_box = tree->AddComponent<BoxCollider>();
-            trunk_box->size = Vec3(0.5f, h * 0.5f, 0.5f);
-            trunk_box->center = Vec3(0, h * 0.25f, 0);
-            Shape("Trunk", &tree->transform(), nullptr, "builtin:cylinder", Vec3(0, h * 0.25f, 0), Vec3(0.4f, h * 0.25f, 0.4f), kWood);
-            Shape("Crown", &tree->transform(), nullptr, "builtin:sphere", Vec3(0, h * 0.65f, 0), Vec3(2.6f, 3.0f, 2.6f), kLeaf);
+    // Groups of trees placed round their centres on a fixed pattern (no
+    // randomness, so the generator writes the same scene every time). The
+    // trees' leaves and wood are merged into one mesh when the level starts;
+    // their trunks' colliders stand apart, since merging hides the trees.
+    void Trees() {
+        if (level_.trees.empty()) return;
+        GameObject* combined = Object("CombinedTrees", nullptr, env_);
+        combined->AddComponent<MeshFilter>();
+        combined->AddComponent<MeshRenderer>()->materials = {MaterialRef{kLeaf, ""}, MaterialRef{kWood, ""}};
+        auto* combine = combined->AddComponent<CombineChildrenNew>();
+        combine->combinedObj = combined;
+        GameObject* trunks = Object("TreeTrunks", nullptr, env_);
+        for (size_t k = 0; k < level_.trees.size(); ++k) {
+            const TreeGroup& g = level_.trees[k];
+            GameObject* group = Object("Trees" + std::to_string(k + 1), nullptr, env_, Ground(g.at));
+            for (int i = 0; i < g.count; ++i) {
+                const float a = static_cast<float>(i) * 2.39996f;  // golden angle
+                const float r = g.radius * std::sqrt((static_cast<float>(i) + 0.5f) / static_cast<float>(g.count));
+                const float h = 4.0f + static_cast<float>((i * 7) % 5) * 0.6f;
+                const Vec3 at(std::cos(a) * r, 0, std::sin(a) * r);
+                GameObject* tree = Object("Tree", &group->transform(), nullptr, at);
+                Shape("Trunk", &tree->transform(), nullptr, "builtin:cylinder", Vec3(0, h * 0.25f, 0), Vec3(0.4f, h * 0.25f, 0.4f), kWood);
+                Shape("Crown", &tree->transform(), nullptr, "builtin:sphere", Vec3(0, h * 0.65f, 0), Vec3(2.6f, 3.0f, 2.6f), kLeaf);
+                combine->treesArray.emplace_back(tree);
+                GameObject* trunk = Object("Trunk", &trunks->transform(), nullptr, Ground(g.at) + at);
+                trunk->set_tag("Obstacle");
+                auto* box = trunk->AddComponent<BoxCollider>();
+                box->size = Vec3(0.5f, h * 0.5f, 0.5f);
+                box->center = Vec3(0, h * 0.25f, 0);
+            }
         }
     }
 
@@ -626,6 +663,12 @@ private:
         for (auto& t : targets_)
             if (t.get() && t->name() == "ParkingBay") ordered.push_back(t);
         indicator_->target = ordered;
+    }
+
+    // The way the autopilot drives: through the stops, gates and platforms into the bay.
+    void Route() {
+        auto* route = Object("AutopilotRoute", nullptr, scene_)->AddComponent<AutopilotRoute>();
+        for (const RoutePoint& p : level_.route) route->points.push_back({Ground(p.at), p.speed, p.reverse, p.wait});
     }
 
     World& world_;
