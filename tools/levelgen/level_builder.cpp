@@ -415,8 +415,9 @@ private:
         // The outline stays when the inner marking goes.
         GameObject* lines = Object("BayLines", nullptr, scene_, Ground(b.place.at), Heading(b.place.heading));
         Outline(&lines->transform(), width + 0.3f, length + 0.3f, kYellow, true);
-        // The back of the bay is the far end from the approach.
-        Trigger("BayBack", nullptr, scene_, Ground(Offset(b.place, length / 2 - 0.5f, 0), 1.0f), Vec3(width, 2.0f, 1.0f),
+        // The back half of the bay, away from the approach: the end of the
+        // vehicle that reaches it shows which way round it stands.
+        Trigger("BayBack", nullptr, scene_, Ground(Offset(b.place, length / 4, 0), 1.0f), Vec3(width, 2.0f, length / 2),
                 b.place.heading)
             ->AddComponent<ParkingBackCheck>();
         if (b.reverse) {
