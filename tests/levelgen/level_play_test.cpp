@@ -70,20 +70,35 @@ std::string ContentCopy(const char* name) {
     return dir.string();
 }
 
-TEST(LevelPlay, Level1IsParkedFromTheMissionPanelToLevelComplete) {
+// Levels driven by input scripts as a player would, from the mission panel:
+// forward into a bay, into a walled bay, and in reverse.
+TEST(LevelPlay, LevelsAreParkedFromTheMissionPanelToLevelComplete) {
+    struct Case {
+        const char* scene;
+        const char* script;
+        const char* seconds;
+    };
+    const Case cases[] = {
+        {"Level1", "level1_park.txt", "14"},
+        {"Level3", "level3_park.txt", "14"},
+        {"Level4", "level4_reverse.txt", "20"},
+        {"Level5", "level5_reverse.txt", "34"},
+    };
     const std::string content = ContentCopy("ym_levelgen_content");
-    const std::string data = TempDir("ym_levelgen_data");
-    RunResult r = RunGame({"--headless", "--content", content, "--scene", "Level1", "--data-dir", data, "--script",
-                           YM_FIXTURES_DIR "/levelgen/level1_park.txt", "--seconds", "14", "--dump-prefs"});
-    ASSERT_EQ(r.exit_code, 0) << (r.lines.empty() ? "" : r.lines.front());
-    auto at = [&](const std::string& line) { return std::find(r.lines.begin(), r.lines.end(), line) - r.lines.begin(); };
-    const auto end = static_cast<long>(r.lines.size());
-    EXPECT_LT(at("Parked"), at("screen: LevelComplete"));
-    EXPECT_LT(at("screen: LevelComplete"), end);
-    EXPECT_EQ(at("screen: LevelFail"), end);
-    EXPECT_LT(at("TotalCoins=1000"), end);
+    for (const Case& c : cases) {
+        const std::string data = TempDir("ym_levelgen_data");
+        RunResult r = RunGame({"--headless", "--content", content, "--scene", c.scene, "--data-dir", data, "--script",
+                               std::string(YM_FIXTURES_DIR "/levelgen/") + c.script, "--seconds", c.seconds, "--dump-prefs"});
+        ASSERT_EQ(r.exit_code, 0) << c.scene << ": " << (r.lines.empty() ? "" : r.lines.front());
+        auto at = [&](const std::string& line) { return std::find(r.lines.begin(), r.lines.end(), line) - r.lines.begin(); };
+        const auto end = static_cast<long>(r.lines.size());
+        EXPECT_LT(at("Parked"), at("screen: LevelComplete")) << c.scene;
+        EXPECT_LT(at("screen: LevelComplete"), end) << c.scene;
+        EXPECT_EQ(at("screen: LevelFail"), end) << c.scene;
+        EXPECT_LT(at("TotalCoins=1000"), end) << c.scene;
+        fs::remove_all(data);
+    }
     if (!HasFailure()) fs::remove_all(content);
-    fs::remove_all(data);
 }
 
 }  // namespace
