@@ -71,18 +71,25 @@ std::string ContentCopy(const char* name) {
 }
 
 // Levels driven by input scripts as a player would, from the mission panel:
-// forward into a bay, into a walled bay, and in reverse.
+// forward into a bay, into a walled bay, in reverse, past traffic, through
+// stops; and one rushed into the crossing traffic, which fails.
 TEST(LevelPlay, LevelsAreParkedFromTheMissionPanelToLevelComplete) {
     struct Case {
         const char* scene;
         const char* script;
         const char* seconds;
+        const char* screen = "LevelComplete";
     };
     const Case cases[] = {
         {"Level1", "level1_park.txt", "14"},
         {"Level3", "level3_park.txt", "14"},
         {"Level4", "level4_reverse.txt", "20"},
         {"Level5", "level5_reverse.txt", "34"},
+        {"Level6", "level6_wait.txt", "26"},
+        {"Level6", "level6_rush.txt", "12", "LevelFail"},
+        {"Level7", "level7_followed.txt", "20"},
+        {"Level9", "level9_stop.txt", "34"},
+        {"Level10", "level10_stops.txt", "50"},
     };
     const std::string content = ContentCopy("ym_levelgen_content");
     for (const Case& c : cases) {
@@ -92,10 +99,16 @@ TEST(LevelPlay, LevelsAreParkedFromTheMissionPanelToLevelComplete) {
         ASSERT_EQ(r.exit_code, 0) << c.scene << ": " << (r.lines.empty() ? "" : r.lines.front());
         auto at = [&](const std::string& line) { return std::find(r.lines.begin(), r.lines.end(), line) - r.lines.begin(); };
         const auto end = static_cast<long>(r.lines.size());
-        EXPECT_LT(at("Parked"), at("screen: LevelComplete")) << c.scene;
-        EXPECT_LT(at("screen: LevelComplete"), end) << c.scene;
-        EXPECT_EQ(at("screen: LevelFail"), end) << c.scene;
-        EXPECT_LT(at("TotalCoins=1000"), end) << c.scene;
+        const std::string reached = std::string("screen: ") + c.screen;
+        EXPECT_LT(at(reached), end) << c.scene << " " << c.script;
+        if (std::string(c.screen) == "LevelComplete") {
+            EXPECT_LT(at("Parked"), at(reached)) << c.scene;
+            EXPECT_EQ(at("screen: LevelFail"), end) << c.scene;
+            EXPECT_LT(at("TotalCoins=1000"), end) << c.scene;
+        } else {
+            EXPECT_LT(at("YOU  JUST  CRASHED!"), at(reached)) << c.scene;
+            EXPECT_EQ(at("screen: LevelComplete"), end) << c.scene;
+        }
         fs::remove_all(data);
     }
     if (!HasFailure()) fs::remove_all(content);

@@ -350,12 +350,11 @@ private:
             Box("Bench", &s->transform(), nullptr, Vec3(0, 0.45f, 0.5f), Vec3(3, 0.1f, 0.5f), kWood);
         } else if (k == "canopy") {
             GameObject* c = Object("PetrolCanopy", parent, scene, at, Heading(p.place.heading));
-            const Vec3 s = size({10, 5, 8});
+            const Vec3 s = size({14, 5, 8});
             Box("Roof", &c->transform(), nullptr, Vec3(0, s.y, 0), Vec3(s.x, 0.5f, s.z), kWhite);
             Box("Band", &c->transform(), nullptr, Vec3(0, s.y, 0), Vec3(s.x + 0.1f, 0.3f, s.z + 0.1f), kHazard);
             for (float x : {-s.x / 2 + 0.5f, s.x / 2 - 0.5f}) {
-                GameObject* pillar = Solid("Pillar", &c->transform(), nullptr, Vec3(x, 0, 0), Vec3(0.5f, s.y, 0.5f), kKerb, 0.0f, "Obstacle");
-                (void)pillar;
+                Solid("Pillar", &c->transform(), nullptr, Vec3(x, 0, 0), Vec3(0.5f, s.y, 0.5f), kKerb, 0.0f, "Obstacle");
             }
         } else if (k == "silo") {
             const Vec3 s = size({5, 14, 5});
@@ -488,16 +487,15 @@ private:
         const Placement& p = *level_.pump;
         struct Prop canopy{"canopy", {Offset(p, 0, 0), p.heading}, Vec3(0.0f)};
         Prop(canopy, scene_, nullptr);
-        GameObject* zone = Trigger("PetrolPumpZone", nullptr, scene_, Ground(p.at, 1.5f), Vec3(5, 3, 8), p.heading);
+        GameObject* zone = Trigger("PetrolPumpZone", nullptr, scene_, Ground(p.at, 1.5f), Vec3(8, 3, 8), p.heading);
         zone->set_tag("PetrolPump");
         zone->AddComponent<PumpHandler>();
         // The nozzle's positions are fixed relative to its parent: the parent
         // sits so that the filling position is beside the pump island.
-        GameObject* island = Solid("PumpIsland", nullptr, scene_, Ground(Offset(p, 0, 3.2f)), Vec3(1.2f, 1.8f, 0.8f), kHazard,
+        Solid("PumpIsland", nullptr, scene_, Ground(Offset(p, 0, 5.5f)), Vec3(0.8f, 1.8f, 1.2f), kHazard,
                                    p.heading, "Obstacle");
-        GameObject* holder = Object("PumpHolder", nullptr, scene_, Ground(Offset(p, 0, 3.2f)) + Vec3(1.37f, 0, 6.65f));
+        GameObject* holder = Object("PumpHolder", nullptr, scene_, Ground(Offset(p, 0, 5.5f)) + Vec3(1.37f, 0, 6.65f));
         Box("PumpFill", &holder->transform(), nullptr, Vec3(-1.37f, 12.0f, -6.65f), Vec3(0.2f, 0.5f, 0.2f), kDark);
-        (void)island;
     }
 
     bool Gates(std::string& error) {
