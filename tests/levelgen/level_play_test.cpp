@@ -72,7 +72,8 @@ std::string ContentCopy(const char* name) {
 
 // Levels driven by input scripts as a player would, from the mission panel:
 // forward into a bay, into a walled bay, in reverse, past traffic, through
-// stops; and one rushed into the crossing traffic, which fails.
+// stops, the petrol station and a gate; and one rushed into the crossing
+// traffic, which fails.
 TEST(LevelPlay, LevelsAreParkedFromTheMissionPanelToLevelComplete) {
     struct Case {
         const char* scene;
@@ -90,6 +91,9 @@ TEST(LevelPlay, LevelsAreParkedFromTheMissionPanelToLevelComplete) {
         {"Level7", "level7_followed.txt", "20"},
         {"Level9", "level9_stop.txt", "34"},
         {"Level10", "level10_stops.txt", "50"},
+        {"Level11", "level11_stops.txt", "50"},
+        {"Level12", "level12_pump.txt", "20"},
+        {"Level13", "level13_gate.txt", "30"},
     };
     const std::string content = ContentCopy("ym_levelgen_content");
     for (const Case& c : cases) {

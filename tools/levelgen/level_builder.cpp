@@ -507,10 +507,20 @@ private:
             gate->set_name("Gate" + n);
             // The arm swings from a post at the road's left edge across the road.
             gate->transform().SetPositionAndRotation(Ground(Offset(g.place, 0, -g.width / 2)), Heading(g.place.heading));
-            gate->transform().set_local_scale(Vec3(g.width / 4.0f, 1.0f, 1.0f));
-            // The zone sits on the approach, before the arm.
-            GameObject* zone = Trigger("GateZone" + n, nullptr, scene_, Ground(Offset(g.place, -4.0f, 0), 1.5f),
-                                       Vec3(g.width, 3.0f, 8.0f), g.place.heading);
+            // The striped arm reaches across the road and is solid: while it
+            // is down it holds the vehicle back (a touch is no crash).
+            if (Transform* bar = gate->transform().Find("Arm/Bar")) {
+                bar->set_local_position(Vec3(g.width / 2, 0, 0));
+                bar->set_local_scale(Vec3(g.width, 0.15f, 0.15f));
+                bar->gameObject().AddComponent<BoxCollider>();
+                if (auto* r = bar->gameObject().GetComponent<MeshRenderer>()) r->materials = {MaterialRef{kHazard, ""}};
+                for (float x = -0.4f; x < 0.5f; x += 0.25f)
+                    Box("Stripe", bar, nullptr, Vec3(x, 0, 0), Vec3(0.06f, 1.05f, 1.05f), kWhite);
+            }
+            // The zone starts on the approach and reaches past the arm, so the
+            // gate closes only once the vehicle is through.
+            GameObject* zone = Trigger("GateZone" + n, nullptr, scene_, Ground(Offset(g.place, -3.0f, 0), 1.5f),
+                                       Vec3(g.width, 3.0f, 18.0f), g.place.heading);
             auto* open = zone->AddComponent<GateOpenClose>();
             open->anim = gate->GetComponent<Animator>();
             open->Delay = g.delay;
