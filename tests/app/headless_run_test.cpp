@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/run_game.h"
 #include "engine/prefs/sqlite_prefs_store.h"
 #include "run_game.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 using ym::app::RunGame;
 using ym::app::RunResult;
-
 using ym::app::TempDir;
 
 TEST(HeadlessRun, FixtureLevelShowsTheCountdownEveryFrameAndFailsAtTimeUp) {
