@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/autopilot/level_watch.h"
+#include "platform/registry.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -24,6 +25,10 @@ constexpr float kStoodStill = 0.3f;   // km/h, horizontal
 constexpr float kPassRadius = 2.0f;   // m: a point passed on the way counts as reached this close
 constexpr float kSteerDeadband = 0.9f;  // degrees, half a step of the wheels' steering speed
 constexpr int kLookEvery = 3;          // frames between looks ahead while the way is clear
+// Traffic cars are foreseen this many seconds ahead, on their heading at their speed.
+constexpr float kTrafficHorizon = 3.0f;
+constexpr float kCarHalfLength = 2.4f;  // a traffic car's body, from its centre
+constexpr float kCarHalfWidth = 1.0f;
 
 Vec3 Flat(Vec3 v) {
     v.y = 0.0f;
@@ -238,6 +243,35 @@ bool AutopilotDriver::Blocked(DriveController& vehicle, const Vec3& travel, floa
     return false;
 }
 
+bool AutopilotDriver::TrafficComing(DriveController& vehicle, const Vec3& travel, float along_kmh) const {
+    Transform& t = vehicle.transform();
+    const Vec3 me = Flat(t.position());
+    // Assume the vehicle moves on at a walking pace at least: standing is what the answer decides.
+    const Vec3 my_velocity = travel * (std::max(along_kmh, kCrawl * 1.5f) / kKmh);
+    const Vec3 side(travel.z, 0.0f, -travel.x);
+    const float ahead = (glm::dot(travel, t.forward()) < 0.0f ? -shape_.back : shape_.front) + kCarHalfLength;
+    const float behind = (glm::dot(travel, t.forward()) < 0.0f ? shape_.front : -shape_.back) + kCarHalfLength;
+    const float lateral = shape_.half_width + kCarHalfWidth + 0.4f;
+    for (GameObject* car : GameObject::FindGameObjectsWithTag("AICar")) {
+        Component* follower = nullptr;
+        for (Component* c : car->GetComponents<Component>())
+            if (std::string_view(c->type_name()) == "MoveOnEditorPath") follower = c;
+        if (!follower) continue;
+        const float* speed = FieldOf<float>(*follower, "speed");
+        const Vec3 at = Flat(car->transform().position());
+        if (!speed || FlatDistance(at, me) > kTrafficHorizon * 12.0f) continue;
+        Vec3 heading = Flat(car->transform().forward());
+        if (glm::length(heading) < 1e-4f) continue;
+        const Vec3 car_velocity = glm::normalize(heading) * *speed;
+        for (float s = 0.0f; s <= kTrafficHorizon; s += 0.25f) {
+            const Vec3 rel = (at + car_velocity * s) - (me + my_velocity * s);
+            const float x = glm::dot(rel, side), z = glm::dot(rel, travel);
+            if (std::fabs(x) < lateral && z > -behind && z < ahead) return true;
+        }
+    }
+    return false;
+}
+
 void AutopilotDriver::SetKeys(World& world, bool up, bool down, bool left, bool right) {
     InputState& in = world.input();
     in.SetKey(Key::Up, up);
@@ -308,7 +342,7 @@ void AutopilotDriver::Drive(World& world, DriveController& vehicle) {
             // Looking ahead every few frames is soon enough, and keeps the queries cheap.
             if (blocked_ || ++look_count_ >= kLookEvery) {
                 look_count_ = 0;
-                blocked_ = Blocked(vehicle, travel, look);
+                blocked_ = Blocked(vehicle, travel, look) || TrafficComing(vehicle, travel, along);
             }
             if (blocked_) {
                 yielding_ = true;

@@ -8,8 +8,9 @@
 // route; speed is held to each point's speed and eased down before every
 // point where the vehicle must stand (a wait, a change of direction, the
 // last point). It stands while a zone brakes it (linear drag 8), yields to
-// traffic cars and pedestrians in front, stops short of solid obstacles
-// (a closed gate), and holds still at the last point until the level ends.
+// traffic cars and pedestrians in front and to traffic cars about to cross
+// its way, stops short of solid obstacles (a closed gate), and holds still at
+// the last point until the level ends.
 #include <functional>
 #include <string>
 
@@ -59,6 +60,8 @@ private:
     Vec3 PursuitPoint(const Vec3& from, float lookahead) const;
     float DistanceToStand(const Vec3& from) const;
     bool Blocked(DriveController& vehicle, const Vec3& travel, float range) const;
+    // A traffic car that, going on as it goes, would meet the vehicle going on.
+    bool TrafficComing(DriveController& vehicle, const Vec3& travel, float along_kmh) const;
     void SetKeys(World& world, bool up, bool down, bool left, bool right);
 
     Click click_;
