@@ -238,7 +238,10 @@ bool AutopilotDriver::Blocked(DriveController& vehicle, const Vec3& travel, floa
     for (float side : {-1.0f, 0.0f, 1.0f}) {
         Vec3 from = t.TransformPoint(Vec3(side * (shape_.half_width - 0.2f), 0.5f, end + (backwards ? -0.05f : 0.05f)));
         RaycastHit hit;
-        if (Physics::Raycast(from, travel, hit, range, solid) && std::fabs(hit.normal.y) < 0.5f) return true;
+        // Things that fall when hit are no crash: the way through them is open.
+        if (Physics::Raycast(from, travel, hit, range, solid) && std::fabs(hit.normal.y) < 0.5f &&
+            !(hit.collider && TaggedUp(hit.collider->gameObject(), "FallingObj")))
+            return true;
     }
     return false;
 }
