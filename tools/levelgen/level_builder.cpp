@@ -202,13 +202,36 @@ private:
         Transform* panel = canvas->transform().Find("MissionPanel");
         if (Transform* t = panel ? panel->Find("Title") : nullptr)
             t->gameObject().GetComponent<Text>()->set_text("LEVEL " + std::to_string(level_.level));
-        if (Transform* t = panel ? panel->Find("Mission") : nullptr) t->gameObject().GetComponent<Text>()->set_text(level_.mission);
+        if (Transform* t = panel ? panel->Find("Mission") : nullptr)
+            t->gameObject().GetComponent<Text>()->set_text(Wrapped(level_.mission, kMissionLine));
         if (Transform* t = canvas->transform().Find("InGameUI/Timer")) t->gameObject().GetComponent<Text>()->set_text(Clock(level_.timeLimit));
         indicator_ = camera_->transform().Find("Indicator") ? camera_->transform().Find("Indicator")->gameObject().GetComponent<LocatedStop>() : nullptr;
         // The camera starts behind the vehicle, where the chase view will put it.
         camera_->transform().set_local_position(Ground(Offset(level_.start, -7.0f, 0.0f), level_.startHeight + 3.0f));
         camera_->transform().set_local_rotation(math::Euler(12.0f, level_.start.heading, 0.0f));
         return true;
+    }
+    // The mission panel's text box holds four lines of about this many characters.
+    static constexpr size_t kMissionLine = 56;
+    // Breaks a text into lines at spaces, none longer than `width` unless one word is.
+    static std::string Wrapped(const std::string& text, size_t width) {
+        std::string out, line, word;
+        auto flush_word = [&] {
+            if (word.empty()) return;
+            if (!line.empty() && line.size() + 1 + word.size() > width) {
+                out += (out.empty() ? "" : "\n") + line;
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+            word.clear();
+        };
+        for (char c : text) {
+            if (c == ' ') flush_word();
+            else word += c;
+        }
+        flush_word();
+        if (!line.empty()) out += (out.empty() ? "" : "\n") + line;
+        return out;
     }
     static std::string Clock(float seconds) {
         int m = static_cast<int>(seconds) / 60, s = static_cast<int>(seconds) % 60;
