@@ -1,0 +1,48 @@
+// Every level of the build list completed by the autopilot inside its time
+// limit, with each tractor index the tractor page offers, on the shipped
+// content. The sweep's speed figures go to the test's output.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "app/run_game.h"
+#include "app/shipped_content.h"
+
+namespace ym::test {
+namespace {
+
+using ym::app::RunGame;
+using ym::app::RunResult;
+
+class AutopilotSweep : public testing::TestWithParam<int> {};
+
+TEST_P(AutopilotSweep, EveryLevelIsCompletedInItsTime) {
+    const std::string tractor = std::to_string(GetParam());
+    bool copied = false;
+    const std::string content = ym::app::ShippedContent(("ym_sweep_" + tractor).c_str(), copied);
+    const std::vector<int> levels = ym::app::BuildListLevels(content);
+    ASSERT_FALSE(levels.empty());
+
+    RunResult r = RunGame({"--autopilot", "--all-levels", "--content", content, "--vehicle", tractor});
+    // One line a level, in the build list's order, then the two figures.
+    ASSERT_EQ(r.lines.size(), levels.size() + 2) << (r.lines.empty() ? "" : r.lines.front());
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const std::regex complete("Level" + std::to_string(levels[i]) + R"(: complete, [0-9]+\.[0-9] s left)");
+        EXPECT_TRUE(std::regex_match(r.lines[i], complete)) << "tractor " << tractor << ": " << r.lines[i];
+    }
+    const std::string& sweep = r.lines[levels.size()];
+    const std::string& slowest = r.lines[levels.size() + 1];
+    EXPECT_TRUE(std::regex_match(sweep, std::regex(R"(autopilot_sweep: [0-9]+ \(target 1000\))"))) << sweep;
+    EXPECT_TRUE(std::regex_match(slowest, std::regex(R"(autopilot_sweep slowest: Level[0-9]+ [0-9]+)"))) << slowest;
+    EXPECT_EQ(r.exit_code, 0);
+    std::printf("tractor %s: %s; %s\n", tractor.c_str(), sweep.c_str(), slowest.c_str());
+    if (copied && !HasFailure()) std::filesystem::remove_all(content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tractors, AutopilotSweep, testing::Range(0, 6));
+
+}  // namespace
+}  // namespace ym::test
