@@ -1,27 +1,32 @@
 // A level-sized physics world stepped 10,000 times through the engine (fixed
 // step, FixedUpdate of path followers and the driver, sync, Bullet, write-back,
 // trigger and collision events to counting components), against a bare Bullet
-// world of the same bodies moved the same way, with the same Bullet settings,
-// in the same run. Each variant runs six times, interleaved; the fastest counts.
+// world of the same bodies moved the same way, in the same run: the same
+// Bullet settings, the same pair filter, the same wheel rays (exact on boxes,
+// solids only), and a truck built from the same tuning (the truck prefab's)
+// that drives the same route with the same steering. Each variant runs seven
+// times, interleaved with the other; the median counts.
 //
 // The level: a 600 m ground and 499 buildings in a grid of blocks, 40 trigger
 // zones on the roads, 50 kinematic traffic cars (a body box and a "Front"
-// sensor each) circling blocks, and the player's truck (two boxes, two end
-// markers, a raycast vehicle) driving a loop of the streets.
+// sensor each) circling blocks, and the player's truck (the truck prefab: two
+// boxes, two end markers, a raycast vehicle) driving a loop of the streets.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "bench_support.h"
 #include "engine/core/world.h"
-#include "engine/drive/drive_vehicle.h"
-#include "engine/drive/vehicle_data.h"
+#include "engine/drive/vehicle_prefabs.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/ray_caster.h"
 #include "platform/drive.h"
 #include "platform/physics.h"
 #include "platform/time.h"
@@ -43,12 +48,44 @@ struct Loop {
     size_t start;  // index of the first point to head for
 };
 
+// The truck as its prefab has it: the tuning and the boxes.
+struct TruckShape {
+    ym::VehicleTuning tuning;
+    float drag = 0.0f;
+    std::vector<Box> solids;   // in the truck's local space
+    std::vector<Box> sensors;  // the end markers
+};
+
 struct Level {
     std::vector<Box> statics;  // ground first
     std::vector<Box> zones;
     std::vector<Loop> cars;
     std::vector<Vec3> route;  // the truck's
+    ym::Prefab truck;
+    TruckShape shape;
 };
+
+// Reads the truck prefab in a world of its own.
+bool ReadTruck(Level& l) {
+    std::string error;
+    l.truck = ym::LoadPrefab(YM_CONTENT_DIR, ym::kTruckPrefab, error);
+    if (!l.truck) {
+        std::fprintf(stderr, "physics_step: %s\n", error.c_str());
+        return false;
+    }
+    ym::World world;
+    world.NewScene("Read");
+    ym::GameObject* truck = ym::Instantiate(l.truck, Vec3(0), Quat(1, 0, 0, 0));
+    auto* drive = truck ? truck->GetComponent<ym::DriveController>() : nullptr;
+    if (!drive) return false;
+    l.shape.tuning = drive->tuning;
+    l.shape.drag = truck->GetComponent<ym::Rigidbody>()->drag;
+    for (auto* box : truck->GetComponentsInChildren<ym::BoxCollider>(true)) {
+        Box b{box->transform().TransformPoint(box->center), box->size};
+        (box->isTrigger ? l.shape.sensors : l.shape.solids).push_back(b);
+    }
+    return true;
+}
 
 // A deterministic little generator: the same level every run.
 uint32_t Next(uint32_t& s) { return s = s * 1664525u + 1013904223u; }
@@ -67,19 +104,22 @@ Level MakeLevel() {
                 Vec3 at(Uniform(seed, x0 + 14, x0 + 46), size.y * 0.5f, Uniform(seed, z0 + 14, z0 + 46));
                 l.statics.push_back({at, size});
             }
-    // Traffic: one car around each of 50 blocks, 4 m out from the block, on its own half of the roads.
+    // Traffic: 50 cars around the 36 inner blocks (two on some, from opposite corners), 4 m
+    // out from the block, on its own half of the roads. It keeps off the truck's streets,
+    // so that both trucks drive the whole route alike.
     for (int i = 0; i < 50; ++i) {
-        int bx = i % 10, bz = 1 + (i / 10) * 2;
+        int bx = 2 + i % 6, bz = 2 + (i / 6) % 6;
         float x0 = -300.0f + 60.0f * bx, z0 = -300.0f + 60.0f * bz;
         Loop loop;
         loop.points = {Vec3(x0 + 4, 0.8f, z0 + 4), Vec3(x0 + 4, 0.8f, z0 + 56), Vec3(x0 + 56, 0.8f, z0 + 56),
                        Vec3(x0 + 56, 0.8f, z0 + 4)};
         loop.speed = Uniform(seed, 8, 12);
-        loop.start = static_cast<size_t>(i % 4);
+        loop.start = static_cast<size_t>((i + 2 * (i / 36)) % 4);
         l.cars.push_back(loop);
     }
     // The truck drives the street on x = -240, z = 240, x = 240, z = -240.
     l.route = {Vec3(-240, 0, -240), Vec3(-240, 0, 240), Vec3(240, 0, 240), Vec3(240, 0, -240)};
+    ReadTruck(l);
     for (int side = 0; side < 4; ++side)
         for (int k = 1; k <= 4; ++k) {
             Vec3 a = l.route[side], b = l.route[(side + 1) % 4];
@@ -117,14 +157,28 @@ PathState StartOf(const Loop& loop) {
 }
 
 // Steering for the truck: head for the next corner, keep to about 40 km/h.
-ym::VehicleControls Steer(const Vec3& at, const Quat& facing, float kmh, const std::vector<Vec3>& route, size_t& next) {
-    Vec3 goal = route[next];
-    if (glm::distance(Vec3(at.x, 0, at.z), goal) < 12.0f) next = (next + 1) % route.size();
-    Vec3 to = route[next] - at;
+// Stuck against traffic or a wall for two seconds, it backs off for two.
+struct Driving {
+    size_t next = 1;
+    float stuck = 0.0f;
+    float backing = 0.0f;
+};
+ym::VehicleControls Steer(const Vec3& at, const Quat& facing, float kmh, const std::vector<Vec3>& route, Driving& d) {
+    Vec3 goal = route[d.next];
+    if (glm::distance(Vec3(at.x, 0, at.z), goal) < 12.0f) d.next = (d.next + 1) % route.size();
+    Vec3 to = route[d.next] - at;
     Vec3 fwd = facing * ym::math::kForward;
     float angle = std::atan2(fwd.z * to.x - fwd.x * to.z, fwd.x * to.x + fwd.z * to.z) * ym::math::kRad2Deg;
     ym::VehicleControls c;
     c.steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
+    if (d.backing > 0.0f) {
+        d.backing -= kStep;
+        c.brake = 0.6f;  // reverses from a stand
+        c.steer = -c.steer;
+        return c;
+    }
+    d.stuck = kmh < 3.0f ? d.stuck + kStep : 0.0f;
+    if (d.stuck > 2.0f) d.backing = 2.0f, d.stuck = 0.0f;
     c.throttle = kmh < 40.0f ? 0.8f : 0.0f;
     return c;
 }
@@ -147,10 +201,10 @@ public:
     YM_COMPONENT(Driver)
     const std::vector<Vec3>* route = nullptr;
     std::shared_ptr<ym::ScriptedVehicleInput> input;
-    size_t next = 1;
+    Driving driving;
     void FixedUpdate() override {
         auto* d = GetComponent<ym::DriveController>();
-        input->controls = Steer(transform().position(), transform().rotation(), d->speed(), *route, next);
+        input->controls = Steer(transform().position(), transform().rotation(), d->speed(), *route, driving);
     }
 };
 
@@ -169,7 +223,7 @@ struct EngineLevel {
     std::unique_ptr<ym::PhysicsWorld> physics;
     ym::GameObject* truck = nullptr;
 
-    EngineLevel(const Level& l, bool) {
+    explicit EngineLevel(const Level& l) {
         world.NewScene("Bench");
         physics = std::make_unique<ym::PhysicsWorld>(world);
         world.set_fixed_delta_time(kStep);
@@ -202,7 +256,7 @@ struct EngineLevel {
             sensor->isTrigger = true;
             front->AddComponent<EventCounter>();
         }
-        truck = ym::BuildVehicle(world, ym::TruckData(), l.route[0] + Vec3(0, 1, 0), Quat(1, 0, 0, 0));
+        truck = ym::Instantiate(l.truck, l.route[0] + Vec3(0, 1, 0), Quat(1, 0, 0, 0));
         auto* driver = truck->AddComponent<Driver>();
         driver->route = &l.route;
         driver->input = std::make_shared<ym::ScriptedVehicleInput>();
@@ -210,9 +264,40 @@ struct EngineLevel {
         truck->AddComponent<EventCounter>();
     }
     void Step() { world.Frame(kStep); }  // one frame, one fixed step
+    Vec3 truck_position() const { return truck->transform().position(); }
 };
 
 // ---------------------------------------------------------------- bare Bullet
+
+// The engine's wheel rays: exact on boxes, solid colliders only, never the truck itself.
+class WheelRays final : public btVehicleRaycaster {
+public:
+    WheelRays(const btCollisionObject& self) : self_(self) {}
+    btCollisionWorld* world = nullptr;
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        struct Solid final : btCollisionWorld::ClosestRayResultCallback {
+            const btCollisionObject* self;
+            Solid(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), self(s) {
+                m_collisionFilterGroup = ym::PhysicsWorld::kGroupQuery;
+                m_collisionFilterMask = ym::PhysicsWorld::kGroupDynamic | ym::PhysicsWorld::kGroupKinematic |
+                                        ym::PhysicsWorld::kGroupStatic;
+            }
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                return o != self && o->hasContactResponse() && ClosestRayResultCallback::needsCollision(proxy);
+            }
+        } ray(from, to, &self_);
+        ym::RayCaster::Cast(*world, from, to, ray);
+        if (!ray.hasHit()) return nullptr;
+        result.m_hitPointInWorld = ray.m_hitPointWorld;
+        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+        result.m_distFraction = ray.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(ray.m_collisionObject);
+    }
+
+private:
+    const btCollisionObject& self_;
+};
 
 struct BareLevel {
     using Group = ym::PhysicsWorld::Group;
@@ -221,8 +306,12 @@ struct BareLevel {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    ym::PhysicsWorld::PairFilter filter;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
+    // What the pair filter reads: one tag per body, shared by its sensors; scenery and zones untagged as bodies.
+    std::vector<std::unique_ptr<ym::detail::BodyRecord>> identities;
+    std::vector<std::unique_ptr<ym::detail::ProxyTag>> tags;
     struct Car {
         const Loop* loop;
         PathState state;
@@ -231,11 +320,24 @@ struct BareLevel {
     };
     std::vector<Car> cars;
     btRigidBody* chassis = nullptr;
-    std::unique_ptr<btVehicleRaycaster> raycaster;
+    btVector3 com{0, 0, 0};
+    std::vector<std::pair<btCollisionObject*, btTransform>> markers;
+    std::unique_ptr<WheelRays> rays;
     std::unique_ptr<btRaycastVehicle> vehicle;
-    const std::vector<Vec3>* route = nullptr;
-    size_t next = 1;
+    const Level* level = nullptr;
+    Driving driving;
+    float steer = 0.0f;
 
+    ym::detail::ProxyTag* Tag(ym::detail::ProxyKind kind, bool body) {
+        auto tag = std::make_unique<ym::detail::ProxyTag>();
+        tag->kind = kind;
+        if (body) {
+            identities.push_back(std::make_unique<ym::detail::BodyRecord>());
+            tag->body = identities.back().get();
+        }
+        tags.push_back(std::move(tag));
+        return tags.back().get();
+    }
     btBoxShape* BoxShape(const Vec3& size) {
         auto s = std::make_unique<btBoxShape>(ym::ToBt(size * 0.5f));
         auto* raw = s.get();
@@ -247,18 +349,22 @@ struct BareLevel {
         o->setCollisionShape(BoxShape(b.size));
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(), ym::ToBt(b.center)));
         o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        o->setFriction(0.6f);
+        o->setUserPointer(Tag(trigger ? ym::detail::ProxyKind::Trigger : ym::detail::ProxyKind::StaticSolid, false));
         int group = trigger ? Group::kGroupStaticTrigger : Group::kGroupStatic;
         world.addCollisionObject(o.get(), group, ym::PhysicsWorld::MaskOf(group));
         o->forceActivationState(ISLAND_SLEEPING);
         objects.push_back(std::move(o));
         return objects.back().get();
     }
-    btCollisionObject* Sensor(const Vec3& size, const btTransform& at, btCollisionObject* owner) {
+    btCollisionObject* Sensor(const Vec3& size, const btTransform& at, const btCollisionObject* owner) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(BoxShape(size));
         o->setWorldTransform(at);
         o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        o->setIgnoreCollisionCheck(owner, true);
+        auto* tag = Tag(ym::detail::ProxyKind::Trigger, false);
+        tag->body = static_cast<ym::detail::ProxyTag*>(owner->getUserPointer())->body;  // its body's own: filtered out
+        o->setUserPointer(tag);
         world.addCollisionObject(o.get(), Group::kGroupBodyTrigger, ym::PhysicsWorld::MaskOf(Group::kGroupBodyTrigger));
         o->forceActivationState(DISABLE_DEACTIVATION);
         objects.push_back(std::move(o));
@@ -268,9 +374,11 @@ struct BareLevel {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_friction = 0.6f;
         auto b = std::make_unique<btRigidBody>(info);
         b->setWorldTransform(at);
         b->setInterpolationWorldTransform(at);
+        b->setUserPointer(Tag(ym::detail::ProxyKind::Body, true));
         if (mass == 0) b->setCollisionFlags((b->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT);
         world.addRigidBody(b.get(), group, ym::PhysicsWorld::MaskOf(group));
         b->forceActivationState(DISABLE_DEACTIVATION);
@@ -278,51 +386,51 @@ struct BareLevel {
         objects.push_back(std::move(b));
         return raw;
     }
-    btCompoundShape* Compound(std::initializer_list<std::pair<Vec3, Vec3>> boxes) {
+    btCompoundShape* Compound(const std::vector<Box>& boxes, const Vec3& offset) {
         auto c = std::make_unique<btCompoundShape>();
-        for (auto& [at, size] : boxes) c->addChildShape(btTransform(btQuaternion::getIdentity(), ym::ToBt(at)), BoxShape(size));
+        for (const Box& b : boxes) c->addChildShape(btTransform(btQuaternion::getIdentity(), ym::ToBt(b.center - offset)), BoxShape(b.size));
         auto* raw = c.get();
         shapes.push_back(std::move(c));
         return raw;
     }
 
-    // exact_wheel_rays: the engine's wheel rays (exact on boxes) instead of Bullet's default ones.
-    BareLevel(const Level& l, bool exact_wheel_rays) : route(&l.route) {
+    explicit BareLevel(const Level& l) : level(&l) {
         ym::PhysicsWorld::Configure(broadphase, world);  // the same Bullet settings as the engine's
+        world.getPairCache()->setOverlapFilterCallback(&filter);
         for (const Box& b : l.statics) Fixed(b, false);
         for (const Box& z : l.zones) Fixed(z, true);
         for (const Loop& loop : l.cars) {
             Car c{&loop, StartOf(loop), nullptr, nullptr};
             btTransform at = ym::ToBt(c.state.position, c.state.rotation);
-            c.body = Body(Compound({{Vec3(0), Vec3(2, 1.5f, 4.5f)}}), 0, at, Group::kGroupKinematic);
+            c.body = Body(Compound({{Vec3(0), Vec3(2, 1.5f, 4.5f)}}, Vec3(0)), 0, at, Group::kGroupKinematic);
             c.front = Sensor(Vec3(2, 1, 3), at * btTransform(btQuaternion::getIdentity(), btVector3(0, 0, 3.8f)), c.body);
             cars.push_back(c);
         }
-        // The truck: the same boxes, markers, mass and wheels as the engine's.
-        ym::VehicleData d = ym::TruckData();
-        Vec3 com = d.centerOfMass;
-        btTransform at(btQuaternion::getIdentity(), ym::ToBt(l.route[0] + Vec3(0, 1, 0) + com));
-        chassis = Body(Compound({{d.chassisCenter - com, d.chassisSize}, {d.cabinPosition - com, d.cabinSize}}), d.mass, at,
-                       Group::kGroupDynamic);
-        for (float z : {d.chassisSize.z * 0.5f - 0.2f, -d.chassisSize.z * 0.5f + 0.2f})
-            Sensor(Vec3(d.chassisSize.x * 0.8f, 0.5f, 0.3f), at * btTransform(btQuaternion::getIdentity(), btVector3(0, d.chassisCenter.y - com.y, z - com.z)), chassis);
-        if (exact_wheel_rays)
-            raycaster = std::make_unique<ym::detail::WheelRaycaster>(world, *chassis);
-        else
-            raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
+        // The truck: the prefab's boxes, markers, mass, centre of mass and wheels.
+        const TruckShape& d = l.shape;
+        const ym::VehicleTuning& t = d.tuning;
+        const Vec3 offset = t.centerOfMass;
+        com = ym::ToBt(offset);
+        btTransform at(btQuaternion::getIdentity(), ym::ToBt(l.route[0] + Vec3(0, 1, 0) + offset));
+        chassis = Body(Compound(d.solids, offset), t.mass, at, Group::kGroupDynamic);
+        for (const Box& m : d.sensors) {
+            btTransform local(btQuaternion::getIdentity(), ym::ToBt(m.center - offset));
+            markers.push_back({Sensor(m.size, at * local, chassis), local});
+        }
+        rays = std::make_unique<WheelRays>(*chassis);
+        rays->world = &world;
         btRaycastVehicle::btVehicleTuning tuning;
-        ym::DriveController defaults;
-        tuning.m_suspensionStiffness = defaults.suspensionStiffness;
-        tuning.m_suspensionCompression = defaults.suspensionCompression;
-        tuning.m_suspensionDamping = defaults.suspensionDamping;
-        tuning.m_frictionSlip = defaults.frictionSlip;
-        tuning.m_maxSuspensionForce = d.mass * 9.81f * 3;
-        tuning.m_maxSuspensionTravelCm = defaults.suspensionRestLength * 90;
-        vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
+        tuning.m_suspensionStiffness = t.suspensionStiffness;
+        tuning.m_suspensionCompression = t.suspensionCompression;
+        tuning.m_suspensionDamping = t.suspensionDamping;
+        tuning.m_frictionSlip = t.frictionSlip;
+        tuning.m_maxSuspensionForce = t.mass * 9.81f * 3;
+        tuning.m_maxSuspensionTravelCm = t.suspensionRestLength * 90;
+        vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, rays.get());
         vehicle->setCoordinateSystem(0, 1, 2);
-        for (const ym::WheelSetup& w : d.wheels)
-            vehicle->addWheel(ym::ToBt(w.position - com), btVector3(0, -1, 0), btVector3(-1, 0, 0), defaults.suspensionRestLength,
-                              d.wheelRadius, tuning, w.steer).m_rollInfluence = defaults.rollInfluence;
+        for (const ym::WheelSetup& w : t.wheels)
+            vehicle->addWheel(ym::ToBt(w.position - offset), btVector3(0, -1, 0), btVector3(-1, 0, 0), t.suspensionRestLength,
+                              w.radius > 0 ? w.radius : t.wheelRadius, tuning, w.steer).m_rollInfluence = t.rollInfluence;
         world.addAction(vehicle.get());
     }
     ~BareLevel() {
@@ -342,20 +450,35 @@ struct BareLevel {
             c.body->setWorldTransform(at);
             c.front->setWorldTransform(at * btTransform(btQuaternion::getIdentity(), btVector3(0, 0, 3.8f)));
         }
-        const btTransform& t = chassis->getWorldTransform();
-        float kmh = chassis->getLinearVelocity().length() * 3.6f;
-        ym::VehicleControls c = Steer(ym::ToVec(t.getOrigin()), ym::ToQuat(t.getRotation()), kmh, *route, next);
+        // The same driver, and the controller's drive, brake and steering rules in short.
+        const ym::VehicleTuning& t = level->shape.tuning;
+        const btTransform& frame = chassis->getWorldTransform();
+        const btVector3 v = chassis->getLinearVelocity() * (1.0f / (1.0f + level->shape.drag * kStep));
+        chassis->setLinearVelocity(v);  // the engine's drag
+        const float kmh = std::hypot(v.x(), v.z()) * 3.6f;
+        const Vec3 origin = ym::ToVec(frame.getOrigin() - frame.getBasis() * com);
+        ym::VehicleControls c = Steer(origin, ym::ToQuat(frame.getRotation()), kmh, level->route, driving);
+        const float fade = std::clamp((1.0f - kmh / t.topSpeed) / 0.03f, 0.0f, 1.0f);
+        const float lock = t.maxSteerAngle + (t.highSpeedSteerAngle - t.maxSteerAngle) * std::min(kmh / t.topSpeed, 1.0f);
+        steer = ym::math::MoveTowards(steer, c.steer * lock, t.steerSpeed * kStep);
+        int driven = 0;
+        for (const ym::WheelSetup& w : t.wheels) driven += w.drive;
         for (int i = 0; i < vehicle->getNumWheels(); ++i) {
-            bool rear = i >= 2;
-            vehicle->applyEngineForce(rear ? c.throttle * 6000.0f : 0.0f, i);
-            vehicle->setBrake(c.throttle > 0 ? 0.0f : 500.0f * kStep, i);
-            vehicle->setSteeringValue(rear ? 0.0f : c.steer * 0.4f, i);
+            const ym::WheelSetup& w = t.wheels[i];
+            const float force = c.throttle * t.maxMotorForce * fade - c.brake * t.maxMotorForce * 0.5f;
+            vehicle->applyEngineForce(w.drive ? force / driven : 0.0f, i);
+            vehicle->setBrake(c.throttle > 0 || c.brake > 0 ? 0.0f : t.idleBrakeForce / vehicle->getNumWheels() * kStep, i);
+            vehicle->setSteeringValue(w.steer ? steer * ym::math::kDeg2Rad : 0.0f, i);
         }
         world.stepSimulation(kStep, 0, kStep);
+        for (auto& [marker, local] : markers) marker->setWorldTransform(chassis->getWorldTransform() * local);
     }
+    Vec3 truck_position() const { return ym::ToVec(chassis->getWorldTransform().getOrigin()); }
 };
 
 // ---------------------------------------------------------------- runs
+
+constexpr int kRepetitions = 7;
 
 const Level& SharedLevel() {
     static Level level = MakeLevel();
@@ -364,23 +487,32 @@ const Level& SharedLevel() {
 
 long g_events = 0;
 long g_engine_steps = 0;
-// The fastest run of each, in seconds: the least disturbed by whatever else the machine does.
-double g_best[3] = {0, 0, 0};
+std::vector<double> g_seconds[2];  // per variant, every run: bare, engine
+float g_travel[2] = {0, 0};        // how far each truck drove, in the last run
 
 template <class L>
-void Run(benchmark::State& state, int slot, bool exact_wheel_rays = false) {
+void Run(benchmark::State& state, int slot) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto level = std::make_unique<L>(SharedLevel(), exact_wheel_rays);
+        auto level = std::make_unique<L>(SharedLevel());
         EventCounter::events = 0;
+        Vec3 last = level->truck_position();
+        float travelled = 0.0f;
         state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kSteps; ++i) level->Step();
-        auto end = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(end - start).count();
+        double seconds = 0;
+        for (int chunk = 0; chunk < kSteps / 100; ++chunk) {
+            auto begin = std::chrono::steady_clock::now();
+            for (int i = 0; i < 100; ++i) level->Step();
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            // The odometer, read outside the timing every 100 steps (2 s, about 20 m).
+            const Vec3 at = level->truck_position();
+            travelled += glm::distance(Vec3(at.x, 0, at.z), Vec3(last.x, 0, last.z));
+            last = at;
+        }
         state.SetIterationTime(seconds);
-        if (g_best[slot] == 0 || seconds < g_best[slot]) g_best[slot] = seconds;
+        g_seconds[slot].push_back(seconds);
         state.PauseTiming();
+        g_travel[slot] = travelled;
         if constexpr (std::is_same_v<L, EngineLevel>) {
             g_events = EventCounter::events;
             g_engine_steps = level->physics->steps();
@@ -392,35 +524,43 @@ void Run(benchmark::State& state, int slot, bool exact_wheel_rays = false) {
 
 void BM_BareBulletStep(benchmark::State& state) { Run<BareLevel>(state, 0); }
 void BM_PhysicsStep(benchmark::State& state) { Run<EngineLevel>(state, 1); }
-void BM_BareBulletExactWheelRays(benchmark::State& state) { Run<BareLevel>(state, 2, true); }
 
-// Interleaved, so that a slow spell of the machine hits both.
-BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_BareBulletExactWheelRays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_BareBulletExactWheelRays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(3);
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!SharedLevel().truck) {
+        std::printf("physics_step: failed (target 1.15)\n");
+        return 1;
+    }
+    // Interleaved, one run at a time, so that a slow spell of the machine hits both.
+    for (int i = 0; i < kRepetitions; ++i) {
+        benchmark::RegisterBenchmark("BM_BareBulletStep", BM_BareBulletStep)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+        benchmark::RegisterBenchmark("BM_PhysicsStep", BM_PhysicsStep)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+    }
     ym_bench::RunAll(&argc, argv);
-    const double bare = g_best[0], ours = g_best[1];  // seconds for 10,000 steps, fastest run
-    if (bare <= 0 || ours <= 0 || g_engine_steps != kSteps) {
-        std::printf("physics_step: failed (target 1.3)\n");
+    const double bare = Median(g_seconds[0]), ours = Median(g_seconds[1]);  // seconds for 10,000 steps
+    if (bare <= 0 || ours <= 0 || g_engine_steps != kSteps || g_travel[0] < 1000 || g_travel[1] < 1000) {
+        std::printf("physics_step: trucks travelled %.0f m (bare) and %.0f m (engine)\n", g_travel[0], g_travel[1]);
+        std::printf("physics_step: failed (target 1.15)\n");
         return 1;
     }
     const double steps_per_second = kSteps / ours;
-    std::printf("physics_step: %d steps of %.0f ms with 1 vehicle, 50 kinematic cars, 500 static colliders, 40 zones\n",
-                kSteps, kStep * 1000);
-    std::printf("physics_step: engine %.0f steps/s, %.0fx real time (target >= 200); bare Bullet %.0f steps/s\n",
-                steps_per_second, steps_per_second * kStep, kSteps / bare);
+    std::printf("physics_step: %d steps of %.0f ms with 1 vehicle, 50 kinematic cars, 500 static colliders, 40 zones; "
+                "median of %d interleaved runs\n",
+                kSteps, kStep * 1000, kRepetitions);
+    std::printf("physics_step: the trucks drove %.0f m (bare Bullet) and %.0f m (engine) of the route\n", g_travel[0],
+                g_travel[1]);
     std::printf("physics_step: %ld trigger and collision events delivered per run\n", g_events);
-    // Bullet's default wheel rays are slow and imprecise on a large ground box; the engine's are
-    // exact on boxes. Against a bare world that has them too, the ratio is the sync and events alone.
-    if (g_best[2] > 0)
-        std::printf("physics_step: against bare Bullet with the engine's wheel rays as well: %.2f\n", ours / g_best[2]);
-    std::printf("physics_step: %.2f (target 1.3)\n", ours / bare);
+    std::printf("physics_step: engine %.0f steps/s, bare Bullet %.0f steps/s\n", steps_per_second, kSteps / bare);
+    std::printf("physics_step real time: %.0fx (target 500)\n", steps_per_second * kStep);
+    std::printf("physics_step: %.2f (target 1.15)\n", ours / bare);
     return 0;
 }

@@ -5,8 +5,16 @@
 //
 // A vehicle is an object with a Rigidbody, its colliders and a DriveController;
 // the controller drives a raycast vehicle on that body in every fixed step.
-// Trucks and tractors differ only by their data: the body's mass, the
-// controller's forces and speeds, the wheel positions and the collider sizes.
+// Trucks and tractors differ only by their data: the controller's
+// VehicleTuning (mass, centre of mass, forces, speeds, wheels, suspension,
+// grip) and the collider sizes, kept in their prefab files
+// (content/prefabs/Truck.json, Tractor.json). Only the root, which carries
+// the chassis collider, is tagged "Player"; the end markers are child objects
+// tagged "CarFront" and "CarBack" with trigger colliders.
+//
+// The wheels work relative to what they stand on: on a moving platform (a
+// kinematic body, or a collider moved by code) the vehicle is carried, its
+// suspension rides at its normal height and its speeds are over that ground.
 //
 // Speeds are in km/h, angles in degrees, forces in newtons, lengths in metres.
 #include <cstdint>
@@ -75,10 +83,52 @@ public:
 
 struct WheelSetup {
     Vec3 position{0, 0, 0};  // where the suspension meets the body, in the vehicle's local space
-    float radius = 0.0f;     // 0: the controller's wheelRadius
+    float radius = 0.0f;     // 0: the tuning's wheelRadius
     bool steer = false;
     bool drive = false;
     bool handbrake = false;
+    bool operator==(const WheelSetup&) const = default;
+};
+
+// Everything that makes a truck a truck and a tractor a tractor, in one
+// registered struct: the controller drives with it, vehicle prefabs carry it
+// (as the controller's "tuning" field) and the benchmark builds from it.
+struct VehicleTuning {
+    // The body. The controller gives these to its Rigidbody, so they are set here only.
+    float mass = 4000.0f;                // kg
+    Vec3 centerOfMass{0.0f, -0.4f, 0.0f};  // in the vehicle's local space
+
+    // Engine and brakes.
+    float maxMotorForce = 12000.0f;  // at the driven wheels, from standstill
+    float topSpeed = 85.0f;          // the drive fades over its last 3 % and stops there
+    float reverseTopSpeed = 15.0f;
+    float maxBrakeForce = 30000.0f;  // over all wheels
+    float handbrakeForce = 20000.0f; // over the handbrake wheels
+    float idleBrakeForce = 2000.0f;  // rolling resistance and engine braking, with no pedal held
+
+    // Steering narrows from maxSteerAngle at rest to highSpeedSteerAngle at top speed.
+    float maxSteerAngle = 35.0f;
+    float highSpeedSteerAngle = 8.0f;
+    float steerSpeed = 90.0f;  // degrees per second at the wheels
+
+    // Wheels, suspension and grip.
+    std::vector<WheelSetup> wheels{{{-1.05f, 0.0f, 2.2f}, 0.0f, true, false, false},
+                                   {{1.05f, 0.0f, 2.2f}, 0.0f, true, false, false},
+                                   {{-1.05f, 0.0f, -2.2f}, 0.0f, false, true, true},
+                                   {{1.05f, 0.0f, -2.2f}, 0.0f, false, true, true}};
+    float wheelRadius = 0.5f;
+    float suspensionRestLength = 0.35f;
+    float suspensionStiffness = 30.0f;    // per unit of the body's mass
+    float suspensionDamping = 4.0f;       // relative to the ground under the wheel
+    float suspensionCompression = 2.5f;
+    // Tyre grip, in g: the sideways (and driving, braking) force a wheel holds
+    // before it slides, per unit of the load on it.
+    float frictionSlip = 0.85f;
+    // How much of the sideways tyre force rolls the body (0 none, 1 all):
+    // with a high centre of mass and a high value, a hard turn tips the vehicle.
+    float rollInfluence = 0.1f;
+
+    bool operator==(const VehicleTuning&) const = default;
 };
 
 namespace detail {
@@ -92,42 +142,21 @@ public:
     bool canControl = true;     // reads the driver's input; otherwise coasts and holds
     bool engineRunning = true;
     float fuelInput = 1.0f;     // 0..1 scales the drive; 0 gives none
-
-    // Engine and brakes.
-    float maxMotorForce = 12000.0f;  // at the driven wheels, from standstill
-    float topSpeed = 80.0f;          // no drive at or above this
-    float reverseTopSpeed = 15.0f;
-    float maxBrakeForce = 30000.0f;  // over all wheels
-    float handbrakeForce = 20000.0f; // over the handbrake wheels
-    float idleBrakeForce = 2000.0f;  // rolling resistance and engine braking, with no pedal held
     // With no pedal held, a vehicle that has come to a stand holds with maxBrakeForce.
-
-    // Steering narrows from maxSteerAngle at rest to highSpeedSteerAngle at top speed.
-    float maxSteerAngle = 35.0f;
-    float highSpeedSteerAngle = 8.0f;
-    float steerSpeed = 90.0f;  // degrees per second at the wheels
-
-    // Wheels and suspension.
-    std::vector<WheelSetup> wheels{{{-0.9f, 0.0f, 1.6f}, 0.0f, true, false, false},
-                                   {{0.9f, 0.0f, 1.6f}, 0.0f, true, false, false},
-                                   {{-0.9f, 0.0f, -1.6f}, 0.0f, false, true, true},
-                                   {{0.9f, 0.0f, -1.6f}, 0.0f, false, true, true}};
-    float wheelRadius = 0.45f;
-    float suspensionRestLength = 0.35f;
-    float suspensionStiffness = 30.0f;    // per unit of the body's mass
-    float suspensionDamping = 4.0f;
-    float suspensionCompression = 2.5f;
-    float frictionSlip = 2.2f;
-    float rollInfluence = 0.1f;
+    // Standing on that hold or on the handbrake (and no throttle), it does not
+    // creep, on slopes as steep as the tyres' grip allows.
+    VehicleTuning tuning;
 
     // Overrides the package's input (keyboard, gamepad, on-screen controls) when set.
     std::shared_ptr<VehicleInput> input;
 
-    // Horizontal speed in km/h, whichever way it goes.
+    // Horizontal speed in km/h relative to the ground the wheels stand on (a
+    // moving platform counts as still ground), whichever way it goes.
     float speed() const;
-    // Speed along the vehicle's heading: negative when reversing.
+    // Speed along the vehicle's heading, relative to the ground: negative when reversing.
     float forward_speed() const;
-    // Sets the speed along the heading; 0 stops the vehicle, turning included.
+    // Sets the speed along the heading, relative to the ground; 0 stops the vehicle
+    // on its ground, turning included.
     void set_speed(float kmh);
 
     // Fuel input 0 and engine off: no more drive until StartEngine.
@@ -138,21 +167,31 @@ public:
 
     float steer_angle() const { return steer_; }
     const VehicleControls& controls() const { return controls_; }
-    int wheel_count() const { return static_cast<int>(wheels.size()); }
+    int wheel_count() const { return static_cast<int>(tuning.wheels.size()); }
     // Where a wheel is drawn; false before the vehicle has been simulated.
     bool WheelPose(int index, Vec3& position, Quat& rotation) const;
     bool grounded() const;  // any wheel touches the ground
+    // Velocity (m/s, world axes) of the ground under the wheels that touch it; zero in the air.
+    Vec3 ground_velocity() const;
+    // Standing and held by the parking hold or the handbrake.
+    bool holding() const { return holding_; }
 
+    void Awake() override;
     void FixedUpdate() override;
     void OnDisable() override;
 
 private:
     detail::DriveVehicle* Vehicle();
+    detail::DriveVehicle* Built() const;  // the vehicle as last built, if still current
     VehicleControls ReadInput();
+    void ApplyBodyTuning(Rigidbody& rb);
 
-    detail::DriveVehicle* vehicle_ = nullptr;  // owned by the physics world; revalidated each step
+    Ref<Rigidbody> body_;                       // found once, checked on use
+    detail::DriveVehicle* vehicle_ = nullptr;  // owned by the physics world; checked against it on use
     float steer_ = 0.0f;
+    bool holding_ = false;
     VehicleControls controls_;
+    std::vector<Vec3> points_;  // scratch: the wheels in the body's frame
     bool parked_ = false;
     bool warned_ = false;
 };
@@ -187,6 +226,9 @@ public:
     void LateUpdate() override;
 
 private:
+    // The vehicle followed last and its body, looked up only when the vehicle changes.
+    Ref<DriveController> followed_;
+    Ref<Rigidbody> body_;
     Vec3 heading_{0, 0, 1};
     Vec3 spot_{0, 0, 0};
     bool has_spot_ = false;

@@ -26,11 +26,14 @@ public:
     const Vec3& local_position() const { return local_position_; }
     const Quat& local_rotation() const { return local_rotation_; }
     const Vec3& local_scale() const { return local_scale_; }
-    void set_local_position(const Vec3& p) { local_position_ = p; }
-    void set_local_rotation(const Quat& r) { local_rotation_ = math::Normalize(r); }
-    void set_local_scale(const Vec3& s) { local_scale_ = s; }
+    void set_local_position(const Vec3& p) { local_position_ = p, ++changes_; }
+    void set_local_rotation(const Quat& r) { local_rotation_ = math::Normalize(r), ++changes_; }
+    void set_local_scale(const Vec3& s) { local_scale_ = s, ++changes_; }
     Vec3 local_euler_angles() const { return math::EulerAngles(local_rotation_); }
-    void set_local_euler_angles(const Vec3& e) { local_rotation_ = math::Euler(e); }
+    void set_local_euler_angles(const Vec3& e) { local_rotation_ = math::Euler(e), ++changes_; }
+    // Goes up by one with every write of the local pose, scale or parent: a
+    // watcher that kept it sees at once whether anyone moved this transform.
+    uint32_t change_count() const { return changes_; }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -75,6 +78,7 @@ private:
 
     GameObject* owner_;
     GameObject* parent_ = nullptr;
+    uint32_t changes_ = 0;  // beside the parent: the physics poll reads both
     std::vector<GameObject*> children_;
     Vec3 local_position_{0, 0, 0};
     Quat local_rotation_{1, 0, 0, 0};

@@ -22,9 +22,13 @@
 // At time scale 0 no step runs, so nothing moves and no event arrives.
 //
 // Values set on the public fields take effect at the next step (or query).
-// Moving a body's transform from code (teleport, re-parenting, a moving
-// parent) is honoured at the next step: a dynamic body keeps its velocities, a
-// kinematic one gets the velocity of its motion, so it carries what stands on it.
+// Moving a body's transform from code (teleport, re-parenting) is honoured at
+// the next step: a dynamic body keeps its velocities, a kinematic one gets the
+// velocity of its motion, so it carries what stands on it. A dynamic body whose
+// parent (or a higher ancestor) moves is carried by that move, once: it is
+// simulated relative to the carrier from the carried pose, and its
+// interpolated pose stays smooth. A collider without a body moved by code
+// carries the vehicles standing on it at the speed of that move.
 //
 // Units: metres, seconds, kilograms, degrees (angular velocity in degrees per second).
 #include <bit>

@@ -12,7 +12,7 @@ namespace {
 
 struct SpeedCase {
     const char* name;
-    VehicleData (*data)();
+    const char* prefab;
     float min_top, max_top;   // km/h after half a minute flat out
     float min_at_5s;          // km/h five seconds after the start
 };
@@ -21,7 +21,7 @@ void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
 class DriveTopSpeed : public DriveTest, public ::testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(DriveTopSpeed, FullThrottleReachesAPlausibleSpeedAndDragEightStopsItShort) {
-    Car car = MakeCar(GetParam().data());
+    Car car = MakeCar(GetParam().prefab);
     Seconds(1);  // settle on the suspension
     ASSERT_TRUE(car.drive->grounded());
     car.controls().throttle = 1;
@@ -45,8 +45,8 @@ TEST_P(DriveTopSpeed, FullThrottleReachesAPlausibleSpeedAndDragEightStopsItShort
 }
 
 INSTANTIATE_TEST_SUITE_P(Vehicles, DriveTopSpeed,
-                         ::testing::Values(SpeedCase{"Truck", TruckData, 60, 90, 35},
-                                           SpeedCase{"Tractor", TractorData, 30, 40, 25}),
+                         ::testing::Values(SpeedCase{"Truck", kTruckPrefab, 80, 87, 35},
+                                           SpeedCase{"Tractor", kTractorPrefab, 36, 39, 25}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DriveTest, KillEngineStopsTheDriveUntilStarted) {
@@ -69,8 +69,8 @@ TEST_F(DriveTest, KillEngineStopsTheDriveUntilStarted) {
 }
 
 TEST_F(DriveTest, FuelInputScalesTheDrive) {
-    Car full = MakeCar(TruckData(), Vec3(-20, 1, -1500));
-    Car half = MakeCar(TruckData(), Vec3(20, 1, -1500));
+    Car full = MakeCar(kTruckPrefab, Vec3(-20, 1, -1500));
+    Car half = MakeCar(kTruckPrefab, Vec3(20, 1, -1500));
     half.drive->fuelInput = 0.5f;
     Seconds(1);
     full.controls().throttle = half.controls().throttle = 1;
@@ -103,7 +103,7 @@ TEST_F(DriveTest, ManualResetLevelsKeepsHeadingLowersBy03AndKeepsVelocity) {
     };
     const Case cases[] = {{"upright", Vec3(0)}, {"on its side", Vec3(10, 0, 85)}, {"nose up", Vec3(-30, 0, 20)}};
     for (const Case& c : cases) {
-        Car car = MakeCar(TruckData(), Vec3(0, 1, -1500), math::Euler(0, 37, 0));
+        Car car = MakeCar(kTruckPrefab, Vec3(0, 1, -1500), math::Euler(0, 37, 0));
         Seconds(1);
         car.controls().throttle = 1;
         Seconds(3);
@@ -138,16 +138,16 @@ TEST_F(DriveTest, SteeringNarrowsWithSpeedAndTurnsRightForPositiveSteer) {
     Seconds(1);
     car.controls().steer = 1;
     Seconds(1);
-    EXPECT_NEAR(car.drive->steer_angle(), car.drive->maxSteerAngle, 0.5f);
+    EXPECT_NEAR(car.drive->steer_angle(), car.drive->tuning.maxSteerAngle, 0.5f);
     car.controls().steer = 0;
     car.controls().throttle = 1;
     Seconds(20);
     car.controls().steer = 1;
     Seconds(1);
-    const float fraction = car.drive->speed() / car.drive->topSpeed;
-    const float expected = car.drive->maxSteerAngle + (car.drive->highSpeedSteerAngle - car.drive->maxSteerAngle) * fraction;
+    const float fraction = car.drive->speed() / car.drive->tuning.topSpeed;
+    const float expected = car.drive->tuning.maxSteerAngle + (car.drive->tuning.highSpeedSteerAngle - car.drive->tuning.maxSteerAngle) * fraction;
     EXPECT_NEAR(car.drive->steer_angle(), expected, 1.5f);
-    EXPECT_LT(car.drive->steer_angle(), car.drive->maxSteerAngle * 0.6f);
+    EXPECT_LT(car.drive->steer_angle(), car.drive->tuning.maxSteerAngle * 0.6f);
     EXPECT_GT(car.position().x, 0.5f);  // right is +x
 }
 
@@ -162,11 +162,11 @@ TEST_F(DriveTest, BrakeStopsThenReversesAndTheHandbrakeStopsShorterThanCoasting)
     EXPECT_LT(car.drive->forward_speed(), 1.0f);
     Seconds(4);
     EXPECT_LT(car.drive->forward_speed(), -5.0f);
-    EXPECT_GT(car.drive->forward_speed(), -car.drive->reverseTopSpeed - 0.5f);
+    EXPECT_GT(car.drive->forward_speed(), -car.drive->tuning.reverseTopSpeed - 0.5f);
 
     // Two trucks at the same speed: one lets go, the other pulls the handbrake.
-    Car coasting = MakeCar(TruckData(), Vec3(-20, 1, -1000));
-    Car braking = MakeCar(TruckData(), Vec3(20, 1, -1000));
+    Car coasting = MakeCar(kTruckPrefab, Vec3(-20, 1, -1000));
+    Car braking = MakeCar(kTruckPrefab, Vec3(20, 1, -1000));
     Seconds(1);
     coasting.controls().throttle = braking.controls().throttle = 1;
     Seconds(4);
@@ -177,6 +177,34 @@ TEST_F(DriveTest, BrakeStopsThenReversesAndTheHandbrakeStopsShorterThanCoasting)
     Seconds(8);
     EXPECT_LT(braking.drive->speed(), 0.5f);
     EXPECT_LT(braking.position().z - z_brake, 0.5f * (coasting.position().z - z_coast));
+}
+
+TEST_F(DriveTest, AtFullLockTheTyresLetGoBelowOneG) {
+    // Full steering at speed: the sideways grip gives out (the vehicle slides
+    // wide) instead of holding well over 1 g, the truck's near 0.8 g, the tractor's lower.
+    struct Case {
+        const char* prefab;
+        float kmh;
+        float min_g, max_g;
+    };
+    for (const Case& c : {Case{kTruckPrefab, 60, 0.6f, 0.95f}, Case{kTractorPrefab, 35, 0.2f, 0.7f}}) {
+        Car car = MakeCar(c.prefab, Vec3(0, 1, -1500));
+        Seconds(1);
+        car.drive->set_speed(c.kmh);
+        car.controls().steer = 1;
+        float peak = 0;
+        for (int i = 0; i < 180; ++i) {
+            Seconds(1.0 / 60.0);
+            const Vec3 v = car.body->velocity();
+            const float yaw = std::fabs(car.body->angular_velocity().y) * math::kDeg2Rad;
+            peak = std::max(peak, std::hypot(v.x, v.z) * yaw / 9.81f);
+        }
+        EXPECT_GT(peak, c.min_g) << c.prefab;
+        EXPECT_LT(peak, c.max_g) << c.prefab;
+        EXPECT_GT(car.object->transform().up().y, 0.9f) << c.prefab;  // on its wheels
+        Destroy(car.object);
+        Seconds(0.1);
+    }
 }
 
 struct PlatformCase {
@@ -192,7 +220,7 @@ TEST_P(DrivePlatform, CarriesAParkedVehicleAlong) {
     platform->transform().set_position(Vec3(0, 0.5f, 0));
     platform->AddComponent<BoxCollider>()->size = Vec3(30, 1, 40);
     platform->AddComponent<Rigidbody>()->isKinematic = true;
-    Car car = MakeCar(TruckData(), Vec3(0, 2, 0));
+    Car car = MakeCar(kTruckPrefab, Vec3(0, 2, 0));
     Seconds(1);
     const Vec3 start = car.position();
     const Vec3 v = GetParam().velocity;
@@ -222,7 +250,7 @@ std::vector<float> ScriptedRun() {
     GameObject* zone = w.CreateObject("Zone");
     zone->transform().set_position(Vec3(0, 1, 30));
     zone->AddComponent<BoxCollider>()->isTrigger = true;
-    GameObject* truck = BuildVehicle(w, TruckData(), Vec3(0, 1, 0), Quat(1, 0, 0, 0));
+    GameObject* truck = MakeVehicle(kTruckPrefab, Vec3(0, 1, 0), Quat(1, 0, 0, 0));
     auto input = std::make_shared<ScriptedVehicleInput>();
     auto* drive = truck->GetComponent<DriveController>();
     drive->input = input;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/drive/vehicle_data.h"
+#include "engine/drive/vehicle_prefabs.h"
 #include "engine/physics/physics_world.h"
 #include "platform/debug.h"
 #include "platform/drive.h"
@@ -42,6 +42,15 @@ private:
     int id_;
 };
 
+// A vehicle prefab of the content folder, instantiated in the current world.
+inline GameObject* MakeVehicle(const char* prefab, const Vec3& position, const Quat& rotation,
+                               Transform* parent = nullptr) {
+    std::string error;
+    Prefab p = LoadPrefab(YM_CONTENT_DIR, prefab, error);
+    EXPECT_TRUE(p) << error;
+    return p ? Instantiate(p, position, rotation, parent) : nullptr;
+}
+
 class DriveTest : public ::testing::Test {
 protected:
     World world;
@@ -69,10 +78,10 @@ protected:
         Vec3 position() const { return object->transform().position(); }
     };
 
-    Car MakeCar(const VehicleData& data = TruckData(), const Vec3& position = Vec3(0, 1, -1500),
-                const Quat& rotation = Quat(1, 0, 0, 0)) {
+    Car MakeCar(const char* prefab = kTruckPrefab, const Vec3& position = Vec3(0, 1, -1500),
+                const Quat& rotation = Quat(1, 0, 0, 0), Transform* parent = nullptr) {
         Car c;
-        c.object = BuildVehicle(world, data, position, rotation);
+        c.object = MakeVehicle(prefab, position, rotation, parent);
         c.drive = c.object->GetComponent<DriveController>();
         c.body = c.object->GetComponent<Rigidbody>();
         c.input = std::make_shared<ScriptedVehicleInput>();

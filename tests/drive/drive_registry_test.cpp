@@ -13,7 +13,7 @@ protected:
     int made = 0;
     FunctionVehicleTemplate truck{[this](const Vec3& p, const Quat& r) {
         ++made;
-        return BuildVehicle(world, TruckData(), p, r);
+        return MakeVehicle(kTruckPrefab, p, r);
     }};
 };
 

@@ -176,7 +176,7 @@ TEST_F(GameOverColliderTest, FinalPointBoundInSceneDataStopsTheSpawnedTruckAndCo
                       ->AddComponent<PlayerEnterCalls>();
     ASSERT_TRUE(point->AddPersistentCall(Crash(), "FinalPointCheck"));
     GameObject* old = Truck();
-    GameObject* truck = BuildVehicle(world, TruckData(), old->transform().position(), math::Identity());
+    GameObject* truck = MakeTruck(old->transform().position());
     truck->transform().Find("Cabin")->gameObject().set_tag("Untagged");
     truck->AddComponent<GameOverCollider>();
     truck->GetComponent<DriveController>()->input = input;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/drive/vehicle_data.h"
+#include "engine/drive/vehicle_prefabs.h"
 #include "engine/physics/physics_world.h"
 #include "foundation/tags.h"
 #include "level/course_links.h"
@@ -21,6 +21,14 @@
 #include "platform/physics.h"
 
 namespace ym::test {
+
+// The content folder's truck prefab, instantiated in the current world.
+inline GameObject* MakeTruck(const Vec3& position) {
+    std::string error;
+    Prefab truck = LoadPrefab(YM_CONTENT_DIR, kTruckPrefab, error);
+    EXPECT_TRUE(truck) << error;
+    return truck ? Instantiate(truck, position, math::Identity()) : nullptr;
+}
 
 // Stands in for the course's save-point record.
 class SavePointProbe : public Component, public SavePointRecord {
@@ -110,7 +118,7 @@ protected:
         ground->transform().set_position(Vec3(0, -0.5f, 0));
         ground->AddComponent<BoxCollider>()->size = Vec3(200, 1, 400);
 
-        GameObject* truck = BuildVehicle(w, TruckData(), Vec3(0, 1, 0), math::Identity());
+        GameObject* truck = MakeTruck(Vec3(0, 1, 0));
         // One collider tagged "Player": the chassis.
         truck->transform().Find("Cabin")->gameObject().set_tag("Untagged");
         truck->AddComponent<GameOverCollider>();

@@ -32,6 +32,7 @@ Vec3 Transform::lossy_scale() const {
 }
 
 void Transform::set_position(const Vec3& p) {
+    ++changes_;
     if (!parent_) {
         local_position_ = p;
         return;
@@ -40,6 +41,7 @@ void Transform::set_position(const Vec3& p) {
 }
 
 void Transform::set_rotation(const Quat& r) {
+    ++changes_;
     if (!parent_) {
         local_rotation_ = math::Normalize(r);
         return;
@@ -66,7 +68,7 @@ void Transform::Translate(const Vec3& delta, Space space) {
 void Transform::Rotate(const Vec3& euler_degrees, Space space) {
     Quat r = math::Euler(euler_degrees);
     if (space == Space::Self)
-        local_rotation_ = math::Normalize(local_rotation_ * r);
+        set_local_rotation(local_rotation_ * r);
     else
         set_rotation(r * rotation());
 }
@@ -155,6 +157,7 @@ void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
         std::erase(owner_->scene_->roots_, owner_);
 
     parent_ = np;
+    ++changes_;
     if (np) {
         np->transform_.children_.push_back(owner_);
         if (owner_->scene_ != np->scene_) world.MoveToScene(owner_, np->scene_);

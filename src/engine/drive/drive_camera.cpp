@@ -35,9 +35,13 @@ void DriveCamera::LateUpdate() {
     DriveController* car = target.get();
     if (!car) car = Drive::PlayerVehicle();
     if (!car) return;
+    if (followed_.get() != car || !body_) {
+        followed_.Reset(car);
+        body_.Reset(car->GetComponent<Rigidbody>());
+    }
     Vec3 pos;
     Quat rot;
-    if (const Rigidbody* rb = car->GetComponent<Rigidbody>()) {
+    if (const Rigidbody* rb = body_.get()) {
         // Between the last two physics steps: smooth however steps and frames fall.
         pos = rb->interpolated_position();
         rot = rb->interpolated_rotation();

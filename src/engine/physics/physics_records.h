@@ -13,6 +13,26 @@
 
 namespace ym::detail {
 
+// An action that keeps pointers to other Bullet objects between steps (a
+// vehicle keeps the ground under each wheel) is told when one goes away,
+// before it is freed.
+class GroundWatcher {
+public:
+    virtual ~GroundWatcher() = default;
+    virtual void OnObjectRemoved(const btCollisionObject& object) = 0;
+};
+
+// The rigid motion of `from` to `to` over `step` seconds: linear velocity of
+// from's origin and angular velocity, world axes.
+inline void MotionOf(const btTransform& from, const btTransform& to, float step, btVector3& linear, btVector3& angular) {
+    linear = (to.getOrigin() - from.getOrigin()) / step;
+    btQuaternion dq = to.getRotation() * from.getRotation().inverse();
+    if (dq.w() < 0) dq = -dq;
+    const btScalar angle = dq.getAngle();
+    const btVector3 axis(dq.x(), dq.y(), dq.z());
+    angular = axis.length2() > 1e-18f ? axis.normalized() * (angle / step) : btVector3(0, 0, 0);
+}
+
 enum class ProxyKind : uint8_t { Body, StaticSolid, Trigger };
 
 struct ProxyTag {
@@ -38,6 +58,12 @@ struct ColliderRecord {
     ProxyTag tag;
     int child_index = -1;          // in the body's compound
     btTransform local;             // collider frame in the body frame (attached colliders)
+    // A static collider moved by code: its motion over the coming step (world
+    // axes, m/s and rad/s about its origin), so what stands on it is carried.
+    // Zero when it did not move.
+    btVector3 motion_linear{0, 0, 0};
+    btVector3 motion_angular{0, 0, 0};
+    bool moving = false;
 };
 
 struct Pose {
@@ -72,7 +98,14 @@ struct BodyRecord {
     Pose previous, current, now;
     Vec3 pre_step_velocity{0, 0, 0};
     Vec3 pre_step_angular{0, 0, 0};
+    // A dynamic body whose parent (or higher ancestor) moved: that move carries
+    // it, at this velocity (world axes, m/s at the centre of mass, rad/s), and
+    // Bullet simulates it relative to the carrier. Zero when nothing carries it.
+    btVector3 carry_linear{0, 0, 0};
+    btVector3 carry_angular{0, 0, 0};
+    bool carried = false;
     std::unique_ptr<btActionInterface> action;
+    GroundWatcher* watcher = nullptr;  // the action, when it keeps other objects between steps
 };
 
 }  // namespace ym::detail

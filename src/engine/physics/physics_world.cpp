@@ -20,22 +20,17 @@ std::vector<Installed>& Installations() {
     return list;
 }
 
-// A body's own colliders never meet; the groups and masks do the rest.
-class OwnColliderFilter final : public btOverlapFilterCallback {
-public:
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
-            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-            return false;
-        auto* t0 = static_cast<const detail::ProxyTag*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        auto* t1 = static_cast<const detail::ProxyTag*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        return !(t0 && t1 && t0->body && t0->body == t1->body);
-    }
-};
-
 std::string Describe(const Component& c) { return std::string(c.type_name()) + " on '" + c.gameObject().name() + "'"; }
 
 }  // namespace
+
+bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    auto* t0 = static_cast<const detail::ProxyTag*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+    auto* t1 = static_cast<const detail::ProxyTag*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+    return !(t0 && t1 && t0->body && t0->body == t1->body);
+}
 
 int PhysicsWorld::MaskOf(int group) {
     switch (group) {
@@ -66,7 +61,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                          config_.get());
     Configure(*broadphase_, *dynamics_);
-    filter_ = std::make_unique<OwnColliderFilter>();
+    filter_ = std::make_unique<PairFilter>();
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
 
     Installations().push_back({&world_, this});
@@ -176,7 +171,9 @@ void PhysicsWorld::RemoveBody(BodyRecord& b) {
         }
     if (b.action) dynamics_->removeAction(b.action.get());
     b.action.reset();
+    b.watcher = nullptr;
     if (b.in_world) RemoveBodyFromWorld(b);
+    if (b.body) Forget(*b.body);
     if (b.body) {
         b.rb->velocity_ = ToVec(b.body->getLinearVelocity());
         b.rb->angular_velocity_ = ToVec(b.body->getAngularVelocity()) * math::kRad2Deg;
@@ -247,8 +244,11 @@ void PhysicsWorld::UnbuildCollider(ColliderRecord& c) {
     }
     if (c.object) {
         dynamics_->removeCollisionObject(c.object.get());
+        Forget(*c.object);
         c.object.reset();
     }
+    c.motion_linear = c.motion_angular = btVector3(0, 0, 0);
+    c.moving = false;
     if (BodyRecord* b = c.body) {
         ColliderRecord* raw = &c;
         if (std::erase(b->solids, raw) > 0) {
@@ -276,7 +276,7 @@ void PhysicsWorld::BuildCollider(ColliderRecord& c) {
     c.watch.Snapshot(go, c.body ? &c.body->rb->gameObject() : nullptr);
 
     if (!c.body) {
-        statics_.push_back({&c, &col, &go.transform()});
+        statics_.push_back({&c, &col, &go.transform(), c.desc, go.transform().change_count(), !go.transform().parent()});
         c.in_statics = true;
     }
     std::string error;
@@ -500,19 +500,28 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
             structure_dirty_ = true;
         }
     }
+    bool carried = false;
     if (moved) {
         const Transform& t = go.transform();
         // A root's local pose is its world pose (and its rotation is kept normalised).
         b.now = t.parent() ? detail::Pose{t.position(), t.rotation()} : detail::Pose{t.local_position(), t.local_rotation()};
         btTransform frame = ToBt(b.now.position + b.now.rotation * b.com_offset, b.now.rotation);
+        // Only an ancestor moved: the parent carries the body. Bullet goes on from
+        // the carried pose, with the velocities relative to the carrier, and the
+        // interpolation keeps its trail, so the carried body glides.
+        carried = !b.kinematic && t.parent() && b.in_world && !b.watch.OwnChanged(go);
+        if (carried)
+            detail::MotionOf(b.body->getWorldTransform(), frame, StepLength(), b.carry_linear, b.carry_angular);
         b.body->setWorldTransform(frame);
-        if (!b.kinematic) {
+        if (!b.kinematic && !carried) {
             // A teleport: keeps the velocities, leaves no trail for interpolation.
             b.body->setInterpolationWorldTransform(frame);
             b.previous = b.current = b.now;
         }
         b.watch.Snapshot(go, nullptr);
     }
+    if (!carried) b.carry_linear = b.carry_angular = btVector3(0, 0, 0);
+    b.carried = carried;
     PlaceTriggers(b);
 }
 
@@ -539,32 +548,82 @@ void PhysicsWorld::SyncStatic(ColliderRecord& c) {
         c.needs_build = structure_dirty_ = true;
         return;
     }
-    c.object->setWorldTransform(ColliderFrame(c));
+    const btTransform frame = ColliderFrame(c);
+    if (c.desc.trigger) {
+        c.moving = false;
+    } else {
+        // Moved by code: what stands on it rides along at that speed in the coming step.
+        detail::MotionOf(c.object->getWorldTransform(), frame, StepLength(), c.motion_linear, c.motion_angular);
+        c.moving = true;
+    }
+    c.object->setWorldTransform(frame);
     dynamics_->updateSingleAabb(c.object.get());
     c.watch.Snapshot(go, nullptr);
+}
+
+float PhysicsWorld::StepLength() const {
+    const float step = world_.fixed_delta_time();
+    return step > 0 ? step : 0.02f;
+}
+
+void PhysicsWorld::Forget(const btCollisionObject& object) {
+    for (auto& b : bodies_)
+        if (b->watcher) b->watcher->OnObjectRemoved(object);
 }
 
 void PhysicsWorld::Sync() {
     // Destroyed components are noticed in the passes below and swept after them.
     SyncStructure(false);
-    // Components are scattered over the heap: fetch the next ones while this one is checked.
+    // Components and records are scattered over the heap: fetch the ones a few
+    // places ahead while this one is checked.
+    constexpr size_t kAhead = 4;
     for (size_t i = 0; i < bodies_.size(); ++i) {
+        // Two stages: the records further ahead, then what the nearer ones point to.
+        if (i + 2 * kAhead < bodies_.size()) {
+            const BodyRecord& far = *bodies_[i + 2 * kAhead];
+            __builtin_prefetch(far.rb);
+            for (const ColliderRecord* c : far.solids) __builtin_prefetch(c);
+            for (const ColliderRecord* c : far.triggers) __builtin_prefetch(c);
+        }
+        if (i + kAhead < bodies_.size()) {
+            const BodyRecord& near = *bodies_[i + kAhead];
+            for (const ColliderRecord* c : near.solids) __builtin_prefetch(c->collider);
+            for (const ColliderRecord* c : near.triggers) __builtin_prefetch(c->collider);
+        }
         SyncBody(*bodies_[i]);
     }
+    // Every static on the list is built here: those flagged below wait for the sweep at the end.
     const size_t n = statics_.size();
     for (size_t i = 0; i < n; ++i) {
-        const StaticRef& ref = statics_[i];
-        ColliderRecord& c = *ref.record;
-        if (c.needs_build) continue;
+        if (i + 2 * kAhead < n) {
+            const auto* ahead = reinterpret_cast<const char*>(statics_[i + 2 * kAhead].collider);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);  // a box's size lies past the first line
+            __builtin_prefetch(statics_[i + 2 * kAhead].transform);
+        }
+        StaticRef& ref = statics_[i];
         if (!ref.collider->alive()) {
             reap_ = true;
             continue;
         }
-        if (!ref.collider->SameShape(c.desc)) {
-            c.needs_build = structure_dirty_ = true;
+        if (!ref.collider->SameShape(ref.desc)) {
+            ref.record->needs_build = structure_dirty_ = true;
             continue;
         }
-        if (c.watch.Changed(ref.transform->gameObject(), nullptr)) SyncStatic(c);
+        const Transform& t = *ref.transform;
+        // A new parent counts as a change of the transform itself.
+        const bool still = ref.root ? t.change_count() == ref.changes : !ref.record->watch.Changed(t.gameObject(), nullptr);
+        if (!still) {
+            ColliderRecord& c = *ref.record;
+            SyncStatic(c);
+            ref.changes = t.change_count();
+            ref.root = !t.parent();
+            ref.moving = c.moving;
+        } else if (ref.moving) {
+            ColliderRecord& c = *ref.record;
+            c.motion_linear = c.motion_angular = btVector3(0, 0, 0);
+            c.moving = ref.moving = false;
+        }
     }
     if (reap_ || structure_dirty_ || attachment_dirty_) SyncStructure(false);
 }
@@ -628,6 +687,7 @@ btActionInterface* PhysicsWorld::SetAction(Rigidbody& rb, std::unique_ptr<btActi
     if (!b) return nullptr;
     if (b->action) dynamics_->removeAction(b->action.get());
     b->action = std::move(action);
+    b->watcher = dynamic_cast<detail::GroundWatcher*>(b->action.get());
     if (b->action) dynamics_->addAction(b->action.get());
     return b->action.get();
 }

@@ -45,6 +45,12 @@ public:
     };
     static constexpr int kMaskAll = (1 << 6) - 1;
     static int MaskOf(int group);
+    // The pair filter this world installs: the groups and masks, and a body's own
+    // colliders (objects whose detail::ProxyTag names the same body) never meet.
+    class PairFilter final : public btOverlapFilterCallback {
+    public:
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    };
     // The Bullet settings this world runs with; a bare Bullet world made for
     // comparison (the benchmark) takes the same.
     static void Configure(btDbvtBroadphase& broadphase, btDiscreteDynamicsWorld& dynamics);
@@ -70,6 +76,8 @@ public:
     // A point of the body's object (local space) in the Bullet body's frame.
     btVector3 BodyFramePoint(const Rigidbody& rb, const Vec3& local) const;
     // An action (a vehicle) stepped with the world; it is removed with the body's simulation.
+    // An action that is a detail::GroundWatcher hears of every body or static
+    // collider removed from the simulation before it is freed.
     btActionInterface* SetAction(Rigidbody& rb, std::unique_ptr<btActionInterface> action);
     btActionInterface* ActionOf(const Rigidbody& rb) const;
 
@@ -128,6 +136,9 @@ private:
     btTransform ColliderFrame(const ColliderRecord& c) const;
     void PlaceTriggers(BodyRecord& b);
     void WriteBack(float step);
+    float StepLength() const;
+    // Tells the actions that keep other objects (vehicles' wheel grounds) that one is about to be freed.
+    void Forget(const btCollisionObject& object);
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -139,12 +150,18 @@ private:
 
     std::vector<std::unique_ptr<BodyRecord>> bodies_;        // in the order they were enabled
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // the same
-    // Colliders without a body, polled every step. Kept contiguous with the
-    // addresses the poll touches, so they can be fetched ahead of use.
+    // Colliders without a body, polled every step. Kept contiguous, with a copy
+    // of what the poll compares (the shape as built, and for a root object its
+    // transform's change count), so that the poll reads the collider and its
+    // transform and nothing else while nothing moved.
     struct StaticRef {
         ColliderRecord* record;
         const Collider* collider;
         const Transform* transform;
+        detail::ShapeDesc desc;
+        uint32_t changes = 0;
+        bool root = false;    // no parent when last seen: the change count says it all
+        bool moving = false;  // the record's motion is not zero
     };
     std::vector<StaticRef> statics_;
     uint32_t next_collider_id_ = 1;

@@ -17,8 +17,7 @@ void PoseWatch::Snapshot(const GameObject& object, const GameObject* stop) {
         return;
     }
     const GameObject* parent = ParentOf(object);
-    const Transform& t = object.transform();
-    first_ = {&object, parent, t.local_position(), t.local_rotation(), t.local_scale()};
+    first_ = Link::Of(object);
     count_ = 1;
     for (const GameObject* o = parent; o && o != stop; o = ParentOf(*o)) {
         rest_.push_back(Link::Of(*o));

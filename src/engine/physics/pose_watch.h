@@ -1,9 +1,9 @@
 #pragma once
-// Notices when code has moved an object: a snapshot of the local poses and
-// parents along the chain from an object up to (not including) a stop object.
-// Comparing it costs a few float compares per level and no matrix products,
-// so every collider can be checked in every step. The first link, all that a
-// root object has, is kept inline.
+// Notices when code has moved an object: a snapshot of the transforms' change
+// counts and parents along the chain from an object up to (not including) a
+// stop object. Comparing it costs two compares per level and no matrix
+// products, so every collider can be checked in every step. The first link,
+// all that a root object has, is kept inline.
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +25,10 @@ public:
         if (!parent || parent == stop) return count_ != 1;
         return ChangedAbove(*parent, stop);
     }
+    // True when the object's own local pose or parent differs, not only an ancestor's.
+    bool OwnChanged(const GameObject& object) const {
+        return !valid_ || count_ == 0 || !first_.Same(object, ParentOf(object));
+    }
     void Snapshot(const GameObject& object, const GameObject* stop);
     void Invalidate() { valid_ = false, count_ = 0, rest_.clear(); }
 
@@ -32,18 +36,11 @@ private:
     struct Link {
         const GameObject* object = nullptr;  // compared, never dereferenced
         const GameObject* parent = nullptr;
-        Vec3 position{0, 0, 0};
-        Quat rotation{1, 0, 0, 0};
-        Vec3 scale{1, 1, 1};
-        static Link Of(const GameObject& o) {
-            const Transform& t = o.transform();
-            return {&o, ParentOf(o), t.local_position(), t.local_rotation(), t.local_scale()};
-        }
-        // Bit for bit: any write by code shows.
+        uint32_t changes = 0;
+        static Link Of(const GameObject& o) { return {&o, ParentOf(o), o.transform().change_count()}; }
+        // Any write by code to the pose, the scale or the parent counts.
         bool Same(const GameObject& o, const GameObject* p) const {
-            const Transform& t = o.transform();
-            return object == &o && parent == p && detail::SameBits(position, t.local_position()) &&
-                   detail::SameBits(rotation, t.local_rotation()) && detail::SameBits(scale, t.local_scale());
+            return object == &o && parent == p && changes == o.transform().change_count();
         }
     };
     static const GameObject* ParentOf(const GameObject& o) {
