@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake pkg-config make
   libsdl2-dev libbullet-dev libepoxy-dev libglm-dev nlohmann-json3-dev
-  libsqlite3-dev libstb-dev libegl-dev libgles-dev libgl1-mesa-dri
+  libsqlite3-dev libstb-dev libegl-dev libegl-mesa0 libgles-dev libgl1-mesa-dri
   xvfb xauth fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
 )

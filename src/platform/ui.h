@@ -237,6 +237,9 @@ public:
     // Multiplies the target graphic's colour while the button is not interactable.
     const Color& disabled_tint() const { return disabled_tint_; }
     void set_disabled_tint(const Color& c) { disabled_tint_ = c; }
+    // Multiplies it while the pointer holds the button down.
+    const Color& pressed_tint() const { return pressed_tint_; }
+    void set_pressed_tint(const Color& c) { pressed_tint_ = c; }
 
     // Adds a persistent call after resolving it; false with the reason when it
     // does not resolve, and nothing is added.
@@ -266,6 +269,7 @@ private:
     bool interactable_ = true;
     Ref<Graphic> target_graphic_;
     Color disabled_tint_{0.78f, 0.78f, 0.78f, 0.5f};
+    Color pressed_tint_{0.7f, 0.7f, 0.7f, 1.0f};
     std::vector<PersistentCall> on_click_;
     std::vector<std::pair<int, std::function<void()>>> listeners_;
     int next_listener_id_ = 1;

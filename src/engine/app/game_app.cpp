@@ -57,7 +57,7 @@ bool LoadSettings(const std::string& content_dir, const Options& options, std::m
 
 }  // namespace
 
-int RunHeadless(const Options& options) {
+int RunWorld(const Options& options, const FrameLoop& loop) {
     int sink = Debug::AddSink(Debug::StdoutSink());
     struct SinkGuard {
         int id;
@@ -79,7 +79,9 @@ int RunHeadless(const Options& options) {
     }
 
     World world;
-    world.app().headless = true;  // addresses are only logged; a windowed run opens them
+    world.app().headless = true;  // addresses are only logged; the window loop turns this off
+    world.app().screen_width = options.width > 0 ? options.width : kHeadlessWidth;
+    world.app().screen_height = options.height > 0 ? options.height : kHeadlessHeight;
     world.app().open_url = [](const std::string& url) {
         std::string why;
         if (!OpenWithDesktop(url, why)) Debug::Log("OpenURL: " + why);
@@ -143,22 +145,33 @@ int RunHeadless(const Options& options) {
         why = r.error;
         return r.ok;
     });
-    long max_frames;
-    if (options.frames)
-        max_frames = *options.frames;
-    else
-        max_frames = std::lround(options.seconds.value_or(10.0) / options.frame_time);
-    for (long f = 0; f < max_frames; ++f) {
-        player.BeforeFrame(world);
-        if (player.quit_requested() || world.app().quit_requested) break;
-        world.Frame(options.frame_time);
-    }
+    const int code = loop(world, player);
 
     if (options.dump_prefs)
         for (const auto& e : PrefsStore::Current().Entries()) std::printf("%s=%s\n", e.key.c_str(), e.value.c_str());
     std::fflush(stdout);
     PrefsStore::Install(nullptr);
+    return code;
+}
+
+int RunHeadlessFrames(const Options& options, World& world, ScriptPlayer& player, double default_seconds) {
+    long max_frames;
+    if (options.frames)
+        max_frames = *options.frames;
+    else
+        max_frames = std::lround(options.seconds.value_or(default_seconds) / options.frame_time);
+    for (long f = 0; f < max_frames; ++f) {
+        player.BeforeFrame(world);
+        if (player.quit_requested() || world.app().quit_requested) break;
+        world.Frame(options.frame_time);
+    }
     return 0;
+}
+
+int RunHeadless(const Options& options) {
+    return RunWorld(options, [&options](World& world, ScriptPlayer& player) {
+        return RunHeadlessFrames(options, world, player, 10.0);
+    });
 }
 
 int Run(const Options& options) {
@@ -178,8 +191,11 @@ int Run(const Options& options) {
         std::fprintf(stderr, "yardmaster: unknown command '%s'\n%s", options.command.c_str(), UsageText().c_str());
         return 2;
     }
+    if (!options.screenshot.empty()) return RunScreenshot(options);
     if (!options.headless) {
-        std::puts("Yardmaster: the windowed game is not built yet; running the headless demo instead.");
+        const int code = RunWindowed(options);
+        if (code != kNoWindow) return code;
+        std::puts("Yardmaster: no window could open here; running headless instead.");
     }
     return RunHeadless(options);
 }

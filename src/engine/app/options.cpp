@@ -20,6 +20,17 @@ bool ParseNumber(const std::string& text, T& out) {
     }
 }
 
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -36,7 +47,11 @@ std::string UsageText() {
            "  --script FILE       headless: scripted input (see docs/input-script.md)\n"
            "  --dump-prefs        print every saved key as key=value after the run\n"
            "  --seed N            seed of the random generator\n"
-           "  --set KEY=VALUE     override a setting of content/settings.json\n";
+           "  --set KEY=VALUE     override a setting of content/settings.json\n"
+           "  --screenshot OUT    run headless for --seconds (default 1), then draw the frame\n"
+           "                      offscreen (no display needed) and write it to OUT as PNG\n"
+           "  --size WxH          screen size (headless default 1920x1080; the window's size)\n"
+           "  --stats             show draw calls, triangles and frame time\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -113,6 +128,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.settings.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+        } else if (a == "--screenshot") {
+            auto* v = value("a PNG file to write");
+            if (!v) return std::nullopt;
+            o.screenshot = *v;
+        } else if (a == "--size") {
+            auto* v = value("WxH");
+            if (!v) return std::nullopt;
+            if (!ParseSize(*v, o.width, o.height)) {
+                error = "--size needs WxH with each side from 16 to 8192, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--stats") {
+            o.stats = true;
         } else if (!a.empty() && a[0] != '-' && o.command.empty() && i == 0) {
             o.command = a;
             for (++i; i < args.size(); ++i) o.command_args.push_back(args[i]);

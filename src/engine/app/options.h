@@ -21,6 +21,9 @@ struct Options {
     std::optional<unsigned> seed;
     float frame_time = 1.0f / 60.0f;
     std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE
+    std::string screenshot;    // --screenshot OUT.png: run headless, then draw one frame offscreen
+    int width = 0, height = 0; // --size WxH; 0: the default (1920x1080 headless, the remembered window size)
+    bool stats = false;        // --stats: draw calls, triangles and frame time on screen
 };
 
 // Parses argv; on a bad argument returns nullopt and fills `error`.

@@ -32,12 +32,17 @@ void InputState::BeginFrame() {
         mouse_held_[b] = mouse_state_[b] || mouse_pressed_[b];
         mouse_pressed_[b] = mouse_released_[b] = false;
     }
+    motion_ = motion_pending_;
+    scroll_ = scroll_pending_;
+    motion_pending_ = {0, 0};
+    scroll_pending_ = 0.0f;
 }
 
 namespace {
 constexpr const char* kKeyNames[] = {"None", "Up", "Down", "Left", "Right", "W", "A", "S", "D", "Space",
                                      "Escape", "Return", "Backspace", "LeftShift", "C", "R", "P", "Q",
-                                     "E", "F", "H", "M", "N", "1", "2", "3", "4"};
+                                     "E", "F", "H", "M", "N", "1", "2", "3", "4",
+                                     "LeftAlt", "LeftControl", "F11"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(Key::Count));
 
 InputState* CurrentInput() {
@@ -56,6 +61,14 @@ bool GetMouseButtonDown(int b) { auto* in = CurrentInput(); return in && in->mou
 bool GetMouseButtonUp(int b) { auto* in = CurrentInput(); return in && in->mouse_up(b); }
 Vec2 mouse_position() { auto* in = CurrentInput(); return in ? in->mouse_position() : Vec2(0, 0); }
 Vec3 acceleration() { auto* in = CurrentInput(); return in ? in->acceleration() : Vec3(0, 0, -1); }
+float GetAxis(const std::string& name) {
+    auto* in = CurrentInput();
+    if (!in) return 0.0f;
+    if (name == "Mouse X") return in->mouse_motion().x * 0.1f;
+    if (name == "Mouse Y") return in->mouse_motion().y * 0.1f;
+    if (name == "Mouse ScrollWheel") return in->scroll() * 0.1f;
+    return 0.0f;
+}
 
 Key KeyFromName(const std::string& name) {
     for (int i = 1; i < static_cast<int>(Key::Count); ++i)

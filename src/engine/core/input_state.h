@@ -16,6 +16,9 @@ public:
     void SetKey(Key key, bool down);
     void SetMouseButton(int button, bool down);
     void SetMousePosition(const Vec2& p) { mouse_ = p; }
+    // Movement and wheel between frames, summed until the next BeginFrame.
+    void AddMouseMotion(const Vec2& pixels) { motion_pending_ += pixels; }
+    void AddScroll(float notches) { scroll_pending_ += notches; }
     void SetAcceleration(const Vec3& a) { acceleration_ = a; }
 
     void BeginFrame();
@@ -28,6 +31,8 @@ public:
     bool mouse_up(int b) const { return Valid(b) && mouse_up_[b]; }
     Vec2 mouse_position() const { return mouse_; }
     Vec3 acceleration() const { return acceleration_; }
+    Vec2 mouse_motion() const { return motion_; }
+    float scroll() const { return scroll_; }
 
 private:
     static constexpr int kKeys = static_cast<int>(Key::Count);
@@ -40,6 +45,8 @@ private:
     std::array<bool, kMouseButtons> mouse_held_{}, mouse_down_{}, mouse_up_{};
     Vec2 mouse_{0, 0};
     Vec3 acceleration_{0, 0, -1};
+    Vec2 motion_pending_{0, 0}, motion_{0, 0};
+    float scroll_pending_ = 0.0f, scroll_ = 0.0f;
 };
 
 }  // namespace ym

@@ -140,6 +140,7 @@ YM_REGISTER(ym::Button, [](auto& t) {
     t.Field("interactable", &ym::Button::interactable_);
     t.Field("targetGraphic", &ym::Button::target_graphic_);
     t.Field("disabledTint", &ym::Button::disabled_tint_);
+    t.Field("pressedTint", &ym::Button::pressed_tint_);
     t.Field("onClick", &ym::Button::on_click_);
     t.AfterLoad([](ym::Button& b, std::string& error) {
         // An argument kind outside the four would never find a method; say so plainly.

@@ -8,11 +8,14 @@ namespace ym {
 
 namespace {
 
-// A button that is not interactable greys out its target graphic.
-Color TintOf(const Graphic& g, const GameObject& canvas_object) {
+// A button that is not interactable greys out its target graphic; a held one darkens it.
+Color TintOf(const Graphic& g, const GameObject& canvas_object, const Button* pressed) {
     for (const Transform* t = &g.transform(); t; t = t->parent()) {
-        for (Button* b : t->gameObject().GetComponents<Button>())
-            if (b->target_graphic() == &g && !b->interactable()) return b->disabled_tint();
+        for (Button* b : t->gameObject().GetComponents<Button>()) {
+            if (b->target_graphic() != &g) continue;
+            if (!b->interactable()) return b->disabled_tint();
+            if (b == pressed) return b->pressed_tint();
+        }
         if (&t->gameObject() == &canvas_object) break;
     }
     return Color::white();
@@ -28,7 +31,7 @@ std::vector<UiDrawItem> BuildDrawList(const World& world) {
         if (e.rect.width <= 0.0f || e.rect.height <= 0.0f) continue;
         UiDrawItem item;
         item.rect = e.rect;
-        item.color = e.graphic->color() * TintOf(*e.graphic, e.canvas->gameObject());
+        item.color = e.graphic->color() * TintOf(*e.graphic, e.canvas->gameObject(), system->pressed_button());
         item.sort_order = e.canvas->sort_order();
         if (item.color.a <= 0.0f) continue;
         if (auto* image = dynamic_cast<const Image*>(e.graphic)) {

@@ -129,6 +129,11 @@ void UiSystem::HandleRelease(const Vec2& p) {
     if (pressed && ButtonAt(p) == pressed) pressed->InvokeClick();
 }
 
+Button* UiSystem::pressed_button() const {
+    Button* b = pointer_down_ ? pressed_.get() : nullptr;
+    return b && ButtonAt(world_->input().mouse_position()) == b ? b : nullptr;
+}
+
 std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
     struct Keyed {
         Canvas* canvas;

@@ -41,6 +41,9 @@ public:
     Button* ButtonAt(const Vec2& p) const;
     // The topmost raycast-target graphic under `p`, or nullptr.
     Graphic* GraphicAt(const Vec2& p) const;
+    // The button the pointer went down on while it is still held there; it
+    // draws with its pressed tint. nullptr otherwise.
+    Button* pressed_button() const;
 
     // Scripted clicks, through the same checks as the pointer; failures are
     // logged and returned. A path is "Root/Child/Button": a root object of a

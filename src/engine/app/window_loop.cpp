@@ -1,0 +1,253 @@
+// The windowed game: an SDL2 window with an OpenGL ES 3.0 context, real time,
+// keyboard, mouse, touch and game controllers, the UI drawn over the 3D view.
+// F11 or Alt+Enter toggles fullscreen; the window's size is remembered.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/desktop_opener.h"
+#include "engine/app/game_app.h"
+#include "engine/app/input_script.h"
+#include "engine/core/world.h"
+#include "engine/prefs/data_dir.h"
+#include "engine/render/gl/frame_renderer.h"
+#include "platform/debug.h"
+
+namespace ym::app {
+namespace {
+
+constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
+
+Key KeyOf(SDL_Scancode s) {
+    switch (s) {
+        case SDL_SCANCODE_UP: return Key::Up;
+        case SDL_SCANCODE_DOWN: return Key::Down;
+        case SDL_SCANCODE_LEFT: return Key::Left;
+        case SDL_SCANCODE_RIGHT: return Key::Right;
+        case SDL_SCANCODE_W: return Key::W;
+        case SDL_SCANCODE_A: return Key::A;
+        case SDL_SCANCODE_S: return Key::S;
+        case SDL_SCANCODE_D: return Key::D;
+        case SDL_SCANCODE_SPACE: return Key::Space;
+        case SDL_SCANCODE_ESCAPE: return Key::Escape;
+        case SDL_SCANCODE_RETURN: return Key::Return;
+        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+        case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+        case SDL_SCANCODE_LALT: return Key::LeftAlt;
+        case SDL_SCANCODE_LCTRL: return Key::LeftControl;
+        case SDL_SCANCODE_C: return Key::C;
+        case SDL_SCANCODE_R: return Key::R;
+        case SDL_SCANCODE_P: return Key::P;
+        case SDL_SCANCODE_Q: return Key::Q;
+        case SDL_SCANCODE_E: return Key::E;
+        case SDL_SCANCODE_F: return Key::F;
+        case SDL_SCANCODE_H: return Key::H;
+        case SDL_SCANCODE_M: return Key::M;
+        case SDL_SCANCODE_N: return Key::N;
+        case SDL_SCANCODE_1: return Key::Num1;
+        case SDL_SCANCODE_2: return Key::Num2;
+        case SDL_SCANCODE_3: return Key::Num3;
+        case SDL_SCANCODE_4: return Key::Num4;
+        case SDL_SCANCODE_F11: return Key::F11;
+        default: return Key::None;
+    }
+}
+
+int MouseButtonOf(Uint8 sdl_button) {
+    switch (sdl_button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+std::filesystem::path WindowFile(const Options& options) {
+    return ResolveDataDir(options.data_dir) / "window.json";
+}
+
+void LoadWindowSize(const Options& options, int& w, int& h) {
+    std::ifstream in(WindowFile(options));
+    if (!in) return;
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (!doc.is_object() || !doc.contains("width") || !doc.contains("height")) return;
+    if (!doc["width"].is_number_integer() || !doc["height"].is_number_integer()) return;
+    const int dw = doc["width"].get<int>(), dh = doc["height"].get<int>();
+    if (dw >= 320 && dh >= 240 && dw <= 8192 && dh <= 8192) {
+        w = dw;
+        h = dh;
+    }
+}
+
+void SaveWindowSize(const Options& options, int w, int h) {
+    const auto file = WindowFile(options);
+    if (!EnsureDataDir(file.parent_path())) return;
+    std::ofstream out(file);
+    out << nlohmann::json{{"width", w}, {"height", h}}.dump() << "\n";
+}
+
+// The window icon: a yellow parking bay on asphalt, drawn in code.
+SDL_Surface* MakeIcon() {
+    constexpr int kSide = 32;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return nullptr;
+    auto* px = static_cast<Uint32*>(icon->pixels);
+    const Uint32 asphalt = SDL_MapRGBA(icon->format, 0x3C, 0x3F, 0x44, 255);
+    const Uint32 yellow = SDL_MapRGBA(icon->format, 0xF2, 0xC5, 0x3D, 255);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const bool bay = (x >= 7 && x <= 24 && y >= 5 && y <= 27) &&
+                             (x <= 9 || x >= 22 || y <= 7);  // three sides of the bay
+            px[y * (icon->pitch / 4) + x] = bay ? yellow : asphalt;
+        }
+    return icon;
+}
+
+void ToggleFullscreen(SDL_Window* window) {
+    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace
+
+int RunWindowed(const Options& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "yardmaster: no video: %s\n", SDL_GetError());
+        return kNoWindow;
+    }
+    // Controllers are optional: the driving package reads the first one.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own buffers
+
+    int width = kDefaultWidth, height = kDefaultHeight;
+    LoadWindowSize(options, width, height);
+    if (options.width > 0) {
+        width = options.width;
+        height = options.height;
+    }
+    SDL_Window* window = SDL_CreateWindow("Yardmaster", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        std::fprintf(stderr, "yardmaster: no OpenGL ES 3.0 window: %s\n", SDL_GetError());
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+        return kNoWindow;
+    }
+    if (SDL_Surface* icon = MakeIcon()) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    SDL_GL_SetSwapInterval(1);
+
+    std::string error;
+    auto renderer = gl::FrameRenderer::Create(error);
+    if (!renderer) {
+        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+
+    Options sized = options;
+    SDL_GL_GetDrawableSize(window, &sized.width, &sized.height);
+    const int code = RunWorld(sized, [&](World& world, ScriptPlayer& player) {
+        world.app().headless = false;
+        world.app().open_url = [](const std::string& url) {
+            std::string why;
+            if (!OpenWithDesktop(url, why)) Debug::Log("OpenURL: " + why);
+        };
+        const long max_frames = options.frames ? *options.frames : -1;
+        const double max_seconds = options.seconds.value_or(-1.0);
+        auto last = std::chrono::steady_clock::now();
+        const auto begin = last;
+        for (long frame = 0; max_frames < 0 || frame < max_frames; ++frame) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                InputState& in = world.input();
+                int w = 0, h = 0;
+                SDL_GL_GetDrawableSize(window, &w, &h);
+                int ww = 0, wh = 0;
+                SDL_GetWindowSize(window, &ww, &wh);
+                const float sx = ww > 0 ? static_cast<float>(w) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(h) / wh : 1.0f;
+                switch (e.type) {
+                    case SDL_QUIT: world.app().quit_requested = true; break;
+                    case SDL_KEYDOWN:
+                    case SDL_KEYUP: {
+                        const bool down = e.type == SDL_KEYDOWN;
+                        if (down && !e.key.repeat &&
+                            (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+                             (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+                            ToggleFullscreen(window);
+                        if (!e.key.repeat) in.SetKey(KeyOf(e.key.keysym.scancode), down);
+                        break;
+                    }
+                    case SDL_MOUSEMOTION:
+                        if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as fingers
+                        in.SetMousePosition({e.motion.x * sx, h - e.motion.y * sy});
+                        in.AddMouseMotion({e.motion.xrel * sx, -e.motion.yrel * sy});
+                        break;
+                    case SDL_MOUSEBUTTONDOWN:
+                    case SDL_MOUSEBUTTONUP:
+                        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                        in.SetMousePosition({e.button.x * sx, h - e.button.y * sy});
+                        in.SetMouseButton(MouseButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
+                        break;
+                    case SDL_MOUSEWHEEL: in.AddScroll(static_cast<float>(e.wheel.y)); break;
+                    // A touch is the pointer: the UI and the on-screen controls read button 0.
+                    case SDL_FINGERDOWN:
+                    case SDL_FINGERUP:
+                    case SDL_FINGERMOTION:
+                        in.SetMousePosition({e.tfinger.x * w, h - e.tfinger.y * h});
+                        if (e.type != SDL_FINGERMOTION) in.SetMouseButton(0, e.type == SDL_FINGERDOWN);
+                        break;
+                    case SDL_WINDOWEVENT:
+                        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                            world.app().screen_width = w;
+                            world.app().screen_height = h;
+                        }
+                        break;
+                    default: break;
+                }
+            }
+            player.BeforeFrame(world);
+            if (player.quit_requested() || world.app().quit_requested) break;
+            const auto now = std::chrono::steady_clock::now();
+            const float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (max_seconds >= 0 && std::chrono::duration<double>(now - begin).count() >= max_seconds) break;
+            world.Frame(std::max(dt, 1e-4f));
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(window, &w, &h);
+            world.app().screen_width = w;
+            world.app().screen_height = h;
+            renderer->Render(world, 0, w, h, {options.stats, false});
+            SDL_GL_SwapWindow(window);
+        }
+        if (!(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window, &ww, &wh);
+            SaveWindowSize(options, ww, wh);
+        }
+        std::printf("window: closed after %ld frames\n", world.frame_count());
+        return 0;
+    });
+    renderer.reset();
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace ym::app

@@ -1,0 +1,136 @@
+#include "engine/render/gl/frame_renderer.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include <stb_image_write.h>
+
+#include "engine/core/world.h"
+#include "engine/ui/draw_list.h"
+
+namespace ym::gl {
+
+OffscreenTarget::OffscreenTarget(int width, int height) : width_(width), height_(height) {
+    glGenRenderbuffers(1, &colour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+OffscreenTarget::~OffscreenTarget() {
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteRenderbuffers(1, &colour_);
+}
+
+std::vector<uint8_t> OffscreenTarget::ReadPixels() const {
+    std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // GL's first row is the bottom one.
+    std::vector<uint8_t> out(rows.size());
+    const size_t stride = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(rows.data() + static_cast<size_t>(height_ - 1 - y) * stride, stride, out.data() + y * stride);
+    return out;
+}
+
+std::unique_ptr<FrameRenderer> FrameRenderer::Create(std::string& error) {
+    std::unique_ptr<FrameRenderer> r(new FrameRenderer);
+    r->scene_ = std::make_unique<SceneRenderer>(r->textures_);
+    r->ui_ = std::make_unique<UiRenderer>(r->textures_);
+    if (!r->scene_->Init(error) || !r->ui_->Init(error)) return nullptr;
+    GLint max_samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+    r->samples_ = max_samples >= 4 ? 4 : 0;
+    return r;
+}
+
+FrameRenderer::~FrameRenderer() {
+    if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
+    if (msaa_colour_) glDeleteRenderbuffers(1, &msaa_colour_);
+    if (msaa_depth_) glDeleteRenderbuffers(1, &msaa_depth_);
+    if (resolve_fbo_) glDeleteFramebuffers(1, &resolve_fbo_);
+    if (resolve_colour_) glDeleteRenderbuffers(1, &resolve_colour_);
+}
+
+void FrameRenderer::EnsureBuffers(int width, int height) {
+    if (msaa_fbo_ && width == width_ && height == height_) return;
+    if (!msaa_fbo_) {
+        glGenFramebuffers(1, &msaa_fbo_);
+        glGenRenderbuffers(1, &msaa_colour_);
+        glGenRenderbuffers(1, &msaa_depth_);
+        glGenFramebuffers(1, &resolve_fbo_);
+        glGenRenderbuffers(1, &resolve_colour_);
+    }
+    width_ = width;
+    height_ = height;
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_colour_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_colour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolve_colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_colour_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+const FrameReport& FrameRenderer::Render(World& world, GLuint target, int width, int height,
+                                         const FrameOptions& options) {
+    const auto start = std::chrono::steady_clock::now();
+    report_ = FrameReport{};
+    EnsureBuffers(width, height);
+    scene_->Draw(world, width, height, msaa_fbo_, report_);
+
+    std::vector<UiDrawItem> items = BuildDrawList(world);
+    if (options.show_stats) {
+        UiDrawItem line;
+        line.kind = UiDrawItem::Kind::Text;
+        char text[160];
+        std::snprintf(text, sizeof text, "draw calls %d (scene %d, shadow %d, UI %d)  triangles %ld  frame %.2f ms",
+                      previous_.draw_calls, previous_.scene_draw_calls, previous_.shadow_draw_calls,
+                      previous_.ui_draw_calls, previous_.triangles, previous_.frame_ms);
+        line.text = text;
+        line.font_size = std::max(14.0f, static_cast<float>(height) / 45.0f);
+        line.rect = {12.0f, 0.0f, static_cast<float>(width), static_cast<float>(height) - 8.0f};
+        line.alignment = TextAnchor::UpperLeft;
+        line.sort_order = 1 << 30;
+        items.push_back(std::move(line));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+    glViewport(0, 0, width, height);
+    ui_->Draw(items, width, height, report_);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
+    if (target == 0 && samples_ > 0) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve_fbo_);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    if (options.wait_for_gpu) glFinish();
+    report_.draw_calls = report_.scene_draw_calls + report_.shadow_draw_calls + report_.ui_draw_calls;
+    report_.frame_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    previous_ = report_;
+    return report_;
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ym::gl

@@ -1,0 +1,50 @@
+#include "engine/render/gl/texture_cache.h"
+
+#include <stb_image.h>
+
+#include "platform/debug.h"
+
+namespace ym::gl {
+
+TextureCache::~TextureCache() {
+    for (auto& [file, tex] : textures_)
+        if (tex) glDeleteTextures(1, &tex);
+    if (white_) glDeleteTextures(1, &white_);
+}
+
+GLuint TextureCache::Get(const std::string& file) {
+    if (file.empty()) return 0;
+    if (auto it = textures_.find(file); it != textures_.end()) return it->second;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    GLuint tex = 0;
+    if (!pixels) {
+        Debug::Log("texture '" + file + "' does not load: " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    } else {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        stbi_image_free(pixels);
+    }
+    textures_.emplace(file, tex);
+    return tex;
+}
+
+GLuint TextureCache::White() {
+    if (!white_) {
+        const unsigned char px[4] = {255, 255, 255, 255};
+        glGenTextures(1, &white_);
+        glBindTexture(GL_TEXTURE_2D, white_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return white_;
+}
+
+}  // namespace ym::gl

@@ -1,0 +1,100 @@
+// Built-in shapes, mesh merging and material names and files: the data side
+// of drawing, checked without GL.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/render/material.h"
+#include "platform/render.h"
+
+using namespace ym;
+
+namespace {
+
+TEST(BuiltinMeshes, EveryTriangleFacesOutwardWithUnitNormals) {
+    // Back faces are culled, so a triangle wound the wrong way would vanish.
+    for (const char* shape : {"box", "roundedbox", "plane", "sphere", "cylinder", "capsule"}) {
+        auto mesh = BuiltinMesh(std::string("builtin:") + shape);
+        ASSERT_TRUE(mesh) << shape;
+        ASSERT_EQ(mesh->normals.size(), mesh->vertices.size()) << shape;
+        const auto& idx = mesh->submeshes.at(0);
+        ASSERT_FALSE(idx.empty()) << shape;
+        int wrong = 0;
+        for (size_t i = 0; i < idx.size(); i += 3) {
+            const Vec3 a = mesh->vertices[idx[i]], b = mesh->vertices[idx[i + 1]], c = mesh->vertices[idx[i + 2]];
+            const Vec3 face = glm::cross(b - a, c - a);
+            const Vec3 n = mesh->normals[idx[i]] + mesh->normals[idx[i + 1]] + mesh->normals[idx[i + 2]];
+            if (glm::length(face) > 1e-9f && glm::dot(face, n) <= 0.0f) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << shape;
+        for (const Vec3& n : mesh->normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f) << shape;
+    }
+    EXPECT_EQ(BuiltinMesh("builtin:teapot"), nullptr);
+    EXPECT_EQ(BuiltinMesh("cube"), BuiltinMesh("builtin:box")) << "one shared copy per shape";
+}
+
+TEST(CombineMeshes, PlacesPartsAndKeepsOrMergesSubMeshes) {
+    auto box = BuiltinMesh("box");
+    const Mat4 moved = math::TRS(Vec3(10, 0, 0), math::Euler(0, 90, 0), Vec3(2));
+    auto kept = CombineMeshes({{box, Mat4(1.0f)}, {nullptr, Mat4(1.0f)}, {box, moved}}, false);
+    ASSERT_EQ(kept->submeshes.size(), 3u);
+    EXPECT_TRUE(kept->submeshes[1].empty()) << "a missing part leaves its sub-mesh empty";
+    EXPECT_EQ(kept->vertices.size(), 2 * box->vertices.size());
+    const uint32_t first_of_second = kept->submeshes[2].front();
+    EXPECT_GE(first_of_second, box->vertices.size()) << "indices of later parts are offset";
+    EXPECT_NEAR(glm::distance(kept->vertices[first_of_second], Vec3(moved * Vec4(box->vertices[box->submeshes[0][0]], 1))), 0.0f, 1e-5f);
+    for (size_t i = box->vertices.size(); i < kept->normals.size(); ++i)
+        EXPECT_NEAR(glm::length(kept->normals[i]), 1.0f, 1e-4f) << "normals stay unit under scale";
+    auto merged = CombineMeshes({{box, Mat4(1.0f)}, {box, moved}}, true);
+    ASSERT_EQ(merged->submeshes.size(), 1u);
+    EXPECT_EQ(merged->triangle_count(), 2 * box->triangle_count());
+}
+
+TEST(Materials, NamesAsTheRendererHandsThemOut) {
+    MeshRenderer r;
+    EXPECT_EQ(r.MaterialName(), "");
+    r.materials = {MaterialRef{"materials/Leaf.json", ""}, MaterialRef{"builtin:Wood", ""}};
+    EXPECT_EQ(r.MaterialName(0), "Leaf (Instance)");
+    EXPECT_EQ(r.MaterialName(1), "Wood (Instance)");
+    EXPECT_EQ(r.MaterialName(5), "Wood (Instance)") << "the last material repeats";
+}
+
+TEST(Materials, BuiltinsAndFilesLoadAndBadOnesSayWhy) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ym_materials_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name, const char* text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    };
+    std::string error;
+    auto grass = LoadMaterial("builtin:grass", "", error);
+    ASSERT_TRUE(grass) << error;
+    EXPECT_NEAR(grass->color.g, SrgbToLinear(Vec4(0, 0xA5 / 255.0f, 0, 1)).g, 1e-5f) << "palette colours are sRGB";
+    EXPECT_TRUE(LoadMaterial("builtin:vertexcolor", "", error)->vertex_color);
+    auto lamp = LoadMaterial("materials/Lamp.json",
+                             write("Lamp.json", R"({"color": "#202020", "emission": "#FFD080", "texture": "lamp.png"})"), error);
+    ASSERT_TRUE(lamp) << error;
+    EXPECT_EQ(lamp->name, "Lamp");
+    EXPECT_GT(lamp->emission.r, 0.9f);
+    EXPECT_EQ(lamp->texture_file, (dir / "lamp.png").string());
+
+    struct Case { const char* what; const char* path; const char* text; const char* says; };
+    const Case cases[] = {
+        {"unknown built-in", "builtin:plaid", nullptr, "unknown built-in material 'plaid'"},
+        {"not hex", "builtin:#12345Z", nullptr, "unknown built-in material"},
+        {"bad colour", "Bad.json", R"({"color": "red"})", "/color: expected"},
+        {"not an object", "List.json", "[1, 2]", "not a JSON object"},
+        {"texture outside", "Escape.json", R"({"texture": "../../etc/passwd"})", "must stay inside"},
+        {"vertexColor type", "Vc.json", R"({"vertexColor": 1})", "/vertexColor: expected true or false"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        const std::string file = c.text ? write(c.path, c.text) : "";
+        EXPECT_FALSE(LoadMaterial(c.path, file, error)) << c.what;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
