@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "drive/drive_fixture.h"  // FixedHook
-#include "engine/drive/vehicle_data.h"
+#include "engine/drive/vehicle_prefabs.h"
 #include "engine/physics/physics_world.h"
 #include "level/game_over_collider.h"
 #include "level/in_game_handler.h"
@@ -120,7 +120,8 @@ protected:
     };
     static Truck MakeTruck(World& w, const Vec3& position) {
         Truck t;
-        t.object = BuildVehicle(w, TruckData(), position, Quat(1, 0, 0, 0));
+        (void)w;  // the truck goes into the current world, which is this one
+        t.object = MakeVehicle(kTruckPrefab, position, Quat(1, 0, 0, 0));
         if (Transform* cabin = t.object->transform().Find("Cabin")) cabin->gameObject().set_tag("Untagged");
         t.object->AddComponent<GameOverCollider>();
         t.drive = t.object->GetComponent<DriveController>();
