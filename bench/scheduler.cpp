@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/world.h"
 #include "platform/engine.h"
@@ -90,6 +91,22 @@ double PerItemAt(size_t outstanding, Target* target) {
     return Seconds(t0, Clock::now()) / rounds * 1e9;
 }
 
+// Runs `sequences` sequences of `waits` timed waits each in a world of their
+// own; returns the nanoseconds per resume.
+double SequenceResumeNs(int sequences, int waits) {
+    ym::World world;
+    world.NewScene("bench");
+    auto* target = world.CreateObject("t")->AddComponent<Target>();
+    for (int i = 0; i < sequences; ++i) target->StartSequence(target->Waiter(waits, 0.02f * (1 + i % 5)));
+    auto t0 = Clock::now();
+    long frames = 0;
+    while (target->finished < sequences && frames < 100000) {
+        world.Frame(1 / 60.f);
+        ++frames;
+    }
+    return Seconds(t0, Clock::now()) / (static_cast<double>(sequences) * waits) * 1e9;
+}
+
 }  // namespace
 
 int main() {
@@ -103,31 +120,22 @@ int main() {
     std::vector<double> delays(n);
     for (auto& d : delays) d = dist(rng);
 
-    // Best of three each, interleaved, so both see the same machine state.
-    double ours = 1e9, bare = 1e9;
-    for (int rep = 0; rep < 3; ++rep) {
-        ym::Scheduler s;
-        ours = std::min(ours, OursSchedule(n, delays, target, s));
-        bare = std::min(bare, BareSchedule(n, delays, target));
-    }
-    std::printf("delayed calls: %d scheduled and fired: ours %.1f ms, bare priority_queue %.1f ms\n", n, ours * 1e3,
-                bare * 1e3);
-
     // 100,000 sequences, each awaiting 10 timed waits.
     const int sequences = 100000, waits = 10;
-    target->finished = 0;
-    auto t0 = Clock::now();
-    for (int i = 0; i < sequences; ++i) target->StartSequence(target->Waiter(waits, 0.02f * (1 + i % 5)));
-    auto t1 = Clock::now();
-    long frames = 0;
-    while (target->finished < sequences && frames < 100000) {
-        world.Frame(1 / 60.f);
-        ++frames;
-    }
-    auto t2 = Clock::now();
-    double resumes = static_cast<double>(sequences) * waits;
-    std::printf("sequences: %d x %d waits: start %.1f ms, run %.1f ms over %ld frames, %.1f ns per resume\n", sequences,
-                waits, Seconds(t0, t1) * 1e3, Seconds(t1, t2) * 1e3, frames, Seconds(t1, t2) / resumes * 1e9);
+    // Interleaved repetitions, medians: a slow spell of the machine hits all three alike.
+    const int reps = 5;
+    auto medians = ym_bench::InterleavedMedians(reps, {
+        [&] {
+            ym::Scheduler s;
+            return OursSchedule(n, delays, target, s);
+        },
+        [&] { return BareSchedule(n, delays, target); },
+        [&] { return SequenceResumeNs(sequences, waits); },
+    });
+    const double ours = medians[0], bare = medians[1], resume_ns = medians[2];
+    std::printf("delayed calls: %d scheduled and fired: ours %.1f ms, bare priority_queue %.1f ms (median of %d)\n", n,
+                ours * 1e3, bare * 1e3, reps);
+    std::printf("sequences: %d x %d waits: %.1f ns per resume (median of %d)\n", sequences, waits, resume_ns, reps);
 
     // Growth: ns per item at 10^3 .. 10^6 outstanding, against log2(n).
     double base = 0;
@@ -141,7 +149,7 @@ int main() {
     }
     std::printf("scheduler growth: %.2f (target: cost per item over log2 n at most 2x its value at 10^3, i.e. no worse than log n)\n",
                 worst_ratio);
-    std::printf("scheduler resume: %.1f (ns per sequence resume)\n", Seconds(t1, t2) / resumes * 1e9);
-    std::printf("scheduler: %.2f (target at most 1.5; ours / bare priority_queue for %d delayed calls)\n", ours / bare, n);
+    std::printf("scheduler: %.2f (target 1.0; ours / bare priority_queue for %d delayed calls)\n", ours / bare, n);
+    std::printf("scheduler resume: %.1f (ns per sequence resume, target 50)\n", resume_ns);
     return 0;
 }

@@ -57,17 +57,18 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 
-BENCHMARK(BM_EngineFrame)->MinTime(1.0);
-BENCHMARK(BM_PlainVirtualLoop)->MinTime(1.0);
+BENCHMARK(BM_EngineFrame)->MinTime(0.3);
+BENCHMARK(BM_PlainVirtualLoop)->MinTime(0.3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     auto times = ym_bench::RunAll(&argc, argv);
+    // Medians of the interleaved repetitions.
     double engine = times.time("BM_EngineFrame"), plain = times.time("BM_PlainVirtualLoop");
     if (plain > 0) {
         // The engine frame includes everything else a frame does with nothing to do.
-        std::printf("update_dispatch: %.2f (target at most 1.5; engine frame %.1f us, plain loop %.1f us, %d components of which %d define Update)\n",
+        std::printf("update_dispatch: %.2f (target 1.2; engine frame %.1f us, plain loop %.1f us, %d components of which %d define Update, median of interleaved repetitions)\n",
                     engine / plain, engine / 1000.0, plain / 1000.0,
                     2 * kComponents, kComponents);
     }

@@ -8,6 +8,7 @@ PACKAGES=(
   libsqlite3-dev libstb-dev libegl-dev libegl-mesa0 libgles-dev libgl1-mesa-dri
   xvfb xauth fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -23,7 +23,7 @@ void RefreshPurse() {
 // The level-complete screen's bonus line is reached through the registry by
 // its type and method names, so the ad manager needs none of that screen's code.
 void RefreshBonusLine() {
-    constexpr std::string_view kType = "LevelBonus";
+    static constexpr std::string_view kType = "LevelBonus";  // static: clang wants no capture
     Component* bonus = FindFirstComponent([](const Component* c) { return kType == c->type_name(); }, false);
     if (!bonus) return;
     if (const MethodInfo* update = FindMethod(kType, "UpdateBonus", ArgKind::None)) update->Invoke(*bonus);

@@ -4,19 +4,14 @@
 
 namespace ym {
 
-Ref<AudioManager>& AudioManager::instance() {
-    static Ref<AudioManager> registered;
-    return registered;
-}
-
-AudioManager* AudioManager::Instance() { return instance().get(); }
-
 void AudioManager::Awake() {
-    AudioManager* registered = instance().get();
-    if (!registered)
-        instance().Reset(this);
-    else if (registered != this)
+    AudioManager* registered = CachedInstance();
+    if (!registered) {
+        SetInstance(this);
+    } else if (registered != this) {
         Destroy(&gameObject());
+        return;
+    }
     DontDestroyOnLoad(&gameObject());
 }
 

@@ -11,7 +11,9 @@
 
 namespace ym {
 
-class AudioManager : public Component {
+// The one facade of a run: registers itself in Awake (never searched for),
+// survives scene loads and removes later copies.
+class AudioManager : public Component, public InstanceAccessor<AudioManager, InstanceLookup::RegisteredOnly> {
 public:
     YM_COMPONENT(AudioManager)
     // Fills its tables before the screens of its first scene start and call it.
@@ -19,9 +21,6 @@ public:
 
     std::vector<Ref<AudioSource>> SoundAudioSources;  // length set in the scene
     std::vector<Ref<AudioSource>> MusicAudioSources;
-
-    // The registered facade, or nullptr; never searches the scenes.
-    static AudioManager* Instance();
 
     void Awake() override;
     void Start() override;
@@ -34,7 +33,6 @@ private:
     void PlaySound(int index);
     void PlayMusic(int index);
     void StopMusic(int index);
-    static Ref<AudioManager>& instance();
 };
 
 }  // namespace ym

@@ -64,7 +64,7 @@ enum class ControlType : int32_t { TouchButtons = 0, Tilt = 1, SteeringWheel = 2
 
 // ---------------------------------------------------------------- settings
 
-// The package's global settings, one for the whole run.
+// The package's settings, one per world (run); made with the world's first use.
 class DriveSettings {
 public:
     static DriveSettings& Instance();

@@ -7,10 +7,14 @@
 //   }
 //   StartSequence(PlayerVisibility());
 //
-// A sequence runs at once up to its first wait. It ends with its component,
-// and stops when the component's object is deactivated.
+// A sequence runs at once up to its first wait. It ends with its component
+// (at once when the component or its object is destroyed), and stops when the
+// component's object is deactivated. An exception that leaves it ends it and is
+// logged with its object and component.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -40,6 +44,11 @@ public:
     struct promise_type {
         detail::SequenceHost* host = nullptr;
         uint32_t task = 0;
+        std::exception_ptr error;  // what ended it, for the scheduler to report
+
+        // Frames come from the scheduler's pool.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -47,7 +56,7 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception();
+        void unhandled_exception() { error = std::current_exception(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -88,7 +97,8 @@ struct WaitSeconds : detail::SequenceAwait<WaitSeconds> {
     void await_suspend(Sequence::Handle h) const { h.promise().host->ResumeAfter(h.promise().task, seconds); }
 };
 
-// Resumes in the next frame, after Update, whatever the time scale.
+// Resumes in the next frame, after Update, whatever the time scale and
+// whichever phase of this frame asked (Start, Update, a button handler, ...).
 struct NextFrame : detail::SequenceAwait<NextFrame> {
     void await_suspend(Sequence::Handle h) const { h.promise().host->ResumeNextFrame(h.promise().task); }
 };

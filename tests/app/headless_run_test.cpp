@@ -3,64 +3,22 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "app/run_game.h"
 #include "engine/prefs/sqlite_prefs_store.h"
+#include "run_game.h"
 
 namespace {
 
-struct RunResult {
-    int exit_code = -1;
-    std::vector<std::string> lines;
-};
-
-// Runs the binary with arguments (no shell involved) and collects stdout and stderr lines.
-RunResult RunGame(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> argv;
-        std::string bin = YM_GAME_BINARY;
-        argv.push_back(bin.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    RunResult r;
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t nl = text.find('\n', start);
-        if (nl == std::string::npos) nl = text.size();
-        r.lines.push_back(text.substr(start, nl - start));
-        start = nl + 1;
-    }
-    return r;
-}
-
-std::string TempDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    return dir.string();
-}
+using ym::app::RunGame;
+using ym::app::RunResult;
+using ym::app::TempDir;
 
 TEST(HeadlessRun, FixtureLevelShowsTheCountdownEveryFrameAndFailsAtTimeUp) {
     std::string data = TempDir("ym_run_data");
@@ -121,6 +79,73 @@ TEST(HeadlessRun, BadInputIsRefusedWithAClearMessage) {
     std::filesystem::remove_all(data);
 }
 
+// A content folder holding the fixture level with a settings file of our choice.
+std::string LevelContentWithSettings(const char* name, const std::string& settings) {
+    const auto dir = std::filesystem::path(TempDir(name));
+    std::filesystem::copy(YM_FIXTURES_DIR "/level", dir, std::filesystem::copy_options::recursive);
+    std::ofstream(dir / "settings.json") << settings;
+    return dir.string();
+}
+
+bool HasLine(const RunResult& r, const std::string& needle) {
+    for (auto& l : r.lines)
+        if (l.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+TEST(HeadlessRun, SettingsAndContentProblemsAreNamedAndNothingHangs) {
+    std::string data = TempDir("ym_run_settings_data");
+    const std::string good = LevelContentWithSettings("ym_run_settings_good", R"({"MoreGamesUrl": "https://a.example", "AdsGameId": "x"})");
+    const std::string huge = LevelContentWithSettings("ym_run_settings_huge", R"({"AdsGameId": 1e400})");
+    const std::string fifo = LevelContentWithSettings("ym_run_settings_fifo", "");
+    std::filesystem::remove(std::filesystem::path(fifo) / "settings.json");
+    ASSERT_EQ(mkfifo((std::filesystem::path(fifo) / "settings.json").c_str(), 0644), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string needle;
+    };
+    const Case cases[] = {
+        {{"--content", good, "--set", "MoreGameUrl=https://b.example"}, 2,
+         "--set MoreGameUrl: no such setting; " + good + "/settings.json defines AdsGameId, MoreGamesUrl"},
+        {{"--content", good, "--set", "MoreGamesUrl=https://b.example"}, 0, ""},
+        {{"--content", huge}, 2, huge + "/settings.json: /AdsGameId: number '1e400' is out of range (line 1, column 15)"},
+        {{"--content", fifo}, 2, fifo + "/settings.json: (document): is a FIFO, not a regular file"},
+        {{"--content", good + "/build.json"}, 2, "is a file, not a folder"},
+        {{"--script", "/dev/zero"}, 2, "/dev/zero: cannot open the input script: is a device, not a regular file"},
+        {{"--script", YM_FIXTURES_DIR}, 2, "cannot open the input script: is a directory, not a file"},
+        {{"--seconds", "inf"}, 2, "--seconds needs a finite number of seconds above 0, not 'inf'"},
+        {{"--scene", ""}, 2, "--scene needs a scene name"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--data-dir", data, "--frames", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = RunGame(args);
+        EXPECT_EQ(r.exit_code, c.code) << c.args.back();
+        EXPECT_TRUE(c.needle.empty() || HasLine(r, c.needle)) << "expected '" << c.needle << "' in:\n"
+                                                              << (r.lines.empty() ? "" : r.lines.front());
+    }
+    for (auto& dir : {data, good, huge, fifo}) std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessRun, DumpPrefsEscapesEveryByteThatCouldMislead) {
+    std::string data = TempDir("ym_run_dump_escape");
+    {
+        std::filesystem::create_directories(data);
+        auto store = ym::SqlitePrefsStore::Open(std::filesystem::path(data) / "prefs.sqlite");
+        ASSERT_TRUE(store);
+        store->SetString("a=b", "c=d");
+        store->SetString("line", std::string("one\ntwo\\three\0four\x01", 19));
+        store->SetInt("TotalCoins", 7);
+    }
+    RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--data-dir", data, "--frames", "1",
+                           "--dump-prefs"});
+    ASSERT_EQ(r.exit_code, 0);
+    for (const char* line : {"a\\=b=c=d", "line=one\\ntwo\\\\three\\x00four\\x01", "TotalCoins=7"})
+        EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), line), r.lines.end()) << line;
+    std::filesystem::remove_all(data);
+}
+
 TEST(HeadlessRun, DriveDemoTakesTheTruckThroughTheZone) {
     std::string data = TempDir("ym_run_drive");
     RunResult r = RunGame({"--headless", "--scene", "DriveDemo", "--data-dir", data, "--script",
@@ -153,7 +178,7 @@ TEST(HeadlessRun, DriveDemoTakesTheTruckThroughTheZone) {
 
 TEST(HeadlessRun, DemoStartsFromTheContentFolder) {
     std::string data = TempDir("ym_run_demo");
-    RunResult r = RunGame({"--headless", "--data-dir", data, "--seconds", "2.1"});
+    RunResult r = RunGame({"--headless", "--scene", "Demo", "--data-dir", data, "--seconds", "2.1"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "demo: 2 s of game time, frame 121"), r.lines.end());
     RunResult check = RunGame({"check-scenes"});
@@ -225,6 +250,81 @@ TEST(HeadlessRun, FrontEndFromAFreshDeviceIntoTheFirstLevel) {
                          "TotalUnlockLevels=1", "WatchVideoAndGetCar=0", "YouTube=0",
                          "YouTubeLink=https://video.example.com/@YardmasterStudio", "levelselection=1",
                          "setPrivacyPolicy=0"}));
+    std::filesystem::remove_all(data);
+}
+
+TEST(HeadlessRun, ShippedFrontEndFromAFreshDeviceToTheLoadingScreen) {
+    std::string data = TempDir("ym_run_shipped");
+    // No --scene: the game opens on the first scene of the build list, the title.
+    RunResult r = RunGame({"--headless", "--data-dir", data, "--script", YM_FIXTURES_DIR "/scripts/shipped_chain.txt",
+                           "--seconds", "10", "--dump-prefs"});
+    ASSERT_EQ(r.exit_code, 0);
+    auto has = [&](const std::string& line) { return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end(); };
+    // Every scripted click found its button, active and interactable, on the screen it was meant for.
+    for (auto& l : r.lines) EXPECT_EQ(l.find("cannot click"), std::string::npos) << l;
+    // The ad manager of the title showed its banner; the main menu asked about rating; both garage pages
+    // opened on their first vehicle; level 1 went to the loading screen.
+    for (const char* line : {"Banner Top", "Rate Us Count 0", "countBoat0", "vehicleCount0", "Car Index 0", "CarIndex 0",
+                             "CheckLevelUnlock1", "Current Level1"})
+        EXPECT_TRUE(has(line)) << line;
+    std::vector<std::string> prefs;
+    for (auto it = std::find(r.lines.begin(), r.lines.end(), "run ends"); it != r.lines.end(); ++it)
+        if (it->find('=') != std::string::npos) prefs.push_back(*it);
+    // Consent given, the menu's and both pages' seeds written, tractor 2 bought for 800 of the
+    // 1000 starting coins and chosen, level 1 current; the truck page's counters are its own.
+    EXPECT_EQ(prefs, (std::vector<std::string>{
+                         "Car0=0", "Car1=0", "Car2=0", "Car3=6", "Car4=7", "Car5=8", "CarIndex=2", "CurrentLevel=1",
+                         "MusicOnCount=0", "NewPlayerPref=0", "PrivacyPolicy=1", "RateUs=0", "SerPlayerPref=1",
+                         "SetNewPlayerPref=1", "SetPlayerPref=0", "SetVideoCounter=1", "TotalCoins=200",
+                         "TotalUnlockLevels=1", "Vehicle0=0", "Vehicle1=0", "Vehicle2=5", "Vehicle3=6", "Vehicle4=7",
+                         "Vehicle5=8", "Vehicle6=9", "Vehicle7=10", "Vehicle8=11", "Vehicle9=12", "VehicleIndex=0",
+                         "WatchVideoAndGetCar=0", "YouTube=0",
+                         "YouTubeLink=https://video.example.com/@YardmasterStudio", "levelselection=1",
+                         "setPrivacyPolicy=0"}));
+    // A second start goes past the consent: the title routes straight to the main menu.
+    RunResult again = RunGame({"--headless", "--data-dir", data, "--seconds", "1"});
+    ASSERT_EQ(again.exit_code, 0);
+    EXPECT_NE(std::find(again.lines.begin(), again.lines.end(), "Rate Us Count 0"), again.lines.end());
+    std::filesystem::remove_all(data);
+}
+
+TEST(HeadlessRun, ShippedScreensPayTheirRewardedVideos) {
+    std::string data = TempDir("ym_run_rewards");
+    RunResult r = RunGame({"--headless", "--data-dir", data, "--script", YM_FIXTURES_DIR "/scripts/shipped_rewards.txt",
+                           "--seconds", "23", "--dump-prefs"});
+    ASSERT_EQ(r.exit_code, 0);
+    for (auto& l : r.lines) EXPECT_EQ(l.find("cannot click"), std::string::npos) << l;
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "Video RewardSuccess here"), 3);
+    auto has = [&](const std::string& line) { return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end(); };
+    // 500 free coins on top of the first-run 1000; tractor 2 one video nearer; tractor 3 ridden
+    // locked, its counter untouched, and the level selection reached.
+    for (const char* line : {"TotalCoins=1500", "Car2=4", "Car3=6", "CarIndex=3", "WatchVideoAndGetCar=1",
+                             "CheckLevelUnlock1"})
+        EXPECT_TRUE(has(line)) << line;
+    std::filesystem::remove_all(data);
+}
+
+TEST(HeadlessRun, ShippedMenusAnswerTheirButtons) {
+    std::string data = TempDir("ym_run_menus");
+    {
+        std::filesystem::create_directories(data);
+        auto store = ym::SqlitePrefsStore::Open(std::filesystem::path(data) / "prefs.sqlite");
+        ASSERT_TRUE(store);
+        for (auto [key, value] : {std::pair{"setPrivacyPolicy", 0}, {"PrivacyPolicy", 1}, {"SerPlayerPref", 1},
+                                  {"RateUs", 3}})
+            store->SetInt(key, value);
+    }
+    RunResult r = RunGame({"--headless", "--data-dir", data, "--script", YM_FIXTURES_DIR "/scripts/shipped_menus.txt",
+                           "--seconds", "7", "--dump-prefs"});
+    ASSERT_EQ(r.exit_code, 0);
+    for (auto& l : r.lines) EXPECT_EQ(l.find("cannot click"), std::string::npos) << l;
+    auto has = [&](const std::string& line) { return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end(); };
+    // The rate-us panel asked at three finished levels and, answered, never asks again; the sound
+    // switch is off; the channel released tractor 1, which Play chose; locked level 2 went nowhere.
+    for (const char* line : {"Rate Us Count 3", "Rate Us Count 50", "RateUs=50", "MusicOnCount=1", "YouTube=1", "Car1=0",
+                             "CarIndex=1", "Youtube Link : https://video.example.com/@YardmasterStudio"})
+        EXPECT_TRUE(has(line)) << line;
+    EXPECT_FALSE(has("Current Level2"));
     std::filesystem::remove_all(data);
 }
 

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/app/input_script.h"
 #include "engine/app/options.h"
@@ -22,7 +27,15 @@ TEST(InputScript, BadLinesNameFileLineAndReason) {
                    Case{"real 1 click", "s.txt:1: click needs an object path"},
                    Case{"real 1 pointer 3 4 sideways", "s.txt:1: pointer action must be down, up or move, not 'sideways'"},
                    Case{"real 1 dance", "s.txt:1: unknown action 'dance'"},
-                   Case{"real 1 press Up Down", "s.txt:1: unexpected text after the press event"}}) {
+                   Case{"real 1 press Up Down", "s.txt:1: unexpected text after the press event"},
+                   // Times no clock ever reaches.
+                   Case{"real nan click A", "s.txt:1: the time 'nan' is not a finite number"},
+                   Case{"\ngame inf press Up", "s.txt:2: the time 'inf' is not a finite number"},
+                   Case{"frame -INF quit", "s.txt:1: the time '-INF' is not a finite number"},
+                   Case{"real 1 hold W nan", "s.txt:1: the duration 'nan' is not a finite number"},
+                   Case{"real 1 hold W infinity", "s.txt:1: the duration 'infinity' is not a finite number"},
+                   Case{"real 1e308 hold W 1e308", "s.txt:1: the hold ends too late to be reached"},
+                   Case{"real 1 pointer nan 4 down", "s.txt:1: pointer needs x, y and down, up or move"}}) {
         std::string error;
         EXPECT_FALSE(ParseInputScript(c.text, "s.txt", error)) << c.text;
         EXPECT_EQ(error, c.error);
@@ -56,6 +69,66 @@ TEST(InputScript, EventsFireOnTheirClocksAndHoldsRelease) {
     EXPECT_EQ(seen[15], "Up--");                // game time 1 is real time 2: frame 17
     EXPECT_EQ(seen[16], "---");
     EXPECT_TRUE(player.finished());
+}
+
+// Only regular files of bounded size are read as scripts: a directory, a
+// device or a FIFO is refused at once instead of playing nothing or hanging.
+TEST(InputScript, OnlyRegularFilesOfBoundedSizeAreRead) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ym_script_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto fifo = dir / "fifo.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const auto big = dir / "big.txt";
+    {
+        std::ofstream out(big);
+        const std::string line(1023, '#');
+        for (int i = 0; i < 17 * 1024; ++i) out << line << '\n';
+    }
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{dir.string(), "is a directory, not a file"}, Case{"/dev/zero", "is a device"},
+                          Case{fifo.string(), "is a FIFO"}, Case{big.string(), "is larger than the limit of 16 MiB"},
+                          Case{(dir / "none.txt").string(), "file not found"}}) {
+        std::string error;
+        EXPECT_FALSE(LoadInputScript(c.path, error)) << c.path;
+        EXPECT_EQ(error.rfind(c.path + ": cannot open the input script: " + c.reason, 0), 0u) << error;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--seconds", "inf"}, "--seconds needs a finite number of seconds above 0, not 'inf'"},
+        {{"--seconds", "nan"}, "--seconds needs a finite number of seconds above 0, not 'nan'"},
+        {{"--seconds", "0"}, "--seconds needs a finite number of seconds above 0, not '0'"},
+        {{"--seconds", "-2"}, "--seconds needs a finite number of seconds above 0, not '-2'"},
+        {{"--seconds", "1e400"}, "--seconds needs a finite number of seconds above 0, not '1e400'"},
+        {{"--seconds", "1e300"}, "--seconds 1e+300 at a frame time of 0.0166667 is more than 1099511627776 frames"},
+        {{"--frame-time", "1e-30", "--seconds", "1"}, "--seconds 1 at a frame time of 1e-30 is more than"},
+        {{"--frame-time", "1e-12"}, "--seconds 10 at a frame time of 1e-12 is more than"},
+        {{"--frame-time", "1e39"}, "--frame-time needs a finite number of seconds above 0, not '1e39'"},
+        {{"--frame-time", "1e-50"}, "--frame-time needs a finite number of seconds above 0, not '1e-50'"},
+        {{"--frame-time", "inf"}, "--frame-time needs a finite number of seconds above 0, not 'inf'"},
+        {{"--frames", "99999999999999999999"}, "--frames needs a whole number, not '99999999999999999999'"},
+        {{"--frames", "2199023255552"}, "--frames allows at most 1099511627776 frames, not 2199023255552"},
+        {{"--scene", ""}, "--scene needs a scene name, not an empty one"},
+        {{"--watch", ""}, "--watch needs OBJECT_PATH or OBJECT_PATH:Component.field, not an empty one"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseOptions(c.args, error)) << c.args[1];
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+    std::string error;
+    auto o = ParseOptions({"--seconds", "1e6", "--frame-time", "0.5"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(HeadlessFrameCount(*o), 2000000L);
 }
 
 TEST(Options, ParsesRunsAndRefusesBadValues) {

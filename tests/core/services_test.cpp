@@ -57,7 +57,8 @@ TEST(Services, OpenUrlTakesOnlyWebAddressesAndHeadlessOnlyLogs) {
     std::vector<std::string> log;
     int sink = Debug::AddSink([&](const std::string& l) { log.push_back(l); });
     int spawned = 0;
-    w.app().open_url = [&](const std::string&) { ++spawned; };
+    // The second opener cannot be started.
+    w.app().open_url = [&](const std::string&) { return ++spawned == 1; };
     struct Case {
         const char* url;
         bool accepted;
@@ -71,8 +72,9 @@ TEST(Services, OpenUrlTakesOnlyWebAddressesAndHeadlessOnlyLogs) {
     EXPECT_EQ(w.app().opened_urls.size(), 3u);
     EXPECT_NE(std::find(log.begin(), log.end(), "OpenURL: https://example.com/a?b=c"), log.end());
     w.app().headless = false;
-    Application::OpenURL("https://example.com");
+    EXPECT_TRUE(Application::OpenURL("https://example.com"));
     EXPECT_EQ(spawned, 1);
+    EXPECT_FALSE(Application::OpenURL("https://example.com"));  // the failure reaches the caller
     Debug::RemoveSink(sink);
 }
 

@@ -91,5 +91,46 @@ TEST(SqlitePrefsCrash, LastReportedWriteSurvivesSigkill) {
     }
 }
 
+// A kill while a fresh data directory gets its store (creating the file,
+// switching to the log, writing the layout) leaves at most a header-only log
+// or journal: the next run starts a fresh store without calling it damaged.
+TEST(SqlitePrefsCrash, KillDuringTheFirstOpenLeavesNoDamage) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    int cut_short = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        test::TempDir dir;
+        const auto file = dir / "prefs.sqlite";
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            auto store = SqlitePrefsStore::Open(file);
+            if (!store) _exit(2);
+            store->SetInt("CurrentLevel", 1);
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 6000)(rng)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "status " << status;
+        cut_short += WIFSIGNALED(status);
+
+        test::LogCapture log;
+        auto store = SqlitePrefsStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        const int32_t level = store->GetInt("CurrentLevel");
+        EXPECT_TRUE(level == 0 || level == 1) << level;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << e.path();
+    }
+    RecordProperty("kills_inside_the_open", cut_short);
+    // The kills must land inside the open often enough to mean something.
+    EXPECT_GE(cut_short, 10);
+}
+
 }  // namespace
 }  // namespace ym

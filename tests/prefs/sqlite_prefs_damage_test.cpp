@@ -113,10 +113,10 @@ const DamageCase kDamageCases[] = {
      }},
     {"OtherProgramsEmptyDatabaseWithItsMark",
      [](const fs::path& f) { RunSql(f, "PRAGMA application_id = 1234; PRAGMA user_version = 1;"); }},
-    {"NewerLayoutVersion",
+    {"OlderLayoutVersion",
      [](const fs::path& f) {
          WriteStore(f);
-         RunSql(f, "PRAGMA user_version = 2;");
+         RunSql(f, "PRAGMA user_version = 0;");
      }},
     {"ForeignTriggerAdded",
      [](const fs::path& f) {
@@ -195,6 +195,7 @@ TEST_P(PrefsDamagedFile, IsMovedAsideWithItsBytesAndAFreshStoreTakesOver) {
 
     ASSERT_EQ(log.lines().size(), 1u);
     const std::string& line = log.lines()[0];
+    EXPECT_EQ(line.find('\n'), std::string::npos) << "one line: " << line;
     EXPECT_NE(line.find("\"" + file_.string() + "\""), std::string::npos) << line;
     EXPECT_NE(line.find("\"" + moved.string() + "\""), std::string::npos) << line;
 

@@ -113,12 +113,11 @@ TEST_F(SqlitePrefsStoreFile, FileIsMarkedAsOursAndUsesAWriteAheadLog) {
     EXPECT_TRUE(std::filesystem::exists(dir_ / "prefs.sqlite-wal"));
 }
 
-TEST_F(SqlitePrefsStoreFile, FailedWriteIsLoggedAndTheValueHoldsForTheRun) {
+TEST_F(SqlitePrefsStoreFile, FailedWriteIsLoggedOnceTheValueHoldsAndIsSavedWhenWritingWorksAgain) {
     auto store = Open({PrefsSync::Normal, /*busy_timeout_ms=*/10});
     store->SetInt("TotalCoins", 100);
 
-    // Another connection holds the write lock, as a full disk or a second
-    // instance of the game would make writes fail.
+    // Another connection holds the write lock, as a second instance of the game would.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -126,24 +125,31 @@ TEST_F(SqlitePrefsStoreFile, FailedWriteIsLoggedAndTheValueHoldsForTheRun) {
         test::LogCapture log;
         store->SetInt("TotalCoins", 200);
         store->SetString("YouTubeLink", "addr");
-        ASSERT_EQ(log.lines().size(), 2u);
+        // One line for the stretch of failures, naming the key, the file and the consequence.
+        ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_NE(log.lines()[0].find("\"TotalCoins\""), std::string::npos) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(file_.string()), std::string::npos) << log.lines()[0];
-        EXPECT_NE(log.lines()[1].find("\"YouTubeLink\""), std::string::npos) << log.lines()[1];
+        EXPECT_NE(log.lines()[0].find("progress will not be saved"), std::string::npos) << log.lines()[0];
     }
+    EXPECT_FALSE(store->saving());
+    EXPECT_EQ(store->pending(), 2u);
     EXPECT_EQ(store->GetInt("TotalCoins"), 200);
     EXPECT_EQ(store->GetString("YouTubeLink"), "addr");
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
 
-    // Writes work again once the lock is gone.
+    // Once the lock is gone the next write takes the held values along.
     test::LogCapture log;
     store->SetInt("RateUs", 3);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("works again"), std::string::npos) << log.lines()[0];
+    EXPECT_TRUE(store->saving());
+    EXPECT_EQ(store->pending(), 0u);
     store.reset();
     store = Open();
     EXPECT_EQ(store->GetInt("RateUs"), 3);
-    EXPECT_EQ(store->GetInt("TotalCoins"), 100);  // the failed write never reached the file
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(store->GetInt("TotalCoins"), 200);
+    EXPECT_EQ(store->GetString("YouTubeLink"), "addr");
 }
 
 }  // namespace

@@ -1,20 +1,22 @@
 #include "engine/app/game_app.h"
 
-#include <map>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/app/desktop_opener.h"
 #include "engine/adsim/sim_ad_network.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/mixer_volume_manager.h"
+#include "engine/app/input_recorder.h"
 #include "engine/app/input_script.h"
+#include "engine/app/run_log.h"
+#include "engine/app/settings_file.h"
+#include "engine/app/watch_list.h"
+#include "engine/app/level_run.h"
+#include "engine/app/replay_starter.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
 #include "engine/scene/content_library.h"
@@ -27,44 +29,54 @@
 
 namespace ym::app {
 
-namespace {
-
 std::string ContentDir(const Options& options) {
     return options.content_dir.empty() ? std::string(YM_DEFAULT_CONTENT_DIR) : options.content_dir;
 }
 
-bool LoadSettings(const std::string& content_dir, const Options& options, std::map<std::string, std::string>& out,
-                  std::string& error) {
-    std::filesystem::path file = std::filesystem::path(content_dir) / "settings.json";
-    if (std::filesystem::exists(file)) {
-        std::ifstream in(file);
-        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
-            error = file.string() + ": not a JSON object of settings";
-            return false;
-        }
-        for (auto& [key, value] : doc.items()) {
-            if (!value.is_string()) {
-                error = file.string() + ": /" + key + ": expected a string";
-                return false;
-            }
-            out[key] = value.get<std::string>();
+namespace {
+
+// One line per entry, "key=value": backslash, '=' (in keys), line breaks and
+// other control bytes are escaped as \\, \=, \n, \r, \t and \xHH, so any
+// key or value reads back exactly.
+std::string EscapePrefsText(const std::string& text, bool is_key) {
+    std::string out;
+    for (unsigned char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '=':
+                out += is_key ? "\\=" : "=";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                    out += hex;
+                } else {
+                    out += static_cast<char>(c);
+                }
         }
     }
-    for (auto& [key, value] : options.settings) out[key] = value;
-    return true;
+    return out;
 }
 
 }  // namespace
 
-int RunWorld(const Options& options, const FrameLoop& loop) {
-    int sink = Debug::AddSink(Debug::StdoutSink());
+int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
+    const World* clock = nullptr;  // the run's world, once it exists, for --log-times
+    int sink = Debug::AddSink(mode && mode->Quiet()   ? Debug::Sink([](const std::string&) {})
+                              : options.log_times ? TimedStdoutSink(&clock)
+                                                  : Debug::StdoutSink());
     struct SinkGuard {
         int id;
         ~SinkGuard() { Debug::RemoveSink(id); }
     } guard{sink};
 
-    std::unique_ptr<PrefsStore> prefs = OpenPrefsStore(options.data_dir);
+    std::unique_ptr<PrefsStore> prefs = mode ? mode->OpenStore(options) : nullptr;
+    const bool own_store = prefs == nullptr;
+    if (own_store) prefs = OpenPrefsStore(options.data_dir);
     PrefsStore::Install(prefs.get());
 
     std::optional<InputScript> script;
@@ -78,20 +90,36 @@ int RunWorld(const Options& options, const FrameLoop& loop) {
         }
     }
 
+    // Watched fields are checked against the registry before anything runs.
+    WatchList watches;
+    watches.set_every_step(options.watch_steps);
+    for (const std::string& spec : options.watches) {
+        std::string error;
+        if (!watches.Add(spec, error)) {
+            std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+            PrefsStore::Install(nullptr);
+            return 2;
+        }
+    }
+
+    SceneLog scene_log;  // outlives the world it watches
     World world;
+    clock = &world;
     world.app().headless = true;  // addresses are only logged; the window loop turns this off
     world.app().screen_width = options.width > 0 ? options.width : kHeadlessWidth;
     world.app().screen_height = options.height > 0 ? options.height : kHeadlessHeight;
     world.app().open_url = [](const std::string& url) {
         std::string why;
-        if (!OpenWithDesktop(url, why)) Debug::Log("OpenURL: " + why);
+        if (OpenWithDesktop(url, why)) return true;
+        Debug::Log("OpenURL: " + why);
+        return false;
     };
     if (options.seed) world.random().seed(*options.seed);
     PhysicsWorld physics(world);
 
     const std::string content = ContentDir(options);
     std::string error;
-    if (!LoadSettings(content, options, world.app().settings, error)) {
+    if (!LoadSettings(content, options.settings, world.app().settings, error)) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
         PrefsStore::Install(nullptr);
         return 2;
@@ -131,8 +159,17 @@ int RunWorld(const Options& options, const FrameLoop& loop) {
         return 2;
     }
     world.SetBuildList(build);
+    world.AddSystem(&scene_log);
+    if (!watches.empty() && options.watch_steps) world.AddSystem(&watches);
 
     std::string first = options.scene.empty() ? build.front().name : options.scene;
+    InputRecorder recorder(world);
+    if (own_store) KeepLevelRuns(recorder, options.data_dir);
+    if (mode && !mode->Prepare(world, recorder, first, error)) {
+        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+        PrefsStore::Install(nullptr);
+        return 2;
+    }
     if (!world.LoadSceneNow(first)) {
         std::fprintf(stderr, "yardmaster: cannot start on scene '%s'%s%s\n", first.c_str(),
                      world.last_load_error().empty() ? "" : ": ", world.last_load_error().c_str());
@@ -140,37 +177,50 @@ int RunWorld(const Options& options, const FrameLoop& loop) {
         return 1;
     }
 
-    ScriptPlayer player(script ? std::move(*script) : InputScript{}, [&world](const std::string& path, std::string& why) {
+    const ScriptPlayer::ClickHandler click = [&world, &recorder](const std::string& path, std::string& why) {
         ClickResult r = UiSystem::ClickPath(world, path);
         why = r.error;
+        if (r.ok) recorder.NoteClick(path);
         return r.ok;
-    });
-    const int code = loop(world, player);
+    };
+    ScriptPlayer player(script ? std::move(*script) : InputScript{}, click);
+    // The end screens' button for watching the last level run again.
+    std::optional<LastRunReplay> replay;
+    if (own_store) replay.emplace(world, LastRunFile(options.data_dir), player, click);
+    const int code = loop(world, player, watches);
+    world.RemoveSystem(&scene_log);
+    if (!watches.empty() && options.watch_steps) world.RemoveSystem(&watches);
+    if (!options.record.empty() && !WriteRecording(recorder, options, error))
+        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
 
     if (options.dump_prefs)
-        for (const auto& e : PrefsStore::Current().Entries()) std::printf("%s=%s\n", e.key.c_str(), e.value.c_str());
+        for (const auto& e : PrefsStore::Current().Entries()) {
+            const std::string line = EscapePrefsText(e.key, true) + "=" + EscapePrefsText(e.value, false) + "\n";
+            std::fwrite(line.data(), 1, line.size(), stdout);
+        }
+    if (options.dump_pose && !mode) std::puts(PlayerPoseText().c_str());
     std::fflush(stdout);
     PrefsStore::Install(nullptr);
     return code;
 }
 
-int RunHeadlessFrames(const Options& options, World& world, ScriptPlayer& player, double default_seconds) {
-    long max_frames;
-    if (options.frames)
-        max_frames = *options.frames;
-    else
-        max_frames = std::lround(options.seconds.value_or(default_seconds) / options.frame_time);
+int RunHeadlessFrames(const Options& options, World& world, ScriptPlayer& player, WatchList& watches,
+                      double default_seconds) {
+    Options timed = options;
+    if (!timed.frames && !timed.seconds) timed.seconds = default_seconds;
+    const long max_frames = HeadlessFrameCount(timed);
     for (long f = 0; f < max_frames; ++f) {
         player.BeforeFrame(world);
         if (player.quit_requested() || world.app().quit_requested) break;
         world.Frame(options.frame_time);
+        if (!watches.empty()) watches.Sample(world);
     }
     return 0;
 }
 
 int RunHeadless(const Options& options) {
-    return RunWorld(options, [&options](World& world, ScriptPlayer& player) {
-        return RunHeadlessFrames(options, world, player, 10.0);
+    return RunWorld(options, [&options](World& world, ScriptPlayer& player, WatchList& watches) {
+        return RunHeadlessFrames(options, world, player, watches, kDefaultSeconds);
     });
 }
 
@@ -192,6 +242,7 @@ int Run(const Options& options) {
         return 2;
     }
     if (!options.screenshot.empty()) return RunScreenshot(options);
+    if (options.autopilot || options.level) return RunLevels(options);
     if (!options.headless) {
         const int code = RunWindowed(options);
         if (code != kNoWindow) return code;

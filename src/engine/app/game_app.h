@@ -1,25 +1,45 @@
 #pragma once
 // One run of the game: set-up of the services, the scene list, the loop.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app/options.h"
 #include "engine/core/world.h"
+#include "platform/prefs_store.h"
 
 namespace ym::app {
 
+class InputRecorder;
 class ScriptPlayer;
+class WatchList;
+
+// What a mode adds to a run (a level run, the autopilot), besides its frame loop.
+class RunMode {
+public:
+    virtual ~RunMode() = default;
+    // Once the world and its services exist, before the first scene loads:
+    // may set saved keys and pick the first scene. False with `error` stops the run.
+    virtual bool Prepare(World& world, InputRecorder& recorder, std::string& first_scene, std::string& error) = 0;
+    // The game's log goes to stdout unless the mode prints its own lines.
+    virtual bool Quiet() const = 0;
+    // The store of the run; nullptr for the one in the data directory.
+    virtual std::unique_ptr<PrefsStore> OpenStore(const Options& options) = 0;
+};
 
 inline constexpr int kHeadlessWidth = 1920;
 inline constexpr int kHeadlessHeight = 1080;
 
 // Drives the frames of a set-up world; returns the process exit code.
-using FrameLoop = std::function<int(World& world, ScriptPlayer& player)>;
+using FrameLoop = std::function<int(World& world, ScriptPlayer& player, WatchList& watches)>;
 // Sets up the services, the settings and the first scene, then runs `loop`.
-int RunWorld(const Options& options, const FrameLoop& loop);
+// Every run records its input (--record writes it; each level's run is kept
+// in the data directory for the end screens' replay button).
+int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode = nullptr);
 // The headless loop on the virtual clock: --frames, else --seconds (or the default).
-int RunHeadlessFrames(const Options& options, World& world, ScriptPlayer& player, double default_seconds);
+int RunHeadlessFrames(const Options& options, World& world, ScriptPlayer& player, WatchList& watches,
+                      double default_seconds);
 
 // Runs the game headless as the options say; returns the process exit code.
 int RunHeadless(const Options& options);
@@ -28,6 +48,9 @@ int RunScreenshot(const Options& options);
 // In a window (window_loop.cpp); kNoWindow when none could open.
 inline constexpr int kNoWindow = -1;
 int RunWindowed(const Options& options);
+
+// The content folder the options name, or the one next to the build.
+std::string ContentDir(const Options& options);
 
 // Entry point after parsing: dispatches commands and modes.
 int Run(const Options& options);

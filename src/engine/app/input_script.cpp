@@ -1,21 +1,29 @@
 #include "engine/app/input_script.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
 #include <sstream>
 
 #include "engine/core/world.h"
+#include "engine/scene/regular_file.h"
 #include "platform/debug.h"
 
 namespace ym::app {
 namespace {
 
-bool ReadNumber(std::istringstream& in, double& out) {
+// A finite number; `refused` holds the word when it reads as NaN or infinity,
+// which would never be reached by any clock.
+bool ReadNumber(std::istringstream& in, double& out, std::string* refused = nullptr) {
     std::string word;
     if (!(in >> word)) return false;
     char* end = nullptr;
     out = std::strtod(word.c_str(), &end);
-    return end != word.c_str() && *end == '\0';
+    if (end == word.c_str() || *end != '\0') return false;
+    if (!std::isfinite(out)) {
+        if (refused) *refused = word;
+        return false;
+    }
+    return true;
 }
 
 std::string Rest(std::istringstream& in) {
@@ -54,7 +62,10 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
             e.clock = ScriptClock::Frame;
         else
             return fail("unknown clock '" + clock + "' (real, game or frame)");
-        if (!ReadNumber(in, e.at) || e.at < 0) return fail("expected a time (a number, 0 or more) after '" + clock + "'");
+        std::string refused;
+        if (!ReadNumber(in, e.at, &refused) || e.at < 0)
+            return fail(refused.empty() ? "expected a time (a number, 0 or more) after '" + clock + "'"
+                                        : "the time '" + refused + "' is not a finite number");
         std::string action;
         if (!(in >> action)) return fail("expected an action after the time");
         auto read_key = [&](Key& key) -> bool {
@@ -80,7 +91,11 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
             e.kind = ScriptEvent::Kind::Press;
             if (!read_key(e.key)) return error.empty() ? fail("hold needs a key name") : std::nullopt;
             double seconds;
-            if (!ReadNumber(in, seconds) || seconds < 0) return fail("hold needs a duration in seconds after the key");
+            std::string refused_duration;
+            if (!ReadNumber(in, seconds, &refused_duration) || seconds < 0)
+                return fail(refused_duration.empty() ? "hold needs a duration in seconds after the key"
+                                                     : "the duration '" + refused_duration + "' is not a finite number");
+            if (!std::isfinite(e.at + seconds)) return fail("the hold ends too late to be reached");
             ScriptEvent release = e;
             release.kind = ScriptEvent::Kind::Release;
             release.at = e.at + seconds;
@@ -124,14 +139,12 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
 }
 
 std::optional<InputScript> LoadInputScript(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the input script";
+    std::string text, reason;
+    if (!ReadRegularFile(path, kMaxScriptFileBytes, text, reason)) {
+        error = path + ": cannot open the input script: " + reason;
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseInputScript(text.str(), path, error);
+    return ParseInputScript(text, path, error);
 }
 
 ScriptPlayer::ScriptPlayer(InputScript script, ClickHandler click)

@@ -34,6 +34,7 @@ struct InputScript {
 
 // Reads a script; on the first bad line returns nullopt with "file:line: reason".
 std::optional<InputScript> ParseInputScript(const std::string& text, const std::string& file_name, std::string& error);
+// The file must be a regular file of at most 16 MiB.
 std::optional<InputScript> LoadInputScript(const std::string& path, std::string& error);
 
 // Feeds the events into a world frame by frame.

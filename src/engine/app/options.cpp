@@ -1,7 +1,10 @@
 #include "engine/app/options.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace ym::app {
 namespace {
@@ -11,7 +14,10 @@ bool ParseNumber(const std::string& text, T& out) {
     if constexpr (std::is_floating_point_v<T>) {
         char* end = nullptr;
         double v = std::strtod(text.c_str(), &end);
-        if (end == text.c_str() || *end != '\0' || !(v >= 0)) return false;
+        // Finite, and within the type: "1e39" is no float, "inf" and "nan" no time.
+        if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || !(v >= 0) ||
+            v > static_cast<double>(std::numeric_limits<T>::max()))
+            return false;
         out = static_cast<T>(v);
         return true;
     } else {
@@ -31,6 +37,12 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+std::string FormatSeconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -45,13 +57,19 @@ std::string UsageText() {
            "  --content DIR       content folder (scenes, prefabs, settings.json)\n"
            "  --data-dir DIR      where saved progress lives (default: the user's data directory)\n"
            "  --script FILE       headless: scripted input (see docs/input-script.md)\n"
-           "  --dump-prefs        print every saved key as key=value after the run\n"
+           "  --dump-prefs        print every saved key as key=value after the run (escaped: see README)\n"
            "  --seed N            seed of the random generator\n"
-           "  --set KEY=VALUE     override a setting of content/settings.json\n"
+           "  --set KEY=VALUE     override a setting that content/settings.json defines\n"
            "  --screenshot OUT    run headless for --seconds (default 1), then draw the frame\n"
            "                      offscreen (no display needed) and write it to OUT as PNG\n"
            "  --size WxH          screen size (headless default 1920x1080; the window's size)\n"
-           "  --stats             show draw calls, triangles and frame time\n";
+           "  --stats             show draw calls, triangles and frame time\n"
+           "  --watch SPEC        headless: print a value whenever it changed after a frame;\n"
+           "                      SPEC is OBJECT_PATH or OBJECT_PATH:Component.field (repeatable)\n"
+           "  --watch-steps       headless: also print watched values after every fixed step\n"
+           "  --log-times         start every output line with [g GAME_TIME r REAL_TIME f FRAME]\n" +
+           RunOptionsUsage() +
+           "  --help              show this text\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -74,20 +92,26 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--scene") {
             auto* v = value("a scene name");
             if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--scene needs a scene name, not an empty one";
+                return std::nullopt;
+            }
             o.scene = *v;
         } else if (a == "--seconds") {
             auto* v = value("a number of seconds");
             double s;
-            if (!v || !ParseNumber(*v, s)) {
-                if (v) error = "--seconds needs a number of seconds, not '" + *v + "'";
+            if (!v || !ParseNumber(*v, s) || s <= 0) {
+                if (v) error = "--seconds needs a finite number of seconds above 0, not '" + *v + "'";
                 return std::nullopt;
             }
             o.seconds = s;
         } else if (a == "--frames") {
             auto* v = value("a number of frames");
             long n;
-            if (!v || !ParseNumber(*v, n) || n < 0) {
-                if (v) error = "--frames needs a whole number, not '" + *v + "'";
+            if (!v || !ParseNumber(*v, n) || n < 0 || n > kMaxFrames) {
+                if (v)
+                    error = ParseNumber(*v, n) && n > 0 ? "--frames allows at most " + std::to_string(kMaxFrames) + " frames, not " + *v
+                                                        : "--frames needs a whole number, not '" + *v + "'";
                 return std::nullopt;
             }
             o.frames = n;
@@ -95,7 +119,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             auto* v = value("seconds per frame");
             float t;
             if (!v || !ParseNumber(*v, t) || t <= 0) {
-                if (v) error = "--frame-time needs a positive number, not '" + *v + "'";
+                if (v) error = "--frame-time needs a finite number of seconds above 0, not '" + *v + "'";
                 return std::nullopt;
             }
             o.frame_time = t;
@@ -141,6 +165,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--watch") {
+            auto* v = value("OBJECT_PATH or OBJECT_PATH:Component.field");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--watch needs OBJECT_PATH or OBJECT_PATH:Component.field, not an empty one";
+                return std::nullopt;
+            }
+            o.watches.push_back(*v);
+        } else if (a == "--watch-steps") {
+            o.watch_steps = true;
+        } else if (a == "--log-times") {
+            o.log_times = true;
+        } else if (int used = ParseRunOption(args, i, o, error); used != 0) {
+            if (used < 0) return std::nullopt;
         } else if (!a.empty() && a[0] != '-' && o.command.empty() && i == 0) {
             o.command = a;
             for (++i; i < args.size(); ++i) o.command_args.push_back(args[i]);
@@ -149,7 +187,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
+    // Checked once both are known: the run must last a number of frames we can count.
+    const double seconds = o.seconds.value_or(kDefaultSeconds);
+    if (!o.frames && seconds / o.frame_time > static_cast<double>(kMaxFrames)) {
+        error = "--seconds " + FormatSeconds(seconds) + " at a frame time of " + FormatSeconds(o.frame_time) +
+                " is more than " + std::to_string(kMaxFrames) + " frames";
+        return std::nullopt;
+    }
     return o;
+}
+
+long HeadlessFrameCount(const Options& options) {
+    if (options.frames) return *options.frames;
+    return std::lround(options.seconds.value_or(kDefaultSeconds) / options.frame_time);
 }
 
 }  // namespace ym::app

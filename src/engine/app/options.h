@@ -24,7 +24,30 @@ struct Options {
     std::string screenshot;    // --screenshot OUT.png: run headless, then draw one frame offscreen
     int width = 0, height = 0; // --size WxH; 0: the default (1920x1080 headless, the remembered window size)
     bool stats = false;        // --stats: draw calls, triangles and frame time on screen
+    std::vector<std::string> watches;  // --watch OBJECT_PATH[:Component.field]
+    bool watch_steps = false;          // also print watched values after every fixed step
+    bool log_times = false;            // prefix output lines with game time, real time and frame
+    // Level runs, the autopilot and replays (run_options.cpp).
+    std::optional<int> level;    // --level N: open "Level<N>" as the level selection would
+    std::optional<int> vehicle;  // --vehicle N: the "CarIndex" the level spawns
+    bool autopilot = false;
+    bool all_levels = false;
+    std::string record;          // --record FILE: the run's input as an input script
+    bool dump_pose = false;
 };
+
+// The most frames one headless run may last, and its length without --seconds or --frames.
+inline constexpr long kMaxFrames = 1L << 40;
+inline constexpr double kDefaultSeconds = 10.0;
+
+// Frames a headless run lasts: --frames, else --seconds (default 10) over the frame time.
+long HeadlessFrameCount(const Options& options);
+
+
+// The level-run options; returns 1 when args[i] was one (i moved past its value),
+// 0 when it is not, -1 with `error` filled when it is malformed.
+int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& o, std::string& error);
+std::string RunOptionsUsage();
 
 // Parses argv; on a bad argument returns nullopt and fills `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/app/game_app.h"
+#include "engine/app/watch_list.h"
 #include "engine/render/gl/frame_renderer.h"
 #include "engine/render/gl/offscreen_context.h"
 
@@ -23,8 +24,8 @@ int RunScreenshot(const Options& options) {
     // A picture of a headless run: the virtual clock, no sound device.
     Options headless = options;
     headless.headless = true;
-    return RunWorld(headless, [&](World& world, ScriptPlayer& player) {
-        RunHeadlessFrames(options, world, player, 1.0);
+    return RunWorld(headless, [&](World& world, ScriptPlayer& player, WatchList& watches) {
+        RunHeadlessFrames(options, world, player, watches, 1.0);
         const int w = world.app().screen_width, h = world.app().screen_height;
         gl::OffscreenTarget target(w, h);
         // A first frame warms the caches (uploads, font atlases) so that the

@@ -13,6 +13,7 @@
 
 #include "engine/app/desktop_opener.h"
 #include "engine/app/game_app.h"
+#include "engine/app/watch_list.h"
 #include "engine/app/input_script.h"
 #include "engine/core/world.h"
 #include "engine/prefs/data_dir.h"
@@ -162,12 +163,8 @@ int RunWindowed(const Options& options) {
 
     Options sized = options;
     SDL_GL_GetDrawableSize(window, &sized.width, &sized.height);
-    const int code = RunWorld(sized, [&](World& world, ScriptPlayer& player) {
-        world.app().headless = false;
-        world.app().open_url = [](const std::string& url) {
-            std::string why;
-            if (!OpenWithDesktop(url, why)) Debug::Log("OpenURL: " + why);
-        };
+    const int code = RunWorld(sized, [&](World& world, ScriptPlayer& player, WatchList& watches) {
+        world.app().headless = false;  // addresses now open through the desktop opener set up by RunWorld
         const long max_frames = options.frames ? *options.frames : -1;
         const double max_seconds = options.seconds.value_or(-1.0);
         auto last = std::chrono::steady_clock::now();
@@ -228,6 +225,7 @@ int RunWindowed(const Options& options) {
             last = now;
             if (max_seconds >= 0 && std::chrono::duration<double>(now - begin).count() >= max_seconds) break;
             world.Frame(std::max(dt, 1e-4f));
+            if (!watches.empty()) watches.Sample(world);
             int w = 0, h = 0;
             SDL_GL_GetDrawableSize(window, &w, &h);
             world.app().screen_width = w;

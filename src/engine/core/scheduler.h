@@ -1,9 +1,14 @@
 #pragma once
 // One scheduler for delayed calls and sequences, on game (scaled) time.
-// A binary heap ordered by (due time, scheduling sequence number): items due
-// at the same moment run in the order they were scheduled. Cancelling is lazy:
-// an item whose owner is gone, whose owner's invoke epoch moved on, or whose
-// sequence task ended is dropped when it reaches the top.
+//
+// Timed items wait in a timing wheel of 1/256 s slots reaching 16 s ahead;
+// items due later wait in a 4-ary min-heap. Both are ordered by (due time,
+// scheduling sequence number): items due at the same moment run in the order
+// they were scheduled, wherever they waited. An entry carries everything it
+// needs (owner slot and generation plus invoke epoch, or task id and
+// generation), so cancelling is lazy and nothing dangles: an item whose owner
+// is gone, whose owner's invoke epoch moved on, or whose sequence ended is
+// dropped when it comes due. Coroutine frames come from a pool.
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -16,13 +21,15 @@ namespace ym {
 
 class Scheduler final : public detail::SequenceHost {
 public:
-    Scheduler() = default;
+    Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
     void set_now(double now) { now_ = now; }
     double now() const { return now_; }
+    // A new frame at `now`: the next-frame waits asked for until here come due.
+    void BeginFrame(double now);
 
     void ScheduleInvoke(Component* owner, void (Component::*method)(), double delay);
     void CancelInvokes(Component* owner, void (Component::*method)());
@@ -33,12 +40,13 @@ public:
     // Ends every sequence of the owner (deactivation, destruction).
     void StopSequences(Component* owner);
 
-    // Runs everything due by now(): delayed calls, timed waits, next-frame
-    // waits and polled conditions. Items scheduled while this runs wait for the next call.
+    // Runs everything due by now(): next-frame waits asked for before this
+    // frame, polled conditions, then delayed calls and timed waits in (due,
+    // scheduling) order. Items scheduled while this runs wait for the next call.
     void RunDue();
     void RunEndOfFrame();
 
-    size_t pending_items() const { return heap_.size(); }
+    size_t pending_items() const { return wheel_count_ + heap_.size(); }
     size_t live_sequences() const { return live_tasks_; }
 
     // SequenceHost
@@ -48,29 +56,18 @@ public:
     void ResumeWhen(uint32_t task, std::function<bool()> ready) override;
 
 private:
-    // What an item does; kept apart from the heap so that heap entries stay small.
-    struct Item {
-        double due;
-        uint64_t seq;
-        uint32_t owner_slot;
-        uint32_t owner_gen;
-        uint32_t epoch_or_task;  // invoke epoch, or task id for a sequence
-        uint32_t task_gen;       // 0 for a delayed call
-        void (Component::*method)();
-    };
-    struct Payload {
-        uint32_t owner_slot;
-        uint32_t owner_gen;
-        uint32_t epoch_or_task;
-        uint32_t task_gen;
-        void (Component::*method)();
-    };
-    // A 4-ary min-heap of (due, seq) keys: half the depth of a binary heap and
-    // four children per cache line, which keeps a million waiting items cheap.
+    // A delayed call or a timed sequence wait.
     struct Entry {
         double due;
         uint64_t seq;
-        uint32_t payload;
+        union {
+            void (Component::*method)();  // a delayed call
+            void* frame;                  // a sequence: its coroutine frame, fetched ahead of its turn
+        };
+        uint32_t id;     // owner's handle slot, or task id
+        uint32_t gen;    // owner's handle generation (0: cancelled), or task generation
+        uint32_t epoch;  // owner's invoke epoch when scheduled
+        bool sequence;
     };
     static bool Earlier(const Entry& a, const Entry& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
@@ -92,9 +89,17 @@ private:
         std::function<bool()> ready;
     };
 
-    void Push(const Item& item);
-    void PushEntry(const Entry& e);
-    Entry PopTop();
+    static constexpr int64_t kSlots = 4096;       // a power of two
+    static constexpr double kTicksPerSecond = 256.0;
+    static int64_t TickOf(double due);
+
+    void Insert(const Entry& e);
+    void PushHeap(const Entry& e);
+    Entry PopHeap();
+    void CollectDue();
+    void RunEntry(const Entry& e);
+    template <class Fn>
+    void ForEachWaiting(Fn&& fn);
     void Resume(uint32_t task, uint32_t gen);
     void EndTask(uint32_t task);
     bool IsRunning(uint32_t task) const;
@@ -105,17 +110,23 @@ private:
 
     double now_ = 0.0;
     uint64_t next_seq_ = 0;
-    std::vector<Entry> heap_;
-    std::vector<Payload> payloads_;
-    std::vector<uint32_t> free_payloads_;
-    std::vector<Entry> deferred_;  // due but scheduled during this RunDue
+    // Slot = tick % kSlots. A drained slot hands its buffer to the next slot
+    // that fills, so buffers stay warm and stop growing once the load is known.
+    std::vector<std::vector<Entry>> wheel_;
+    std::vector<std::vector<Entry>> spare_buffers_;
+    int64_t cursor_tick_ = 0;                // the earliest tick a wheel item may have
+    size_t wheel_count_ = 0;
+    std::vector<Entry> heap_;    // due beyond the wheel
+    std::vector<Entry> batch_;   // due in this RunDue, in order
+    std::vector<Entry> merged_;  // scratch for merging far items in
+    size_t batch_pos_ = 0;       // next batch entry to run
     std::vector<Task> tasks_;
     std::vector<uint32_t> free_tasks_;
     size_t live_tasks_ = 0;
-    std::vector<TaskRef> next_frame_;
+    std::vector<TaskRef> next_frame_;  // asked for in this frame
+    std::vector<TaskRef> frame_due_;   // asked for before this frame
     std::vector<TaskRef> end_of_frame_;
     std::vector<Poll> polls_;
-    uint32_t running_task_ = UINT32_MAX;
     std::vector<uint32_t> running_;  // nested resumes, innermost last
 };
 

@@ -91,8 +91,7 @@ bool OpenURL(const std::string& url) {
         Debug::Log("OpenURL: " + url);
         return true;
     }
-    w->app().open_url(url);
-    return true;
+    return w->app().open_url(url);
 }
 
 std::string Setting(const std::string& key) {

@@ -3,37 +3,97 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/fault.h"
 #include "platform/debug.h"
 
 namespace ym {
 
-World* World::current_ = nullptr;
+namespace {
 
-World::World() : previous_(current_) { current_ = this; }
+// Live worlds in creation order. Only which worlds exist: their state is their own.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
+
+uint32_t next_system_type = 0;
+uint32_t next_instance_type = 1;  // 0: not counted
+
+}  // namespace
+
+namespace detail {
+
+uint32_t NextSystemTypeId() { return next_system_type++; }
+uint32_t NextInstanceTypeId() { return next_instance_type++; }
+
+InstanceSlot* InstanceSlotFor(const Component* owner, uint32_t type) {
+    World* w = owner ? &owner->world() : World::Current();
+    return w ? &w->instance_slot(type) : nullptr;
+}
+
+}  // namespace detail
+
+World* World::running_ = nullptr;
+
+World::World() { LiveWorlds().push_back(this); }
 
 World::~World() {
+    CurrentScope scope(*this);
     // Free objects without running game callbacks: the run is over.
     for (auto& o : objects_) {
         for (auto& c : o->components_) scheduler_.StopSequences(c.get());
     }
     objects_.clear();
-    if (current_ == this) current_ = previous_;
+    DestroySystems();
+    std::erase(LiveWorlds(), this);
 }
 
-World* World::Current() { return current_; }
+World* World::Current() {
+    if (running_) return running_;
+    const auto& live = LiveWorlds();
+    return live.empty() ? nullptr : live.back();
+}
+
+World::CurrentScope::CurrentScope(World& world) : saved_(running_) { running_ = &world; }
+
+World::CurrentScope::~CurrentScope() {
+    running_ = saved_;
+    // A scope cannot outlive its world, but be safe: never hand out a dead one.
+    if (running_ && std::find(LiveWorlds().begin(), LiveWorlds().end(), running_) == LiveWorlds().end())
+        running_ = nullptr;
+}
+
+void World::AdoptSystem(uint32_t id, void* object, void (*destroy)(void*)) {
+    if (id >= system_slots_.size()) system_slots_.resize(id + 1);
+    system_slots_[id] = {object, destroy};
+    system_order_.push_back(id);
+}
+
+void World::DestroySystems() {
+    // Newest first: a later system may lean on an earlier one.
+    while (!system_order_.empty()) {
+        const uint32_t id = system_order_.back();
+        system_order_.pop_back();
+        SystemSlot slot = std::exchange(system_slots_[id], {});
+        if (slot.object) slot.destroy(slot.object);
+    }
+}
 
 // ---------------------------------------------------------------- frame
 
 void World::Frame(float unscaled_dt) {
+    CurrentScope scope(*this);
     ++frame_count_;
     unscaled_dt_ = std::clamp(unscaled_dt, 0.0f, max_dt_);
     dt_ = unscaled_dt_ * time_scale_;
     time_ += dt_;
     unscaled_time_ += unscaled_dt_;
-    scheduler_.set_now(time_);
+    scheduler_.BeginFrame(time_);
 
     input_.BeginFrame();
-    ForEachSystem([this](WorldSystem* s) { s->OnFrameBegin(*this); });
+    ForEachSystem([this](WorldSystem* s) {
+        GuardedHook("an engine system", "OnFrameBegin", [&] { s->OnFrameBegin(*this); });
+    });
 
     RunPendingStarts();
     accumulator_ += dt_;
@@ -43,18 +103,23 @@ void World::Frame(float unscaled_dt) {
         if (accumulator_ < 0) accumulator_ = 0;
         in_fixed_step_ = true;
         RunPendingStarts();
-        fixed_list_.ForEach([](Component* c) { c->FixedUpdate(); });
-        ForEachSystem([this](WorldSystem* s) { s->OnFixedStep(*this, fixed_dt_); });
+        fixed_list_.ForEach([](Component* c) { Guarded(c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
+        ForEachSystem([this](WorldSystem* s) {
+            GuardedHook("an engine system", "OnFixedStep", [&] { s->OnFixedStep(*this, fixed_dt_); });
+        });
         in_fixed_step_ = false;
         ++fixed_steps_;
     }
 
     RunPendingStarts();
-    update_list_.ForEach([](Component* c) { c->Update(); });
+    defer_joins_ = true;
+    update_list_.ForEach([](Component* c) { Guarded(c, "Update", [c] { c->Update(); }); });
     scheduler_.RunDue();
     RunPendingStarts();
-    late_list_.ForEach([](Component* c) { c->LateUpdate(); });
-    ForEachSystem([this](WorldSystem* s) { s->OnRender(*this); });
+    late_list_.ForEach([](Component* c) { Guarded(c, "LateUpdate", [c] { c->LateUpdate(); }); });
+    ForEachSystem([this](WorldSystem* s) {
+        GuardedHook("an engine system", "OnRender", [&] { s->OnRender(*this); });
+    });
 
     // End of frame: waiters, destroys, then scene changes.
     scheduler_.RunEndOfFrame();
@@ -62,6 +127,16 @@ void World::Frame(float unscaled_dt) {
     AdvanceBackgroundLoads();
     ApplySceneRequests();
     ProcessDestroyQueue();
+    FlushDeferredJoins();
+}
+
+void World::FlushDeferredJoins() {
+    defer_joins_ = false;
+    if (deferred_joins_.empty()) return;
+    auto joins = std::move(deferred_joins_);
+    deferred_joins_.clear();
+    for (auto& ref : joins)
+        if (Component* c = ref.get(); c && c->started_ && c->on_enable_called_ && c->isActiveAndEnabled()) Register(c);
 }
 
 void World::RunFrames(int count, float unscaled_dt) {
@@ -101,7 +176,16 @@ void World::RemoveSystem(WorldSystem* system) {
 
 void World::OnAttached(Component* c) {
     c->creation_seq_ = next_component_seq_++;
+    if (!c->game_object_->alive()) {
+        c->MarkDestroyed();  // added to a dying object: it goes with it, unwoken
+        return;
+    }
+    if (auto* tag = dynamic_cast<detail::InstanceAccessorTag*>(c)) {
+        c->instance_type_ = tag->instance_type_id();
+        ++instance_slot(c->instance_type_).live;
+    }
     if (!c->game_object_->active_in_hierarchy_) return;  // wakes on first activation
+    CurrentScope scope(*this);
     if (batch_depth_ > 0)
         batch_pending_.emplace_back(c);
     else
@@ -111,14 +195,14 @@ void World::OnAttached(Component* c) {
 void World::Wake(Component* c) {
     if (c->awoken_ || !c->alive()) return;
     c->awoken_ = true;
-    c->Awake();
+    Guarded(c, "Awake", [c] { c->Awake(); });
     if (c->alive() && c->enabled_ && c->game_object_->active_in_hierarchy_) Enable(c);
 }
 
 void World::Enable(Component* c) {
     if (c->on_enable_called_) return;
     c->on_enable_called_ = true;
-    c->OnEnable();
+    Guarded(c, "OnEnable", [c] { c->OnEnable(); });
     if (!c->isActiveAndEnabled() || !c->on_enable_called_) return;
     if (c->started_) {
         Register(c);
@@ -132,10 +216,14 @@ void World::Disable(Component* c) {
     if (!c->on_enable_called_) return;
     c->on_enable_called_ = false;
     Unregister(c);
-    c->OnDisable();
+    Guarded(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
 void World::Register(Component* c) {
+    if (defer_joins_) {
+        deferred_joins_.emplace_back(c);
+        return;
+    }
     if (c->callbacks_ & kCallsFixedUpdate) fixed_list_.Add(c);
     if (c->callbacks_ & kCallsUpdate) update_list_.Add(c);
     if (c->callbacks_ & kCallsLateUpdate) late_list_.Add(c);
@@ -165,7 +253,7 @@ void World::RunPendingStarts() {
             // Disabled before its start: it starts when enabled again.
             if (c->started_ || !c->isActiveAndEnabled() || !c->on_enable_called_) continue;
             c->started_ = true;
-            c->Start();
+            Guarded(c, "Start", [c] { c->Start(); });
             if (c->isActiveAndEnabled() && c->on_enable_called_) Register(c);
         }
     }
@@ -173,6 +261,7 @@ void World::RunPendingStarts() {
 
 void World::OnEnabledChanged(Component* c) {
     if (!c->alive() || !c->awoken_ || !c->game_object_->active_in_hierarchy_) return;
+    CurrentScope scope(*this);
     if (c->enabled_)
         Enable(c);
     else
@@ -189,6 +278,7 @@ void World::OnActiveChanged(GameObject* o) {
     GameObject* parent = o->transform_.parent_;
     bool should = o->active_self_ && (parent ? parent->active_in_hierarchy_ : o->scene_ != nullptr);
     if (should == o->active_in_hierarchy_) return;
+    CurrentScope scope(*this);
 
     // Flip the whole subtree first, then call into components: a callback sees a settled hierarchy.
     std::vector<GameObject*> changed;
@@ -238,6 +328,7 @@ void World::BeginBatch() { ++batch_depth_; }
 
 void World::EndBatch() {
     if (batch_depth_ == 0 || --batch_depth_ > 0) return;
+    CurrentScope scope(*this);
     auto pending = std::move(batch_pending_);
     batch_pending_.clear();
     std::stable_sort(pending.begin(), pending.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
@@ -260,6 +351,8 @@ GameObject* World::CreateObject(const std::string& name, Transform* parent, Scen
         o->scene_ = parent->gameObject().scene_;
         o->transform_.parent_ = &parent->gameObject();
         parent->children_.push_back(o);
+        // Made under a dying object (in its OnDestroy): it goes with its parent.
+        if (!parent->gameObject().alive()) o->MarkDestroyed();
     } else {
         Scene* target = scene ? scene : (population_target_ ? population_target_ : active_scene_);
         if (!target) target = &NewScene("Untitled");
@@ -271,12 +364,16 @@ GameObject* World::CreateObject(const std::string& name, Transform* parent, Scen
     return o;
 }
 
+void World::Retire(Component* c) {
+    Unregister(c);
+    c->MarkDestroyed();
+    if (c->instance_type_) --instance_slot(c->instance_type_).live;
+    scheduler_.StopSequences(c);  // at once: nothing of it resumes later in this frame
+}
+
 void World::MarkSubtreeDestroyed(GameObject* o) {
-    for (auto& c : o->components_) {
-        if (!c->alive()) continue;
-        Unregister(c.get());
-        c->MarkDestroyed();
-    }
+    for (size_t i = 0; i < o->components_.size(); ++i)
+        if (Component* c = o->components_[i].get(); c->alive()) Retire(c);
     o->MarkDestroyed();
     for (GameObject* child : o->transform_.children_)
         if (child->alive()) MarkSubtreeDestroyed(child);
@@ -290,28 +387,41 @@ void World::Destroy(GameObject* object) {
 
 void World::Destroy(Component* c) {
     if (!c || !c->alive()) return;
-    Unregister(c);
-    c->MarkDestroyed();
+    Retire(c);
     destroy_components_.push_back(c);
 }
 
 void World::FinalizeComponent(Component* c, bool call_disable) {
     if (call_disable && c->on_enable_called_) {
         c->on_enable_called_ = false;
-        c->OnDisable();
+        Guarded(c, "OnDisable", [c] { c->OnDisable(); });
     }
     if (c->awoken_) {
         c->awoken_ = false;
-        c->OnDestroy();
+        Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
     }
     scheduler_.StopSequences(c);
 }
 
 void World::FinalizeObject(GameObject* root) {
+    CurrentScope scope(*this);
     std::vector<GameObject*> all;
-    CollectSubtree(root, false, all);
-    for (GameObject* g : all)
-        for (auto& c : g->components_) FinalizeComponent(c.get(), true);
+    // OnDestroy may add children or components to the dying subtree: they are
+    // finalized and freed with it, so walk until a pass finds nothing new.
+    for (bool fresh = true; fresh;) {
+        fresh = false;
+        all.clear();
+        CollectSubtree(root, false, all);
+        for (GameObject* g : all) {
+            if (g->alive()) MarkSubtreeDestroyed(g);
+            for (size_t i = 0; i < g->components_.size(); ++i) {
+                Component* c = g->components_[i].get();
+                if (c->alive()) Retire(c);
+                if (c->awoken_ || c->on_enable_called_) fresh = true;
+                FinalizeComponent(c, true);
+            }
+        }
+    }
     // Out of the hierarchy, then free children before parents' lists go away.
     if (GameObject* p = root->transform_.parent_)
         std::erase(p->transform_.children_, root);
@@ -342,6 +452,7 @@ void World::ProcessDestroyQueue() {
             GameObject* g = c->game_object_;
             // Its object may already be gone in this same sweep.
             if (!g || g->world_index_ >= objects_.size() || objects_[g->world_index_].get() != g) continue;
+            CurrentScope scope(*this);
             FinalizeComponent(c, true);
             auto& list = g->components_;
             auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
@@ -436,6 +547,7 @@ void World::ApplySceneRequests() {
 }
 
 bool World::LoadSceneNow(const std::string& name, bool additive) {
+    CurrentScope scope(*this);
     if (BuildIndexOf(name) < 0) {
         last_load_error_ = "Scene '" + name + "' couldn't be loaded because it is not in the build list";
         Debug::Log(last_load_error_);
@@ -464,7 +576,16 @@ bool World::LoadInto(const std::string& name, bool additive) {
     population_target_ = scene.get();
     BeginBatch();
     std::string error;
-    bool ok = builder ? builder(*this, *scene, error) : true;
+    bool ok = true;
+    if (builder) {
+        // A builder that throws (a component's constructor or load check) fails the load, nothing more.
+        try {
+            ok = builder(*this, *scene, error);
+        } catch (...) {
+            ok = false;
+            error = "scene '" + name + "' failed to load: " + FaultMessage(std::current_exception());
+        }
+    }
     population_target_ = previous_target;
     if (!ok) {
         // Drop what was made, without game callbacks: none of it woke.
@@ -479,13 +600,24 @@ bool World::LoadInto(const std::string& name, bool additive) {
         return false;
     }
 
-    if (!additive) UnloadAllExceptSurvivors();
+    if (!additive) {
+        // Objects made during the unload (in an OnDestroy) belong to the scene that is coming.
+        population_target_ = scene.get();
+        UnloadAllExceptSurvivors();
+        population_target_ = previous_target;
+        // A scene of its own starts its fixed steps in phase with its load, so
+        // its physics does not depend on how long the scenes before it ran
+        // (a replayed level run must meet the same steps as the recorded one).
+        accumulator_ = 0.0;
+    }
     Scene* raw = scene.get();
     scenes_.push_back(std::move(scene));
     if (!additive || !active_scene_) active_scene_ = raw;
     // The new objects were made as if active; now they belong to a loaded scene for real.
     EndBatch();
-    ForEachSystem([this, raw](WorldSystem* s) { s->OnSceneLoaded(*this, *raw); });
+    ForEachSystem([this, raw](WorldSystem* s) {
+        GuardedHook("an engine system", "OnSceneLoaded", [&] { s->OnSceneLoaded(*this, *raw); });
+    });
     return true;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The engine's state for one run: objects, scenes, time, the scheduler and the
 // frame loop. The game logic reaches it only through the platform headers.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/call_list.h"
@@ -13,11 +15,22 @@
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
 #include "platform/game_object.h"
+#include "platform/instance.h"
 #include "platform/scene_manager.h"
 
 namespace ym {
 
 class World;
+
+namespace detail {
+uint32_t NextSystemTypeId();
+// A small dense id per type kept with GetSystem; the same in every translation unit.
+template <class T>
+uint32_t SystemTypeId() {
+    static const uint32_t id = NextSystemTypeId();
+    return id;
+}
+}  // namespace detail
 
 // Engine subsystems that take part in the frame (UI, physics, rendering).
 class WorldSystem {
@@ -45,7 +58,7 @@ struct BuildEntry {
 // Hooks for the application services; defaults log in headless runs.
 struct AppServices {
     bool headless = true;
-    std::function<void(const std::string& url)> open_url;  // only checked http(s) addresses arrive
+    std::function<bool(const std::string& url)> open_url;  // only checked http(s) addresses arrive; false: not opened
     std::function<void()> vibrate;
     std::function<void()> quit;
     int screen_width = 1280;
@@ -64,8 +77,52 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world the platform calls reach; the newest live one.
+    // The world the platform calls reach: the one running game code now (its
+    // frame, a scene load, a wake-up), else the newest live one. Never a
+    // destroyed world, whatever the order worlds end in.
     static World* Current();
+
+    // Makes a world current for a scope, for code that drives a world that is
+    // not the newest (tools, tests with two worlds).
+    class CurrentScope {
+    public:
+        explicit CurrentScope(World& world);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+    private:
+        World* saved_;
+    };
+
+    // --- per-world state -----------------------------------------------------
+    // The one T of this world: made on first use (from World& when T takes it,
+    // else default-constructed), destroyed with the world after its objects,
+    // newest first. Engine state of a run lives here, never in a static.
+    template <class T>
+    T& GetSystem() {
+        const uint32_t id = detail::SystemTypeId<T>();
+        if (id < system_slots_.size() && system_slots_[id].object) return *static_cast<T*>(system_slots_[id].object);
+        T* made;
+        if constexpr (std::is_constructible_v<T, World&>)
+            made = new T(*this);
+        else
+            made = new T();
+        AdoptSystem(id, made, [](void* p) { delete static_cast<T*>(p); });
+        return *made;
+    }
+    // The T of this world if it was made, else nullptr.
+    template <class T>
+    T* FindSystem() const {
+        const uint32_t id = detail::SystemTypeId<T>();
+        return id < system_slots_.size() ? static_cast<T*>(system_slots_[id].object) : nullptr;
+    }
+
+    // Class-wide Instance accessors (platform/instance.h) of this world.
+    detail::InstanceSlot& instance_slot(uint32_t type) {
+        if (type >= instance_slots_.size()) instance_slots_.resize(type + 1);
+        return instance_slots_[type];
+    }
 
     // --- frame -----------------------------------------------------------
     // One frame of `unscaled_dt` real seconds (capped at max_frame_time()).
@@ -170,8 +227,18 @@ private:
     template <class Fn>
     void ForEachSystem(Fn&& fn);
 
-    static World* current_;
-    World* previous_ = nullptr;
+    struct SystemSlot {
+        void* object = nullptr;
+        void (*destroy)(void*) = nullptr;
+    };
+    void AdoptSystem(uint32_t id, void* object, void (*destroy)(void*));
+    void DestroySystems();
+    void Retire(Component* c);  // marks it destroyed: handles read empty, sequences end
+    void FlushDeferredJoins();
+    template <class Fn>
+    void Call(Component* c, const char* callback, Fn&& fn);
+
+    static World* running_;  // set by CurrentScope
 
     // time
     float time_scale_ = 1.0f;
@@ -197,6 +264,13 @@ private:
     CallList fixed_list_{0};
     CallList update_list_{1};
     CallList late_list_{2};
+    // From Update on, a component that starts or comes back waits for the next
+    // frame to join the per-frame lists.
+    bool defer_joins_ = false;
+    std::vector<Ref<Component>> deferred_joins_;
+    std::vector<detail::InstanceSlot> instance_slots_;
+    std::vector<SystemSlot> system_slots_;
+    std::vector<uint32_t> system_order_;  // ids in creation order
 
     // scenes
     std::vector<BuildEntry> build_list_;

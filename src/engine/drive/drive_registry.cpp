@@ -9,13 +9,14 @@
 namespace ym {
 
 namespace {
-Ref<DriveController>& PlayerVehicleRef() {
-    static Ref<DriveController> vehicle;
-    return vehicle;
-}
-Ref<DriveCamera>& PlayerCameraRef() {
-    static Ref<DriveCamera> camera;
-    return camera;
+// The player's vehicle and camera of one world.
+struct PlayerRegistry {
+    Ref<DriveController> vehicle;
+    Ref<DriveCamera> camera;
+};
+PlayerRegistry* RegistryOf(const Component* owner) {
+    World* w = owner ? &owner->world() : World::Current();
+    return w ? &w->GetSystem<PlayerRegistry>() : nullptr;
 }
 }  // namespace
 
@@ -25,10 +26,20 @@ GameObject* PrefabVehicleTemplate::Instantiate(const Vec3& position, const Quat&
 
 namespace Drive {
 
-DriveController* PlayerVehicle() { return PlayerVehicleRef().get(); }
-DriveCamera* PlayerCamera() { return PlayerCameraRef().get(); }
-void RegisterPlayerVehicle(DriveController* vehicle) { PlayerVehicleRef().Reset(vehicle); }
-void RegisterPlayerCamera(DriveCamera* camera) { PlayerCameraRef().Reset(camera); }
+DriveController* PlayerVehicle() {
+    PlayerRegistry* r = RegistryOf(nullptr);
+    return r ? r->vehicle.get() : nullptr;
+}
+DriveCamera* PlayerCamera() {
+    PlayerRegistry* r = RegistryOf(nullptr);
+    return r ? r->camera.get() : nullptr;
+}
+void RegisterPlayerVehicle(DriveController* vehicle) {
+    if (PlayerRegistry* r = RegistryOf(vehicle)) r->vehicle.Reset(vehicle);
+}
+void RegisterPlayerCamera(DriveCamera* camera) {
+    if (PlayerRegistry* r = RegistryOf(camera)) r->camera.Reset(camera);
+}
 
 DriveController* Spawn(const VehicleTemplate& vehicle, const Vec3& position, const Quat& rotation,
                        bool registerAsPlayer, bool controllable, bool engineRunning) {

@@ -1,10 +1,14 @@
+#include "engine/core/world.h"
 #include "platform/drive.h"
 
 namespace ym {
 
 DriveSettings& DriveSettings::Instance() {
-    static DriveSettings settings;
-    return settings;
+    if (World* w = World::Current()) return w->GetSystem<DriveSettings>();
+    // No world (a tool between runs): defaults that no run shares.
+    static DriveSettings outside_any_world;
+    outside_any_world = DriveSettings();
+    return outside_any_world;
 }
 
 void DriveSettings::SetControlType(int index) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/world.h"
 #include "platform/drive.h"
 #include "platform/input.h"
 #include "platform/registry.h"
@@ -10,10 +11,10 @@ namespace ym {
 
 namespace {
 
-Ref<TouchControls>& ActiveRef() {
-    static Ref<TouchControls> active;
-    return active;
-}
+// The last started controls of one world.
+struct ActiveTouchControls {
+    Ref<TouchControls> controls;
+};
 
 float AngleOf(const Vec2& v) { return std::atan2(v.y, v.x) * math::kRad2Deg; }
 
@@ -26,13 +27,15 @@ float Wrap180(float a) {
 }  // namespace
 
 TouchControls* TouchControls::Active() {
-    TouchControls* t = ActiveRef().get();
+    World* w = World::Current();
+    ActiveTouchControls* active = w ? w->FindSystem<ActiveTouchControls>() : nullptr;
+    TouchControls* t = active ? active->controls.get() : nullptr;
     return t && t->isActiveAndEnabled() ? t : nullptr;
 }
 
 void TouchControls::Start() {
     ReleaseAll();
-    ActiveRef().Reset(this);
+    world().GetSystem<ActiveTouchControls>().controls.Reset(this);
 }
 
 void TouchControls::OnDisable() { ReleaseAll(); }

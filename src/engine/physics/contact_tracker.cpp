@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/fault.h"
 #include "engine/physics/bullet_math.h"
 #include "platform/game_object.h"
 
@@ -176,40 +177,43 @@ void ContactTracker::Clear() {
     pending_.clear();
 }
 
+// Only components whose type overrides the callback (bit) hear of it; a
+// handler that throws is logged and the others still run.
 template <class Fn>
-void ContactTracker::CallAll(GameObject& object, Fn&& fn) {
+void ContactTracker::CallAll(GameObject& object, uint8_t bit, const char* callback, Fn&& fn) {
     if (!object.alive() || !object.active_in_hierarchy()) return;
     // By index: a handler may add components, and destroyed ones stay in the list until the end of the frame.
     const auto& components = object.components();
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
-        if (!c->alive()) continue;
+        if (!(c->callbacks() & bit) || !c->alive()) continue;
         if (!object.alive() || !object.active_in_hierarchy()) return;
-        fn(*c);
+        Guarded(c, callback, [&] { fn(*c); });
         ++delivered_;
     }
 }
 
 template <class Fn>
-void ContactTracker::ForEachReceiver(const Side& side, Fn&& fn) {
+void ContactTracker::ForEachReceiver(const Side& side, uint8_t bit, const char* callback, Fn&& fn) {
     GameObject& own = side.collider->gameObject();
-    CallAll(own, fn);
-    if (GameObject* body_object = side.body_object.get(); body_object && body_object != &own) CallAll(*body_object, fn);
+    CallAll(own, bit, callback, fn);
+    if (GameObject* body_object = side.body_object.get(); body_object && body_object != &own)
+        CallAll(*body_object, bit, callback, fn);
 }
 
 void ContactTracker::DeliverOne(const Event& e) {
     switch (e.kind) {
         case Kind::TriggerEnter:
-            ForEachReceiver(e.a, [&](Component& c) { c.OnTriggerEnter(*e.b.collider); });
-            ForEachReceiver(e.b, [&](Component& c) { c.OnTriggerEnter(*e.a.collider); });
+            ForEachReceiver(e.a, kCallsTriggerEnter, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*e.b.collider); });
+            ForEachReceiver(e.b, kCallsTriggerEnter, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*e.a.collider); });
             break;
         case Kind::TriggerStay:
-            ForEachReceiver(e.a, [&](Component& c) { c.OnTriggerStay(*e.b.collider); });
-            ForEachReceiver(e.b, [&](Component& c) { c.OnTriggerStay(*e.a.collider); });
+            ForEachReceiver(e.a, kCallsTriggerStay, "OnTriggerStay", [&](Component& c) { c.OnTriggerStay(*e.b.collider); });
+            ForEachReceiver(e.b, kCallsTriggerStay, "OnTriggerStay", [&](Component& c) { c.OnTriggerStay(*e.a.collider); });
             break;
         case Kind::TriggerExit:
-            ForEachReceiver(e.a, [&](Component& c) { c.OnTriggerExit(*e.b.collider); });
-            ForEachReceiver(e.b, [&](Component& c) { c.OnTriggerExit(*e.a.collider); });
+            ForEachReceiver(e.a, kCallsTriggerExit, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*e.b.collider); });
+            ForEachReceiver(e.b, kCallsTriggerExit, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*e.a.collider); });
             break;
         case Kind::CollisionEnter:
         case Kind::CollisionExit: {
@@ -229,13 +233,15 @@ void ContactTracker::DeliverOne(const Event& e) {
                 return col;
             };
             const bool enter = e.kind == Kind::CollisionEnter;
+            const uint8_t bit = enter ? kCallsCollisionEnter : kCallsCollisionExit;
+            const char* callback = enter ? "OnCollisionEnter" : "OnCollisionExit";
             {
                 Collision col = seen_from(e.a, e.b, false);
-                ForEachReceiver(e.a, [&](Component& c) { enter ? c.OnCollisionEnter(col) : c.OnCollisionExit(col); });
+                ForEachReceiver(e.a, bit, callback, [&](Component& c) { enter ? c.OnCollisionEnter(col) : c.OnCollisionExit(col); });
             }
             {
                 Collision col = seen_from(e.b, e.a, true);
-                ForEachReceiver(e.b, [&](Component& c) { enter ? c.OnCollisionEnter(col) : c.OnCollisionExit(col); });
+                ForEachReceiver(e.b, bit, callback, [&](Component& c) { enter ? c.OnCollisionEnter(col) : c.OnCollisionExit(col); });
             }
             break;
         }

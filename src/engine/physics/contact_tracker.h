@@ -6,7 +6,8 @@
 // pairs of the step before and buffers enter, stay and exit events. Nothing is
 // delivered from inside Bullet. A collider that leaves the simulation ends its
 // pairs at once; those exits go out with the next delivery, or straight away
-// when the collider is about to be freed (Flush).
+// when the collider is about to be freed (Flush). Events reach only the
+// components whose type overrides the callback (Component::CallbacksOf).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -71,9 +72,9 @@ private:
     }
     void DeliverOne(const Event& e);
     template <class Fn>
-    void ForEachReceiver(const Side& side, Fn&& fn);
+    void ForEachReceiver(const Side& side, uint8_t bit, const char* callback, Fn&& fn);
     template <class Fn>
-    void CallAll(GameObject& object, Fn&& fn);
+    void CallAll(GameObject& object, uint8_t bit, const char* callback, Fn&& fn);
 
     std::vector<Pair> active_;  // sorted by key
     std::vector<Pair> next_active_;

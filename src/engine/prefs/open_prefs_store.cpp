@@ -16,10 +16,12 @@ std::unique_ptr<PrefsStore> OpenPrefsStore(std::string_view explicit_dir) {
         auto absolute = std::filesystem::absolute(dir, ec);
         if (!ec) dir = absolute;  // log lines then name a full path
     }
-    if (EnsureDataDir(dir)) {
-        if (auto store = SqlitePrefsStore::Open(dir / kPrefsFileName)) return store;
+    if (!EnsureDataDir(dir)) {
+        Debug::Log("Prefs: progress will not be saved this run; it is kept in memory until the game closes");
+        return std::make_unique<MemoryPrefsStore>();
     }
-    Debug::Log("Prefs: keeping progress in memory only; it is lost when the game closes");
+    // A store that cannot be used has said why, and that progress stays in memory.
+    if (auto store = SqlitePrefsStore::Open(dir / kPrefsFileName)) return store;
     return std::make_unique<MemoryPrefsStore>();
 }
 

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <fstream>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -51,17 +54,19 @@ struct Row {
 };
 
 enum class State {
-    Missing,  // no file
-    Empty,    // a database without any content: nothing to keep, initialise in place
+    Missing,      // no file
+    Empty,        // a database without any content: nothing to keep, initialise in place
     Valid,
-    Damaged,
-    Busy,  // locked by another process: neither ours to use nor to move
+    Damaged,      // proven not a store of ours: moved aside
+    Newer,        // ours, from a newer build: left untouched
+    Unavailable,  // cannot be read now (I/O, full disk, permissions, lock): left where it is
 };
 
 struct Inspection {
     State state = State::Missing;
     std::string reason;
     std::vector<Row> rows;
+    bool busy = false;  // locked by another process: wait, never work around it
 };
 
 bool Exists(const fs::path& path) {
@@ -81,13 +86,26 @@ std::string Quoted(const fs::path& path) {
     return out;
 }
 
+// SQLite's messages and integrity reports may span lines; a log line may not.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
 std::string ErrorText(sqlite3* db, int rc) {
-    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return OneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
 }
 
 bool IsBusy(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Only these prove the bytes wrong; every other failure may pass.
+bool ProvesDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
@@ -112,6 +130,19 @@ int QueryText(sqlite3* db, const char* sql, std::string& out) {
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// The integrity check's findings, at most a few, on one line.
+int QueryCheck(sqlite3* db, std::string& out) {
+    int rc = SQLITE_OK;
+    SqliteStmt stmt = Prepare(db, "PRAGMA quick_check(5)", rc);
+    if (rc != SQLITE_OK) return rc;
+    out.clear();
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        if (!out.empty()) out += "; ";
+        out += OneLine(ColumnText(stmt.get(), 0));
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 int QueryInt(sqlite3* db, const char* sql, int64_t& out) {
     int rc = SQLITE_OK;
     SqliteStmt stmt = Prepare(db, sql, rc);
@@ -122,10 +153,19 @@ int QueryInt(sqlite3* db, const char* sql, int64_t& out) {
 }
 
 Inspection Failed(sqlite3* db, int rc) {
-    return {IsBusy(rc) ? State::Busy : State::Damaged, ErrorText(db, rc), {}};
+    Inspection out;
+    out.reason = ErrorText(db, rc);
+    if (ProvesDamage(rc)) {
+        out.state = State::Damaged;
+    } else {
+        out.state = State::Unavailable;
+        out.busy = IsBusy(rc);
+        if (out.busy) out.reason = "locked by another process: " + out.reason;
+    }
+    return out;
 }
 
-Inspection Damaged(std::string reason) { return {State::Damaged, std::move(reason), {}}; }
+Inspection Damaged(std::string reason) { return {State::Damaged, std::move(reason), {}, false}; }
 
 Inspection LoadRows(sqlite3* db) {
     int rc = SQLITE_OK;
@@ -155,40 +195,35 @@ Inspection LoadRows(sqlite3* db) {
     return found;
 }
 
-// Reads the file without changing it: a read-only connection never checkpoints,
-// truncates or rolls back, so a file that turns out not to be ours keeps its
-// bytes, and so does its log. Only the log's index (-shm), which holds no data
-// and which every reader may rebuild, can be rewritten.
-Inspection Inspect(const fs::path& file, int busy_timeout_ms) {
-    if (!Exists(file)) return {};
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    SqliteDb db(raw);
-    if (rc != SQLITE_OK) return Failed(db.get(), rc);
-    sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), busy_timeout_ms);
-
+// Our checks over an open connection, which changes nothing.
+Inspection InspectDb(sqlite3* db) {
     // The first statement reads the header: a file that is no database fails here.
     std::string check;
-    if ((rc = QueryText(db.get(), "PRAGMA quick_check", check)) != SQLITE_OK) {
-        return Failed(db.get(), rc);
-    }
+    int rc = QueryCheck(db, check);
+    if (rc != SQLITE_OK) return Failed(db, rc);
     if (check != "ok") return Damaged("integrity check: " + check);
 
     int64_t app_id = 0;
     int64_t version = 0;
     int64_t objects = 0;
-    if ((rc = QueryInt(db.get(), "PRAGMA application_id", app_id)) != SQLITE_OK ||
-        (rc = QueryInt(db.get(), "PRAGMA user_version", version)) != SQLITE_OK ||
-        (rc = QueryInt(db.get(), "SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK) {
-        return Failed(db.get(), rc);
+    if ((rc = QueryInt(db, "PRAGMA application_id", app_id)) != SQLITE_OK ||
+        (rc = QueryInt(db, "PRAGMA user_version", version)) != SQLITE_OK ||
+        (rc = QueryInt(db, "SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK) {
+        return Failed(db, rc);
     }
-    if (objects == 0 && app_id == 0 && version == 0) return {State::Empty, {}, {}};
+    if (objects == 0 && app_id == 0 && version == 0) return {State::Empty, {}, {}, false};
     if (app_id != SqlitePrefsStore::kApplicationId) {
         char text[64];
         std::snprintf(text, sizeof text, "application_id 0x%08llX is not ours",
                       static_cast<unsigned long long>(app_id) & 0xFFFFFFFFull);
         return Damaged(text);
+    }
+    if (version > SqlitePrefsStore::kSchemaVersion) {
+        return {State::Newer,
+                "layout version " + std::to_string(version) + ", this build reads " +
+                    std::to_string(SqlitePrefsStore::kSchemaVersion),
+                {},
+                false};
     }
     if (version != SqlitePrefsStore::kSchemaVersion) {
         return Damaged("layout version " + std::to_string(version) + ", expected " +
@@ -197,22 +232,121 @@ Inspection Inspect(const fs::path& file, int busy_timeout_ms) {
     std::string table_sql;
     constexpr const char* kTableSql =
         "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'";
-    if ((rc = QueryText(db.get(), kTableSql, table_sql)) != SQLITE_OK) {
-        return Failed(db.get(), rc);
-    }
+    if ((rc = QueryText(db, kTableSql, table_sql)) != SQLITE_OK) return Failed(db, rc);
     // Exactly our one table: no other tables, indexes, views or triggers.
     if (objects != 1 || table_sql != kCreateTable) return Damaged("unexpected table layout");
-    return LoadRows(db.get());
+    return LoadRows(db);
 }
 
-// A journal with content but no store beside it would be replayed into the fresh one.
-bool HasLeftoverJournal(const fs::path& file) {
-    for (std::string_view suffix : {std::string_view("-wal"), std::string_view("-journal")}) {
-        std::error_code ec;
-        const auto size = fs::file_size(WithSuffix(file, suffix), ec);
-        if (!ec && size > 0) return true;
+SqliteDb OpenConnection(const std::string& name, int flags, int busy_timeout_ms, int& rc) {
+    sqlite3* raw = nullptr;
+    rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+    SqliteDb db(raw);
+    if (db) {
+        sqlite3_extended_result_codes(db.get(), 1);
+        sqlite3_busy_timeout(db.get(), busy_timeout_ms);
     }
-    return false;
+    return db;
+}
+
+// "file:" URI of a path, for the immutable read.
+std::string FileUri(const fs::path& file) {
+    std::string out = "file:";
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// Big-endian 32-bit number at `offset` of the file's header.
+uint32_t HeaderWord(const std::string& header, size_t offset) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(header[offset + i]);
+    return v;
+}
+
+std::string ReadPrefix(const fs::path& file, size_t size) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes;
+}
+
+// Whether SQLite may write to the file to make it readable: it is ours, or it
+// has no schema yet (a store whose creation was cut short).
+bool MayRecover(const fs::path& file) {
+    const std::string header = ReadPrefix(file, 100);
+    if (header.size() < 100 || header.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) return false;
+    const uint32_t schema_cookie = HeaderWord(header, 40);
+    const uint32_t user_version = HeaderWord(header, 60);
+    const uint32_t app_id = HeaderWord(header, 68);
+    return app_id == static_cast<uint32_t>(SqlitePrefsStore::kApplicationId) ||
+           (app_id == 0 && user_version == 0 && schema_cookie == 0);
+}
+
+// Whether a sidecar beside an absent or zero-byte store may hold anything: a
+// log with a whole frame, a rollback journal of a database that had pages, or
+// bytes that are no log or journal at all. What a first open leaves when it is
+// cut short (a log header, a journal header with its magic still zero or of a
+// database of no pages) holds nothing.
+bool LogMayHoldData(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(WithSuffix(file, "-wal"), ec);
+    if (ec || size <= 32) return false;
+    const std::string header = ReadPrefix(WithSuffix(file, "-wal"), 32);
+    const uint32_t magic = HeaderWord(header, 0);
+    const uint32_t page_size = HeaderWord(header, 8);
+    const bool is_log = (magic == 0x377f0682 || magic == 0x377f0683) && page_size >= 512 && page_size <= 65536 &&
+                        (page_size & (page_size - 1)) == 0;
+    return !is_log || size >= 32 + 24 + static_cast<uintmax_t>(page_size);
+}
+
+bool JournalMayHoldData(const fs::path& file) {
+    static const std::string kMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    const std::string header = ReadPrefix(WithSuffix(file, "-journal"), 28);
+    if (header.empty()) return false;
+    if (header.size() >= 8 && header.compare(0, 8, std::string(8, '\0')) == 0) return false;  // not yet valid
+    if (header.size() < 28 || header.compare(0, 8, kMagic) != 0) return true;  // not a journal: keep it
+    return HeaderWord(header, 16) != 0;  // the database's size in pages when the transaction began
+}
+
+// Reads the file without changing it: a read-only connection never checkpoints,
+// truncates or rolls back, so a file that turns out not to be ours keeps its
+// bytes, and so does its log. Only the log's index (-shm), which holds no data
+// and which every reader may rebuild, can be rewritten.
+Inspection Inspect(const fs::path& file, int busy_timeout_ms) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) {
+        if (fs::is_symlink(fs::symlink_status(file, ec))) return {State::Unavailable, "a link to nothing", {}, false};
+        return {};
+    }
+    if (ec) return {State::Unavailable, OneLine(ec.message()), {}, false};
+    if (fs::is_directory(status)) return {State::Unavailable, "a directory stands in its place", {}, false};
+    if (!fs::is_regular_file(status)) return {State::Unavailable, "not a regular file", {}, false};
+    if (fs::file_size(file, ec) == 0 && !ec) return {State::Empty, {}, {}, false};
+
+    int rc = SQLITE_OK;
+    SqliteDb db = OpenConnection(file.string(), SQLITE_OPEN_READONLY, busy_timeout_ms, rc);
+    if (rc != SQLITE_OK) return Failed(db.get(), rc);
+    return InspectDb(db.get());
+}
+
+// The same checks without the log and the journal, for a file that cannot be
+// written to recover them (a read-only directory) and whose sidecars hold nothing.
+Inspection InspectImmutable(const fs::path& file, int busy_timeout_ms) {
+    int rc = SQLITE_OK;
+    SqliteDb db = OpenConnection(FileUri(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 busy_timeout_ms, rc);
+    if (rc != SQLITE_OK) return Failed(db.get(), rc);
+    return InspectDb(db.get());
 }
 
 std::string Timestamp() {
@@ -265,18 +399,15 @@ int Exec(sqlite3* db, const std::string& sql) {
 
 SqliteDb OpenReadWrite(const fs::path& file, bool create, const SqlitePrefsOptions& options,
                        std::string& error) {
-    sqlite3* raw = nullptr;
+    int rc = SQLITE_OK;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
-    SqliteDb db(raw);
+    SqliteDb db = OpenConnection(file.string(), flags, options.busy_timeout_ms, rc);
     if (rc != SQLITE_OK) {
         error = ErrorText(db.get(), rc);
         return nullptr;
     }
-    sqlite3_extended_result_codes(db.get(), 1);
     // The file may come from elsewhere: no writes to the schema by SQL.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_busy_timeout(db.get(), options.busy_timeout_ms);
 
     // WAL: a commit is one append to the log, no rewrite of the file.
     std::string mode;
@@ -311,61 +442,70 @@ std::string InitSchema(sqlite3* db) {
     return error;
 }
 
+constexpr const char* kNotSaved = "progress will not be saved this run";
+
 }  // namespace
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file,
                                                          const SqlitePrefsOptions& options) {
     Inspection found = Inspect(file, options.busy_timeout_ms);
-    if ((found.state == State::Missing || found.state == State::Empty) &&
-        HasLeftoverJournal(file)) {
-        found = Damaged("a journal was left behind without its store");
-    }
-    if (found.state == State::Busy) {
-        Debug::Log("Prefs: save store " + Quoted(file) + " is locked by another process (" +
-                   found.reason + ")");
-        return nullptr;
-    }
-    if (found.state == State::Damaged) {
-        std::string error;
-        const auto target = MoveAside(file, error);
-        if (!target) {
-            Debug::Log("Prefs: " + Quoted(file) + " is not a usable save store (" + found.reason +
-                       ") and could not be moved aside (" + error + ")");
-            return nullptr;
+    SqliteDb recovered;
+    if (found.state == State::Unavailable && !found.busy && Exists(file)) {
+        // Reading may need a write first (a journal to roll back, a log to
+        // recover, the log's index to create): SQLite does that on a writing
+        // connection, which we allow for our own files only. Where nothing can
+        // be written, a file whose sidecars hold nothing is read as it lies.
+        if (MayRecover(file)) {
+            std::string error;
+            recovered = OpenReadWrite(file, false, options, error);
+            if (recovered) {
+                found = InspectDb(recovered.get());
+            } else if (!LogMayHoldData(file) && !JournalMayHoldData(file)) {
+                Inspection as_it_lies = InspectImmutable(file, options.busy_timeout_ms);
+                if (as_it_lies.state != State::Unavailable) found = std::move(as_it_lies);
+            }
+        } else if (ReadPrefix(file, 16) == std::string("SQLite format 3\0", 16)) {
+            found = Damaged("a database of another program");
         }
-        Debug::Log("Prefs: " + Quoted(file) + " is not a usable save store (" + found.reason +
-                   "); moved it to " + Quoted(*target) + " and started a fresh store");
+    }
+    if (found.state == State::Missing || found.state == State::Empty) {
+        // SQLite reads no sidecar of an absent or zero-byte file and would replay an
+        // old log into the fresh store: one that holds data is kept aside. What a
+        // first open cut short leaves (a header-only log or journal) holds nothing.
+        std::error_code ec;
+        const bool bare = !Exists(file) || fs::file_size(file, ec) == 0;
+        if (bare && (LogMayHoldData(file) || JournalMayHoldData(file)))
+            found = Damaged("a journal with content was left without its store");
+    }
+    switch (found.state) {
+        case State::Unavailable:
+            Debug::Log("Prefs: " + std::string(kNotSaved) + ": " + Quoted(file) + " cannot be read (" +
+                       found.reason + "); the file is left as it is and progress is kept in memory until the game closes");
+            return nullptr;
+        case State::Newer:
+            Debug::Log("Prefs: " + Quoted(file) + " was written by a newer version of the game (" + found.reason +
+                       "); it is left untouched and " + kNotSaved + ", progress is kept in memory until the game closes");
+            return nullptr;
+        case State::Damaged: {
+            recovered.reset();
+            std::string error;
+            const auto target = MoveAside(file, error);
+            if (!target) {
+                Debug::Log("Prefs: " + Quoted(file) + " is not a usable save store (" + found.reason +
+                           ") and could not be moved aside (" + error + "); " + kNotSaved);
+                return nullptr;
+            }
+            Debug::Log("Prefs: " + Quoted(file) + " is not a usable save store (" + found.reason +
+                       "); moved it to " + Quoted(*target) + " and started a fresh store");
+            break;
+        }
+        case State::Missing:
+        case State::Empty:
+        case State::Valid: break;
     }
 
     const bool fresh = found.state != State::Valid;
-    std::string error;
-    SqliteDb db = OpenReadWrite(file, fresh, options, error);
-    if (db && fresh) {
-        error = InitSchema(db.get());
-        if (!error.empty()) db.reset();
-    }
-    SqliteStmt set_int;
-    SqliteStmt set_string;
-    if (db) {
-        int rc = SQLITE_OK;
-        set_int = Prepare(db.get(), kSetIntSql, rc, SQLITE_PREPARE_PERSISTENT);
-        if (rc == SQLITE_OK) {
-            set_string = Prepare(db.get(), kSetStringSql, rc, SQLITE_PREPARE_PERSISTENT);
-        }
-        if (rc != SQLITE_OK) {
-            error = ErrorText(db.get(), rc);
-            set_int.reset();
-            set_string.reset();
-            db.reset();
-        }
-    }
-    if (!db) {
-        Debug::Log("Prefs: cannot open save store " + Quoted(file) + " (" + error + ")");
-        return nullptr;
-    }
-
-    std::unique_ptr<SqlitePrefsStore> store(
-        new SqlitePrefsStore(file, std::move(db), std::move(set_int), std::move(set_string)));
+    std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(file, options));
     for (auto& row : found.rows) {
         if (auto* number = std::get_if<int32_t>(&row.value)) {
             store->cache_.SetInt(row.key, *number);
@@ -373,15 +513,43 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file,
             store->cache_.SetString(row.key, std::get<std::string>(row.value));
         }
     }
+    std::string error;
+    SqliteDb db = recovered ? std::move(recovered) : OpenReadWrite(file, fresh, options, error);
+    if (db && fresh) {
+        error = InitSchema(db.get());
+        if (!error.empty()) db.reset();
+    }
+    if (db && store->Connect(std::move(db), error)) return store;
+    if (fresh) {
+        Debug::Log("Prefs: " + std::string(kNotSaved) + ": cannot create the save store " + Quoted(file) + " (" +
+                   error + "); progress is kept in memory until the game closes");
+        return nullptr;
+    }
+    // Read but not writable: play on with what was read and try to write again later.
+    store->saving_ = false;
+    store->last_attempt_ = std::chrono::steady_clock::now();
+    Debug::Log("Prefs: " + std::string(kNotSaved) + " for now: " + Quoted(file) + " cannot be written (" + error +
+               "); the saved progress was read, the file is left as it is and saving will be tried again");
     return store;
 }
 
-SqlitePrefsStore::SqlitePrefsStore(fs::path file, SqliteDb db, SqliteStmt set_int,
-                                   SqliteStmt set_string)
-    : file_(std::move(file)),
-      db_(std::move(db)),
-      set_int_(std::move(set_int)),
-      set_string_(std::move(set_string)) {}
+SqlitePrefsStore::SqlitePrefsStore(fs::path file, const SqlitePrefsOptions& options)
+    : file_(std::move(file)), options_(options) {}
+
+bool SqlitePrefsStore::Connect(SqliteDb db, std::string& error) {
+    int rc = SQLITE_OK;
+    SqliteStmt set_int = Prepare(db.get(), kSetIntSql, rc, SQLITE_PREPARE_PERSISTENT);
+    SqliteStmt set_string;
+    if (rc == SQLITE_OK) set_string = Prepare(db.get(), kSetStringSql, rc, SQLITE_PREPARE_PERSISTENT);
+    if (rc != SQLITE_OK) {
+        error = ErrorText(db.get(), rc);
+        return false;
+    }
+    db_ = std::move(db);
+    set_int_ = std::move(set_int);
+    set_string_ = std::move(set_string);
+    return true;
+}
 
 SqlitePrefsStore::~SqlitePrefsStore() {
     if (&PrefsStore::Current() == this) PrefsStore::Install(nullptr);
@@ -399,36 +567,85 @@ std::vector<PrefsStore::Entry> SqlitePrefsStore::Entries() const { return cache_
 
 void SqlitePrefsStore::SetInt(const std::string& key, int32_t value) {
     cache_.SetInt(key, value);
-    Commit(set_int_.get(), key, sqlite3_bind_int(set_int_.get(), 2, value));
+    Set(key, value);
 }
 
 void SqlitePrefsStore::SetString(const std::string& key, const std::string& value) {
     cache_.SetString(key, value);
-    // Bound by pointer: the statement runs and drops its bindings before we return.
-    Commit(set_string_.get(), key,
-           sqlite3_bind_text64(set_string_.get(), 2, value.data(), value.size(), SQLITE_STATIC,
-                               SQLITE_UTF8));
+    Set(key, value);
 }
 
-// Autocommit: the one statement is its own transaction. `rc` is the result of
-// binding the value.
-void SqlitePrefsStore::Commit(sqlite3_stmt* stmt, const std::string& key, int rc) {
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    }
+void SqlitePrefsStore::Set(const std::string& key, Value value) {
+    pending_[key] = std::move(value);
+    Flush();
+}
+
+// Writes every value not yet in the file, each in its own transaction, the
+// oldest failures first. The first failure of a stretch is logged once.
+void SqlitePrefsStore::Flush() {
     std::string error;
+    if (!db_) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!may_retry_ || now - last_attempt_ < std::chrono::milliseconds(options_.retry_interval_ms)) return;
+        last_attempt_ = now;
+        if (!Reconnect(error)) return;
+    }
+    std::string failed_key;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (!Write(it->first, it->second, error)) {
+            failed_key = it->first;
+            break;
+        }
+        it = pending_.erase(it);
+    }
+    if (failed_key.empty()) {
+        if (!saving_) Debug::Log("Prefs: saving to " + Quoted(file_) + " works again");
+        saving_ = true;
+        return;
+    }
+    if (saving_) {
+        Debug::Log("Prefs: could not save \"" + failed_key + "\" to " + Quoted(file_) + " (" + error + "); " +
+                   kNotSaved + " unless writing works again; the values hold until the game closes");
+    }
+    saving_ = false;
+}
+
+// A connection again, after the store was opened read-only; only to the same
+// file of ours, never to one that was replaced meanwhile.
+bool SqlitePrefsStore::Reconnect(std::string& error) {
+    SqliteDb db = OpenReadWrite(file_, false, options_, error);
+    if (!db) return false;
+    Inspection found = InspectDb(db.get());
+    if (found.state != State::Valid) {
+        may_retry_ = false;
+        return false;
+    }
+    return Connect(std::move(db), error);
+}
+
+// Autocommit: the one statement is its own transaction.
+bool SqlitePrefsStore::Write(const std::string& key, const Value& value, std::string& error) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = SQLITE_OK;
+    if (const auto* number = std::get_if<int32_t>(&value)) {
+        stmt = set_int_.get();
+        rc = sqlite3_bind_int(stmt, 2, *number);
+    } else {
+        const std::string& text = std::get<std::string>(value);
+        stmt = set_string_.get();
+        // Bound by pointer: the statement runs and drops its bindings before we return.
+        rc = sqlite3_bind_text64(stmt, 2, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(stmt);
-        if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_.get());
+        if (rc != SQLITE_DONE) error = ErrorText(db_.get(), rc);
     } else {
         error = sqlite3_errstr(rc);
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (!error.empty()) {
-        Debug::Log("Prefs: could not save \"" + key + "\" to " + Quoted(file_) + " (" + error +
-                   "); the value holds until the game closes");
-    }
+    return rc == SQLITE_DONE;
 }
 
 }  // namespace ym

@@ -1,9 +1,12 @@
 #pragma once
 // The save store on disk: one SQLite file. Reads are served from a cache loaded
 // at open; every write goes through to the file at once, in its own transaction.
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/prefs/memory_prefs_store.h"
@@ -33,6 +36,8 @@ struct SqlitePrefsOptions {
     PrefsSync sync = PrefsSync::Normal;
     // How long a write waits for another process holding the file's write lock.
     int busy_timeout_ms = 200;
+    // While saving does not work, the least time between two attempts to write again.
+    int retry_interval_ms = 2000;
 };
 
 class SqlitePrefsStore final : public PrefsStore {
@@ -41,11 +46,17 @@ public:
     static constexpr int32_t kApplicationId = 0x594D5052;
     static constexpr int32_t kSchemaVersion = 1;
 
-    // Opens the store at `file`, creating it when missing. A file that is not one
-    // of our stores (not a database, another program's database, another layout,
-    // failing the integrity check) is renamed with its sidecars to
-    // "<file>.damaged-YYYYMMDD-HHMMSS", logged, and a fresh store takes its place.
-    // Returns null, after logging why, when no store can be opened at `file`.
+    // Opens the store at `file`, creating it when missing.
+    //
+    // Only a file proven damaged (not a database, malformed, failing the
+    // integrity check, another program's database or not our layout) is
+    // renamed with its sidecars to "<file>.damaged-YYYYMMDD-HHMMSS", logged,
+    // and replaced by a fresh store. A file that merely cannot be used now (an
+    // I/O error, a full disk, permissions, a read-only directory, a lock) stays
+    // where it is: what can be read is loaded, one line says that progress will
+    // not be saved and why, and writing is tried again later when the file was
+    // read. A layout newer than ours is left untouched. Returns null, after
+    // logging why, when nothing could be read and nothing can be written.
     static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& file,
                                                   const SqlitePrefsOptions& options = {});
 
@@ -56,24 +67,39 @@ public:
 
     bool HasKey(const std::string& key) const override;
     int32_t GetInt(const std::string& key) const override;
-    // A failed write is logged; the value still holds for the rest of the run.
+    // A value that cannot be written holds for the rest of the run and is
+    // written with the next save that works; the first failure is logged.
     void SetInt(const std::string& key, int32_t value) override;
     std::string GetString(const std::string& key) const override;
     void SetString(const std::string& key, const std::string& value) override;
     std::vector<Entry> Entries() const override;
 
     const std::filesystem::path& file() const { return file_; }
+    // Whether the last write reached the file (true until a write fails).
+    bool saving() const { return saving_; }
+    // Values not written to the file yet.
+    size_t pending() const { return pending_.size(); }
 
 private:
-    SqlitePrefsStore(std::filesystem::path file, detail::SqliteDb db, detail::SqliteStmt set_int,
-                     detail::SqliteStmt set_string);
-    void Commit(sqlite3_stmt* stmt, const std::string& key, int rc);
+    using Value = std::variant<int32_t, std::string>;
+
+    SqlitePrefsStore(std::filesystem::path file, const SqlitePrefsOptions& options);
+    bool Connect(detail::SqliteDb db, std::string& error);
+    void Set(const std::string& key, Value value);
+    void Flush();
+    bool Write(const std::string& key, const Value& value, std::string& error);
+    bool Reconnect(std::string& error);
 
     std::filesystem::path file_;
-    detail::SqliteDb db_;  // declared before the statements: they finalize first
+    SqlitePrefsOptions options_;
+    detail::SqliteDb db_;  // declared before the statements: they finalize first; null while not writable
     detail::SqliteStmt set_int_;
     detail::SqliteStmt set_string_;
     MemoryPrefsStore cache_;
+    std::map<std::string, Value> pending_;
+    bool saving_ = true;
+    bool may_retry_ = true;
+    std::chrono::steady_clock::time_point last_attempt_{};
 };
 
 }  // namespace ym

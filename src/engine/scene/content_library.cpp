@@ -1,17 +1,14 @@
 #include "engine/scene/content_library.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/scene/content_path.h"
+#include "engine/scene/json_reader.h"
+#include "engine/scene/regular_file.h"
 #include "engine/scene/scene_format.h"
 #include "engine/scene/scene_loader.h"
 
 namespace ym {
 
 namespace {
-
-constexpr size_t kMaxFileBytes = 256u << 20;
 
 bool IsSceneNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
@@ -23,12 +20,6 @@ bool IsValidSceneName(const std::string& name) {
     for (char c : name)
         if (!IsSceneNameChar(c)) return false;
     return true;
-}
-
-// "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> "parse error at line 3, ..."
-std::string ParseErrorText(const std::string& what) {
-    size_t close = what.find("] ");
-    return close == std::string::npos ? what : what.substr(close + 2);
 }
 
 }  // namespace
@@ -43,32 +34,16 @@ bool ContentLibrary::ReadDocument(const std::string& relative, nlohmann::json& d
         diag.AddAt("", reason);
         return false;
     }
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
-        diag.AddAt("", "cannot open the file");
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    auto size = static_cast<size_t>(in.tellg());
-    if (size > kMaxFileBytes) {
-        diag.AddAt("", "the file is too large");
-        return false;
-    }
-    in.seekg(0);
-    std::string text(size, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        diag.AddAt("", "malformed JSON: " + ParseErrorText(e.what()));
-        return false;
-    }
-    return true;
+    return ReadJsonFile(full, kMaxContentFileBytes, doc, diag);
 }
 
 bool ContentLibrary::LoadBuildList(Diagnostics& diag, const std::string& relative) {
     nlohmann::json doc;
     if (!ReadDocument(relative, doc, diag)) return false;
+    return SetBuildList(doc, diag);
+}
+
+bool ContentLibrary::SetBuildList(const nlohmann::json& doc, Diagnostics& diag) {
     JsonPath root;
     if (!doc.is_object()) {
         diag.Add(root, "the build list must be an object with \"scenes\"");

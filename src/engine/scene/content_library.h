@@ -40,6 +40,8 @@ public:
 
     // Reads the build list (relative to the folder). Problems go to `diag`.
     bool LoadBuildList(Diagnostics& diag, const std::string& relative = "build.json");
+    // The same from a parsed document.
+    bool SetBuildList(const nlohmann::json& doc, Diagnostics& diag);
 
     const std::string& dir() const { return dir_; }
     bool has_build_list() const { return has_build_list_; }

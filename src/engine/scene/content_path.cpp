@@ -49,9 +49,22 @@ bool ResolveContentFile(const std::string& content_dir, const std::string& relat
         reason = "content folder '" + content_dir + "' not found";
         return false;
     }
+    if (!fs::is_directory(root, ec)) {
+        reason = "content folder '" + content_dir + "' is a file, not a folder";
+        return false;
+    }
     fs::path candidate = root / relative;
-    if (!fs::is_regular_file(candidate, ec)) {
+    const fs::file_status status = fs::status(candidate, ec);
+    if (status.type() == fs::file_type::not_found) {
         reason = "file '" + relative + "' not found in the content folder";
+        return false;
+    }
+    if (ec) {
+        reason = "file '" + relative + "' cannot be read (" + ec.message() + ")";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        reason = "'" + relative + "' " + (fs::is_directory(status) ? "is a folder" : "is not a regular file");
         return false;
     }
     fs::path real = fs::canonical(candidate, ec);

@@ -34,6 +34,9 @@ bool GetInteger(const json& j, int64_t& out) {
     return false;
 }
 
+// For ids and indexes: the refused number itself, else the kind of value.
+std::string Refused(const json& j) { return j.is_number() ? j.dump() : JsonKindName(j); }
+
 }  // namespace
 
 std::string JsonKindName(const json& j) {
@@ -117,7 +120,7 @@ GameObject* SceneLoader::BuildObject(const json& j, const JsonPath& path, Scene*
     if (id) {
         int64_t v = 0;
         if (!GetInteger(*id, v) || v < 0) {
-            Fail(JsonPath(path, "id"), "expected a non-negative integer id, got " + JsonKindName(*id));
+            Fail(JsonPath(path, "id"), "expected an id (an integer, 0 or more), got " + Refused(*id));
         } else if (!ids_.emplace(v, o).second) {
             Fail(JsonPath(path, "id"), "id " + std::to_string(v) + " is used by another object of this file");
         }
@@ -424,7 +427,7 @@ void SceneLoader::ReadReference(const FieldType& type, void* value, const json& 
         JsonPath p(path, key);
         if (key == "object") {
             if (!GetInteger(v, fix.id) || fix.id < 0) {
-                Fail(p, "expected an object id, got " + JsonKindName(v));
+                Fail(p, "expected an object id (an integer, 0 or more), got " + Refused(v));
                 return;
             }
             have_id = true;
@@ -437,7 +440,7 @@ void SceneLoader::ReadReference(const FieldType& type, void* value, const json& 
         } else if (to_component && key == "index") {
             int64_t i = 0;
             if (!GetInteger(v, i) || i < 0) {
-                Fail(p, "expected a non-negative index, got " + JsonKindName(v));
+                Fail(p, "expected an index (an integer, 0 or more), got " + Refused(v));
                 return;
             }
             fix.index = static_cast<size_t>(i);

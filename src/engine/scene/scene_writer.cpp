@@ -44,6 +44,12 @@ json Floats(const float* v, int n) {
     return out;
 }
 
+json StructJson(const TypeInfo& type, const void* owner, const ReferenceWriter& refer) {
+    json out = json::object();
+    for (auto& f : type.fields) out[f->name] = FieldValueJson(*f->type, f->Get(owner), refer);
+    return out;
+}
+
 class Writer {
 public:
     SaveResult Save(const std::vector<GameObject*>& roots) {
@@ -92,7 +98,9 @@ private:
             json cj = json::object();
             cj["type"] = info->name;
             if (!c->enabled()) cj["enabled"] = false;
-            json fields = Fields(*info, c.get());
+            json fields = StructJson(*info, c.get(), [this](GameObject* object, Component* component) {
+                return component ? ComponentRef(component) : ObjectRef(object);
+            });
             if (!fields.empty()) cj["fields"] = std::move(fields);
             comps.push_back(std::move(cj));
         }
@@ -105,46 +113,10 @@ private:
         return j;
     }
 
-    json Fields(const TypeInfo& type, const void* owner) {
-        json out = json::object();
-        for (auto& f : type.fields) out[f->name] = Value(*f->type, f->Get(owner));
-        return out;
-    }
-
     json Value(const FieldType& type, const void* v) {
-        switch (type.kind) {
-            case FieldKind::Bool: return *static_cast<const bool*>(v);
-            case FieldKind::Int: return *static_cast<const int32_t*>(v);
-            case FieldKind::Float: return FloatValue(*static_cast<const float*>(v));
-            case FieldKind::String: return *static_cast<const std::string*>(v);
-            case FieldKind::Vec2: return Floats(&static_cast<const Vec2*>(v)->x, 2);
-            case FieldKind::Vec3: return Floats(&static_cast<const Vec3*>(v)->x, 3);
-            case FieldKind::Vec4: return Floats(&static_cast<const Vec4*>(v)->x, 4);
-            case FieldKind::Quat: return EulerValue(*static_cast<const Quat*>(v));
-            case FieldKind::Color: {
-                float c[4];
-                type.get_color(v, c);
-                return Floats(c, 4);
-            }
-            case FieldKind::Enum: return type.get_int(v);
-            case FieldKind::ObjectRef: return ObjectRef(static_cast<const Ref<GameObject>*>(v)->get());
-            case FieldKind::ComponentRef: return ComponentRef(type.get_ref(v));
-            case FieldKind::Asset: return *type.asset(const_cast<void*>(v)).path;
-            case FieldKind::Prefab: return static_cast<const Prefab*>(v)->path();
-            case FieldKind::SceneName: return static_cast<const SceneName*>(v)->name;
-            case FieldKind::Array: {
-                json out = json::array();
-                void* mv = const_cast<void*>(v);
-                size_t n = type.size(v);
-                for (size_t i = 0; i < n; ++i) out.push_back(Value(*type.element, type.at(mv, i)));
-                return out;
-            }
-            case FieldKind::Struct: {
-                const TypeInfo* info = FindStructType(type.struct_type);
-                return info ? Fields(*info, v) : json::object();
-            }
-        }
-        return nullptr;
+        return FieldValueJson(type, v, [this](GameObject* object, Component* component) {
+            return component ? ComponentRef(component) : ObjectRef(object);
+        });
     }
 
     json ObjectRef(GameObject* target) {
@@ -188,6 +160,52 @@ private:
 };
 
 }  // namespace
+
+json Vec3Json(const Vec3& v) { return Floats(&v.x, 3); }
+
+json EulerJson(const Quat& q) { return EulerValue(q); }
+
+json FieldValueJson(const FieldType& type, const void* v, const ReferenceWriter& refer) {
+    switch (type.kind) {
+        case FieldKind::Bool: return *static_cast<const bool*>(v);
+        case FieldKind::Int: return *static_cast<const int32_t*>(v);
+        case FieldKind::Float: return FloatValue(*static_cast<const float*>(v));
+        case FieldKind::String: return *static_cast<const std::string*>(v);
+        case FieldKind::Vec2: return Floats(&static_cast<const Vec2*>(v)->x, 2);
+        case FieldKind::Vec3: return Floats(&static_cast<const Vec3*>(v)->x, 3);
+        case FieldKind::Vec4: return Floats(&static_cast<const Vec4*>(v)->x, 4);
+        case FieldKind::Quat: return EulerValue(*static_cast<const Quat*>(v));
+        case FieldKind::Color: {
+            float c[4];
+            type.get_color(v, c);
+            return Floats(c, 4);
+        }
+        case FieldKind::Enum: return type.get_int(v);
+        case FieldKind::ObjectRef: {
+            GameObject* target = static_cast<const Ref<GameObject>*>(v)->get();
+            return target ? refer(target, nullptr) : json(nullptr);
+        }
+        case FieldKind::ComponentRef: {
+            auto* c = static_cast<Component*>(type.get_ref(v));
+            return c ? refer(&c->gameObject(), c) : json(nullptr);
+        }
+        case FieldKind::Asset: return *type.asset(const_cast<void*>(v)).path;
+        case FieldKind::Prefab: return static_cast<const Prefab*>(v)->path();
+        case FieldKind::SceneName: return static_cast<const SceneName*>(v)->name;
+        case FieldKind::Array: {
+            json out = json::array();
+            void* mv = const_cast<void*>(v);
+            size_t n = type.size(v);
+            for (size_t i = 0; i < n; ++i) out.push_back(FieldValueJson(*type.element, type.at(mv, i), refer));
+            return out;
+        }
+        case FieldKind::Struct: {
+            const TypeInfo* info = FindStructType(type.struct_type);
+            return info ? StructJson(*info, v, refer) : json::object();
+        }
+    }
+    return nullptr;
+}
 
 SaveResult SaveObjects(const std::vector<GameObject*>& roots) { return Writer().Save(roots); }
 

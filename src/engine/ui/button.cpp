@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/core/fault.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
 
@@ -7,8 +8,10 @@ namespace ym {
 
 namespace {
 
-// Runs on copies: a handler may destroy the button and free its lists.
-void RunClick(const std::vector<PersistentCall>& calls, const std::vector<std::function<void()>>& listeners) {
+// Runs on copies: a handler may destroy the button and free its lists. A
+// handler that throws is logged under its target; the other handlers still run.
+void RunClick(const Ref<Button>& button, const std::vector<PersistentCall>& calls,
+              const std::vector<std::function<void()>>& listeners) {
     for (const PersistentCall& call : calls) {
         Component* target = call.target.get();
         if (!target || !call.bound) continue;
@@ -16,9 +19,15 @@ void RunClick(const std::vector<PersistentCall>& calls, const std::vector<std::f
         arg.int_value = call.int_argument;
         arg.float_value = call.float_argument;
         arg.string_value = call.string_argument;
-        call.bound(*target, arg);
+        const std::string callback = "button handler " + call.method;
+        Guarded(target, callback.c_str(), [&] { call.bound(*target, arg); });
     }
-    for (const auto& listener : listeners) listener();
+    for (const auto& listener : listeners) {
+        if (Button* b = button.get())
+            Guarded(b, "a click listener", listener);
+        else
+            GuardedHook("a destroyed button", "a click listener", listener);
+    }
 }
 
 }  // namespace
@@ -122,7 +131,7 @@ void Button::InvokeClick() {
     std::vector<std::function<void()>> listeners;
     listeners.reserve(listeners_.size());
     for (const auto& l : listeners_) listeners.push_back(l.second);
-    RunClick(calls, listeners);
+    RunClick(Ref<Button>(this), calls, listeners);
 }
 
 }  // namespace ym

@@ -4,27 +4,13 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/core/fault.h"
 #include "engine/ui/ui_layout.h"
 #include "platform/debug.h"
 
 namespace ym {
 
 namespace {
-
-struct Entry {
-    const World* world;
-    std::unique_ptr<UiSystem> system;
-};
-
-// One system per world that has canvases. Worlds are few; a list is enough.
-std::vector<Entry>& Systems() {
-    static std::vector<Entry> systems;
-    return systems;
-}
-
-void Erase(const World& world) {
-    std::erase_if(Systems(), [&](const Entry& e) { return e.world == &world; });
-}
 
 // Where an object sits in the draw order of loaded scenes: scene, then
 // sibling indices from the root down.
@@ -46,13 +32,6 @@ std::vector<int> HierarchyKey(const World& world, const GameObject& object) {
     return key;
 }
 
-std::string PathOf(const GameObject& object) {
-    std::string path = object.name();
-    for (const Transform* t = object.transform().parent(); t; t = t->parent())
-        path = t->gameObject().name() + "/" + path;
-    return path;
-}
-
 std::string PointText(const Vec2& p) {
     std::ostringstream s;
     s << "(" << p.x << ", " << p.y << ")";
@@ -67,35 +46,26 @@ ClickResult Fail(std::string message) {
 }  // namespace
 
 UiSystem* UiSystem::Of(const World& world) {
-    for (auto& e : Systems())
-        if (e.world == &world) return e.system.get();
-    return nullptr;
+    UiSystem* system = world.FindSystem<UiSystem>();
+    return system && system->canvas_count_ > 0 ? system : nullptr;
 }
 
+// The system is the world's for its whole life; it takes part in the frame
+// only while the world has canvases.
 void UiSystem::Acquire(World& world, Canvas& canvas) {
-    UiSystem* system = Of(world);
-    if (!system) {
-        Systems().push_back({&world, std::make_unique<UiSystem>(world)});
-        system = Systems().back().system.get();
-    }
-    world.AddSystem(system);
-    system->release_after_dispatch_ = false;
-    ++system->canvas_count_;
-    system->canvases_.emplace_back(&canvas);
+    UiSystem& system = world.GetSystem<UiSystem>();
+    if (system.canvas_count_++ == 0) world.AddSystem(&system);
+    system.canvases_.emplace_back(&canvas);
 }
 
 void UiSystem::Release(World& world) {
-    UiSystem* system = Of(world);
-    if (!system) return;
+    UiSystem* system = world.FindSystem<UiSystem>();
+    if (!system || system->canvas_count_ == 0) return;
     std::erase_if(system->canvases_, [](const Ref<Canvas>& c) { return !c; });
     if (--system->canvas_count_ > 0) return;
     world.RemoveSystem(system);
-    // A handler that unloads every canvas runs inside the dispatch; the
-    // system goes once the dispatch is over.
-    if (system->dispatching_)
-        system->release_after_dispatch_ = true;
-    else
-        Erase(world);
+    system->pressed_.Reset();
+    system->pointer_down_ = false;
 }
 
 void UiSystem::OnFrameBegin(World& world) {
@@ -103,7 +73,6 @@ void UiSystem::OnFrameBegin(World& world) {
     const bool down = in.mouse_down(0);
     const bool up = in.mouse_up(0);
     const Vec2 p = in.mouse_position();
-    dispatching_ = true;
     if (down && up && pointer_down_) {
         // Released, then pressed again within the frame.
         HandleRelease(p);
@@ -112,8 +81,6 @@ void UiSystem::OnFrameBegin(World& world) {
         if (down) HandlePress(p);
         if (up) HandleRelease(p);
     }
-    dispatching_ = false;
-    if (release_after_dispatch_) Erase(world);  // frees this: touch nothing after
 }
 
 void UiSystem::HandlePress(const Vec2& p) {
@@ -177,6 +144,7 @@ Button* UiSystem::ButtonAt(const Vec2& p) const {
 }
 
 ClickResult UiSystem::ClickPath(World& world, const std::string& path) {
+    World::CurrentScope scope(world);
     const std::string what = "ClickPath '" + path + "': ";
     std::vector<std::string> names;
     std::string part;
@@ -206,6 +174,7 @@ ClickResult UiSystem::ClickPath(World& world, const std::string& path) {
 }
 
 ClickResult UiSystem::ClickAt(World& world, const Vec2& p) {
+    World::CurrentScope scope(world);
     const std::string what = "ClickAt " + PointText(p) + ": ";
     UiSystem* system = Of(world);
     if (!system) return Fail(what + "there is no canvas");

@@ -1,7 +1,8 @@
 #pragma once
 // Pointer input for the UI: hit-testing and click dispatch at the start of
-// every frame, whatever the time scale. A world gets its UI system when its
-// first canvas wakes; it goes when the last canvas is gone.
+// every frame, whatever the time scale. A world's UI system is made with its
+// first canvas (World::GetSystem) and lives as long as the world; it takes part
+// in the frame while the world has canvases.
 //
 // The pointer is mouse button 0; the app feeds touches as that button.
 #include <string>
@@ -67,8 +68,6 @@ private:
     int canvas_count_ = 0;
     Ref<Button> pressed_;                // the button under the pointer when it went down
     bool pointer_down_ = false;
-    bool dispatching_ = false;
-    bool release_after_dispatch_ = false;
 };
 
 }  // namespace ym

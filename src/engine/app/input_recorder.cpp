@@ -1,0 +1,133 @@
+#include "engine/app/input_recorder.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "engine/core/scene.h"
+#include "foundation/saved_keys.h"
+#include "platform/prefs_store.h"
+
+namespace ym::app {
+
+namespace {
+
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));  // a float read back exactly
+    return text;
+}
+
+std::string Point(const Vec2& p) { return Number(p.x) + " " + Number(p.y); }
+
+}  // namespace
+
+std::string ExactSeconds(double seconds) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", seconds);
+    return text;
+}
+
+bool InputRecorder::IsLevelScene(const std::string& name) {
+    if (name.size() <= 5 || name.compare(0, 5, "Level") != 0) return false;
+    for (size_t i = 5; i < name.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+InputRecorder::InputRecorder(World& world) : world_(world) {
+    before_ = before_last_ = world.unscaled_time();
+    InputState& in = world.input();
+    mouse_ = in.mouse_position();
+    tilt_ = in.acceleration();
+    world.AddSystem(this);
+}
+
+InputRecorder::~InputRecorder() { world_.RemoveSystem(this); }
+
+void InputRecorder::NoteClick(const std::string& path) { Add(world_.unscaled_time(), "click " + path); }
+
+void InputRecorder::Track(Switch& s, bool held, bool went_down, bool went_up, double at, double before,
+                          const std::string& down, const std::string& up) {
+    // What the last frame's events left is only seen now: a press and release
+    // in one window reads as held, whichever came last.
+    if (held && !s.held && !went_down) {
+        Add(before, down);
+        s.held = true;
+    } else if (!held && s.held && !went_up) {
+        Add(before, up);
+        s.held = false;
+    }
+    if (went_down && went_up) {
+        // Taken to end as it began; the next frame corrects it when not.
+        Add(at, s.held ? up : down);
+        Add(at, s.held ? down : up);
+    } else if (went_down) {
+        Add(at, down);
+        s.held = true;
+    } else if (went_up) {
+        Add(at, up);
+        s.held = false;
+    }
+}
+
+void InputRecorder::OnFrameBegin(World& world) {
+    const double at = before_;
+    const double before = before_last_;
+    before_last_ = before_;
+    before_ = world.unscaled_time();
+    const InputState& in = world.input();
+
+    const Vec3 tilt = in.acceleration();
+    if (tilt != tilt_) {
+        Add(at, "tilt " + Number(tilt.x) + " " + Number(tilt.y) + " " + Number(tilt.z));
+        tilt_ = tilt;
+    }
+    const Vec2 mouse = in.mouse_position();
+    if (mouse != mouse_) {
+        Add(at, "pointer " + Point(mouse) + " move");
+        mouse_ = mouse;
+    }
+    // Most frames change nothing: the texts are made only for what did.
+    auto changed = [](const Switch& s, bool held, bool went_down, bool went_up) {
+        return went_down || went_up || held != s.held;
+    };
+    if (changed(button_, in.mouse(0), in.mouse_down(0), in.mouse_up(0))) {
+        const std::string where = "pointer " + Point(mouse);
+        Track(button_, in.mouse(0), in.mouse_down(0), in.mouse_up(0), at, before, where + " down", where + " up");
+    }
+    for (int k = 1; k < static_cast<int>(Key::Count); ++k) {
+        const Key key = static_cast<Key>(k);
+        Switch& s = keys_[static_cast<size_t>(k)];
+        if (!changed(s, in.key(key), in.key_down(key), in.key_up(key))) continue;
+        const std::string name = Input::KeyName(key);
+        Track(s, in.key(key), in.key_down(key), in.key_up(key), at, before, "press " + name, "release " + name);
+    }
+}
+
+void InputRecorder::OnSceneLoaded(World& world, Scene& scene) {
+    if (&scene != world.active_scene()) return;  // an added scene: the level goes on
+    EndLevel();
+    if (!IsLevelScene(scene.name())) return;
+    level_ = scene.name();
+    level_vehicle_ = PrefsStore::Current().GetInt(keys::CarIndex);
+    level_from_ = events_.size();
+    level_time_ = world.unscaled_time();
+}
+
+void InputRecorder::EndLevel() {
+    if (level_.empty()) return;
+    std::string text = "# scene: " + level_ + "\n# CarIndex: " + std::to_string(level_vehicle_) + "\n";
+    for (size_t i = level_from_; i < events_.size(); ++i)
+        text += "real " + ExactSeconds(std::max(events_[i].at - level_time_, 0.0)) + " " + events_[i].action + "\n";
+    const std::string level = level_;
+    level_.clear();
+    if (on_level_end) on_level_end(level, text);
+}
+
+std::string InputRecorder::ScriptText(const std::string& header) const {
+    std::string text = header;
+    for (const Event& e : events_) text += "real " + ExactSeconds(e.at) + " " + e.action + "\n";
+    return text;
+}
+
+}  // namespace ym::app

@@ -1,0 +1,207 @@
+#include "engine/app/level_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/app/input_script.h"
+#include "engine/app/watch_list.h"
+#include "engine/prefs/data_dir.h"
+#include "engine/prefs/memory_prefs_store.h"
+#include "engine/scene/content_library.h"
+#include "engine/ui/ui_system.h"
+#include "foundation/saved_keys.h"
+#include "platform/debug.h"
+#include "platform/drive.h"
+#include "platform/game_object.h"
+#include "platform/prefs_store.h"
+
+namespace ym::app {
+
+namespace {
+
+constexpr double kMaxSeconds = 900.0;
+
+std::string LevelScene(int level) { return "Level" + std::to_string(level); }
+
+// The level numbers of the build list, in order.
+std::vector<int> LevelsOf(const std::vector<BuildEntry>& build) {
+    std::vector<int> levels;
+    for (const BuildEntry& e : build)
+        if (InputRecorder::IsLevelScene(e.name)) levels.push_back(std::stoi(e.name.substr(5)));
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+bool WriteText(const std::filesystem::path& file, const std::string& text, std::string& error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+        error = file.string() + ": cannot write";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+LevelRun::LevelRun(int level, const Options& options)
+    : level_(level),
+      vehicle_(options.vehicle),
+      autopilot_(options.autopilot),
+      dump_pose_(options.dump_pose),
+      watch_(LevelScene(level)),
+      driver_([this](const std::string& path) {
+          if (!world_) return false;
+          ClickResult r = UiSystem::ClickPath(*world_, path);
+          if (!r.ok) {
+              Debug::Log("autopilot: " + r.error);
+              return false;
+          }
+          if (recorder_) recorder_->NoteClick(path);
+          return true;
+      }) {}
+
+bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first_scene, std::string& error) {
+    world_ = &world;
+    recorder_ = &recorder;
+    first_scene = LevelScene(level_);
+    if (world.BuildIndexOf(first_scene) < 0) {
+        error = "no scene '" + first_scene + "' in the build list";
+        return false;
+    }
+    // What choosing the level on the level selection leaves behind.
+    PrefsStore& prefs = PrefsStore::Current();
+    if (vehicle_) prefs.SetInt(keys::CarIndex, *vehicle_);
+    prefs.SetInt(keys::CurrentLevel, level_);
+    if (prefs.GetInt(keys::TotalUnlockLevels) < level_) prefs.SetInt(keys::TotalUnlockLevels, level_);
+    return true;
+}
+
+int LevelRun::Loop(const Options& options, World& world, ScriptPlayer& player, WatchList& watches) {
+    long max_frames;
+    if (options.frames)
+        max_frames = *options.frames;
+    else
+        max_frames = std::lround(options.seconds.value_or(kMaxSeconds) / options.frame_time);
+    for (long f = 0; f < max_frames && !watch_.ended(); ++f) {
+        player.BeforeFrame(world);
+        if (autopilot_) {
+            driver_.BeforeFrame(world);
+            if (!driver_.problem().empty()) watch_.Fail("autopilot: " + driver_.problem());
+        }
+        if (player.quit_requested() || world.app().quit_requested) break;
+        world.Frame(options.frame_time);
+        watch_.AfterFrame(world);
+        if (!watches.empty()) watches.Sample(world);
+        // The level scene goes with its end; keep the vehicle's last pose before that.
+        if (dump_pose_)
+            if (DriveController* vehicle = Drive::PlayerVehicle())
+                pose_ = PoseText(vehicle->transform().position(), vehicle->transform().rotation());
+    }
+    simulated_ = world.unscaled_time();
+    if (!watch_.ended()) watch_.Fail("no end after " + std::to_string(static_cast<int>(simulated_)) + " s");
+    std::printf("%s\n", watch_.Line().c_str());
+    if (dump_pose_) std::printf("%s\n", pose_.c_str());
+    std::fflush(stdout);
+    return watch_.state() == LevelWatch::State::Complete ? 0 : 1;
+}
+
+std::unique_ptr<PrefsStore> LevelRun::OpenStore(const Options& options) {
+    if (!options.data_dir.empty()) return nullptr;
+    return std::make_unique<MemoryPrefsStore>();
+}
+
+std::string LastRunFile(const std::string& data_dir) { return (ResolveDataDir(data_dir) / kLastRunFile).string(); }
+
+void KeepLevelRuns(InputRecorder& recorder, const std::string& data_dir) {
+    const std::filesystem::path dir = ResolveDataDir(data_dir);
+    recorder.on_level_end = [dir](const std::string&, const std::string& script) {
+        std::string error;
+        if (!EnsureDataDir(dir) || !WriteText(dir / kLastRunFile, script, error))
+            Debug::Log("last run not kept: " + (error.empty() ? dir.string() + " cannot be made" : error));
+    };
+}
+
+bool WriteRecording(const InputRecorder& recorder, const Options& options, std::string& error) {
+    std::string header = "# Input of a yardmaster run, on the real clock, frame time " +
+                         ExactSeconds(options.frame_time) + ".\n";
+    if (options.level) {
+        header += "# Replay: yardmaster --headless --level " + std::to_string(*options.level);
+        if (options.vehicle) header += " --vehicle " + std::to_string(*options.vehicle);
+        header += " --script FILE\n";
+    }
+    return WriteText(options.record, recorder.ScriptText(header), error);
+}
+
+std::string PlayerPoseText() {
+    DriveController* vehicle = Drive::PlayerVehicle();
+    GameObject* object = vehicle ? &vehicle->gameObject() : GameObject::FindWithTag("Player");
+    if (!object) return "pose: no player vehicle";
+    return PoseText(object->transform().position(), object->transform().rotation());
+}
+
+std::string PoseText(const Vec3& p, const Quat& q) {
+    char text[256];
+    std::snprintf(text, sizeof text, "pose: %a %a %a %a %a %a %a", p.x, p.y, p.z, q.x, q.y, q.z, q.w);
+    return text;
+}
+
+int RunLevels(const Options& given) {
+    Options options = given;
+    options.headless = true;
+    if (!options.all_levels) {
+        LevelRun run(options.level.value_or(1), options);
+        return RunWorld(options, [&](World& world, ScriptPlayer& player, WatchList& watches) { return run.Loop(options, world, player, watches); }, &run);
+    }
+    if (!options.autopilot) {
+        std::fprintf(stderr, "yardmaster: --all-levels needs --autopilot\n");
+        return 2;
+    }
+    if (!options.record.empty()) {
+        std::fprintf(stderr, "yardmaster: --record takes one level, not --all-levels\n");
+        return 2;
+    }
+    std::string error;
+    auto build = MakeBuildList(ContentDir(options), error);
+    if (!build) {
+        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+        return 2;
+    }
+    const std::vector<int> levels = LevelsOf(*build);
+    if (levels.empty()) {
+        std::fprintf(stderr, "yardmaster: the build list has no level scenes\n");
+        return 2;
+    }
+    using Clock = std::chrono::steady_clock;
+    double simulated = 0.0, wall = 0.0;
+    double slowest = -1.0;
+    std::string slowest_level;
+    int failed = 0;
+    for (int level : levels) {
+        Options one = options;
+        one.level = level;
+        LevelRun run(level, one);
+        const auto began = Clock::now();
+        const int code =
+            RunWorld(one, [&](World& world, ScriptPlayer& player, WatchList& watches) { return run.Loop(one, world, player, watches); }, &run);
+        const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+        if (code != 0) ++failed;
+        simulated += run.simulated_seconds();
+        wall += seconds;
+        const double rate = seconds > 0 ? run.simulated_seconds() / seconds : 0.0;
+        if (slowest < 0 || rate < slowest) {
+            slowest = rate;
+            slowest_level = LevelScene(level);
+        }
+    }
+    std::printf("autopilot_sweep: %.0f (target 1000)\n", wall > 0 ? simulated / wall : 0.0);
+    std::printf("autopilot_sweep slowest: %s %.0f\n", slowest_level.c_str(), slowest);
+    std::fflush(stdout);
+    return failed ? 1 : 0;
+}
+
+}  // namespace ym::app

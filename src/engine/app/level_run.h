@@ -1,0 +1,56 @@
+#pragma once
+// Level runs from the command line: one level opened directly, as the level
+// selection would open it, played by the autopilot or by an input script, and
+// the autopilot's sweep over every level of the build list.
+#include <string>
+
+#include "engine/app/game_app.h"
+#include "engine/app/input_recorder.h"
+#include "engine/autopilot/autopilot_driver.h"
+#include "engine/autopilot/level_watch.h"
+
+namespace ym::app {
+
+class LevelRun final : public RunMode {
+public:
+    LevelRun(int level, const Options& options);
+
+    bool Prepare(World& world, InputRecorder& recorder, std::string& first_scene, std::string& error) override;
+    bool Quiet() const override { return autopilot_; }
+    // Without --data-dir a level run keeps the player's progress out of it.
+    std::unique_ptr<PrefsStore> OpenStore(const Options& options) override;
+
+    // The frames: until the level ends (or --frames / --seconds, else 900 s).
+    // Prints how it ended; returns the exit code.
+    int Loop(const Options& options, World& world, ScriptPlayer& player, WatchList& watches);
+
+    const LevelWatch& watch() const { return watch_; }
+    double simulated_seconds() const { return simulated_; }
+
+private:
+    int level_;
+    std::optional<int> vehicle_;
+    bool autopilot_;
+    bool dump_pose_;
+    LevelWatch watch_;
+    AutopilotDriver driver_;
+    InputRecorder* recorder_ = nullptr;
+    World* world_ = nullptr;
+    double simulated_ = 0.0;
+    std::string pose_ = "pose: no player vehicle";  // the vehicle's as last seen
+};
+
+// --level / --autopilot / --all-levels; returns the exit code.
+int RunLevels(const Options& options);
+
+// Keeps each level's run as "last_run.txt" in the data directory.
+void KeepLevelRuns(InputRecorder& recorder, const std::string& data_dir);
+inline constexpr const char* kLastRunFile = "last_run.txt";
+std::string LastRunFile(const std::string& data_dir);
+// Writes the whole run to --record's file.
+bool WriteRecording(const InputRecorder& recorder, const Options& options, std::string& error);
+// "pose: x y z qx qy qz qw" of the player's vehicle, bit for bit (hex floats).
+std::string PlayerPoseText();
+std::string PoseText(const Vec3& position, const Quat& rotation);
+
+}  // namespace ym::app

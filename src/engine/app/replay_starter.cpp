@@ -1,0 +1,117 @@
+#include "engine/app/replay_starter.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "engine/app/input_recorder.h"
+#include "engine/core/scene.h"
+#include "foundation/saved_keys.h"
+#include "platform/debug.h"
+#include "platform/prefs_store.h"
+#include "platform/registry.h"
+
+namespace ym {
+
+namespace app {
+
+namespace {
+std::vector<std::pair<const World*, LastRunReplay*>>& Table() {
+    static std::vector<std::pair<const World*, LastRunReplay*>> table;  // one entry per running loop
+    return table;
+}
+}  // namespace
+
+LastRunReplay::LastRunReplay(World& world, std::string file, ScriptPlayer& player, ScriptPlayer::ClickHandler click)
+    : world_(world), file_(std::move(file)), player_(player), click_(std::move(click)) {
+    Table().emplace_back(&world, this);
+    world.AddSystem(this);
+}
+
+LastRunReplay::~LastRunReplay() {
+    world_.RemoveSystem(this);
+    auto& t = Table();
+    t.erase(std::remove_if(t.begin(), t.end(), [this](const auto& e) { return e.second == this; }), t.end());
+}
+
+LastRunReplay* LastRunReplay::Of(const World& world) {
+    for (auto& [w, replay] : Table())
+        if (w == &world) return replay;
+    return nullptr;
+}
+
+bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehicle, InputScript& script,
+                         std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file + ": no run kept yet";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    scene.clear();
+    vehicle = 0;
+    std::istringstream lines(all);
+    std::string line;
+    while (std::getline(lines, line) && line.rfind("# ", 0) == 0) {
+        if (line.rfind("# scene: ", 0) == 0) scene = line.substr(9);
+        if (line.rfind("# CarIndex: ", 0) == 0) vehicle = std::atoi(line.c_str() + 12);
+    }
+    if (!InputRecorder::IsLevelScene(scene)) {
+        error = file + ": names no level scene";
+        return false;
+    }
+    auto parsed = ParseInputScript(all, file, error);
+    if (!parsed) return false;
+    script = std::move(*parsed);
+    return true;
+}
+
+void LastRunReplay::Request() {
+    std::string scene, error;
+    int vehicle = 0;
+    InputScript script;
+    if (!Read(file_, scene, vehicle, script, error)) {
+        Debug::Log("WatchLastRun: " + error);
+        return;
+    }
+    if (!world_.RequestLoad(scene, false)) {
+        Debug::Log("WatchLastRun: cannot load " + scene);
+        return;
+    }
+    PrefsStore::Current().SetInt(keys::CarIndex, vehicle);
+    pending_scene_ = scene;
+    pending_ = std::move(script);
+    Debug::Log("WatchLastRun: " + scene);
+}
+
+void LastRunReplay::OnSceneLoaded(World& world, Scene& scene) {
+    if (pending_scene_.empty() || &scene != world.active_scene()) return;
+    if (scene.name() != pending_scene_) {
+        pending_scene_.clear();  // another load came first; the replay is off
+        return;
+    }
+    pending_scene_.clear();
+    const double now = world.unscaled_time();
+    for (ScriptEvent& e : pending_.events)
+        if (e.clock == ScriptClock::Real) e.at += now;
+    player_ = ScriptPlayer(std::move(pending_), click_);
+    pending_ = {};
+}
+
+}  // namespace app
+
+void ReplayStarter::WatchLastRun() {
+    if (app::LastRunReplay* replay = app::LastRunReplay::Of(world())) {
+        replay->Request();
+    } else {
+        Debug::Log("WatchLastRun: this run keeps no last run");
+    }
+}
+
+}  // namespace ym
+
+YM_REGISTER(ym::ReplayStarter, [](auto& t) { t.Method("WatchLastRun", &ym::ReplayStarter::WatchLastRun); });

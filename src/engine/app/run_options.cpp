@@ -1,0 +1,65 @@
+// The command line of level runs: --level, --vehicle, --autopilot, --all-levels,
+// --record, --dump-pose. Kept apart from the general options.
+#include <charconv>
+
+#include "engine/app/options.h"
+
+namespace ym::app {
+
+namespace {
+
+bool ParseIndex(const std::string& text, int& out) {
+    auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size() && out >= 0;
+}
+
+}  // namespace
+
+int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& o, std::string& error) {
+    const std::string& a = args[i];
+    auto number = [&](std::optional<int>& out, int minimum, const char* what) {
+        int n = 0;
+        if (i + 1 >= args.size() || !ParseIndex(args[i + 1], n) || n < minimum) {
+            error = a + " needs " + what + (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : std::string());
+            return -1;
+        }
+        ++i;
+        out = n;
+        return 1;
+    };
+    if (a == "--level") return number(o.level, 1, "a level number from 1");
+    if (a == "--vehicle") return number(o.vehicle, 0, "a vehicle index from 0");
+    if (a == "--autopilot") {
+        o.autopilot = o.headless = true;
+        return 1;
+    }
+    if (a == "--all-levels") {
+        o.all_levels = true;
+        return 1;
+    }
+    if (a == "--dump-pose") {
+        o.dump_pose = true;
+        return 1;
+    }
+    if (a == "--record") {
+        if (i + 1 >= args.size()) {
+            error = "--record needs a file";
+            return -1;
+        }
+        o.record = args[++i];
+        return 1;
+    }
+    return 0;
+}
+
+std::string RunOptionsUsage() {
+    return "level runs:\n"
+           "  --level N           open Level<N> directly, as the level selection would, and print how it ended\n"
+           "  --vehicle N         the vehicle the level spawns (the saved \"CarIndex\")\n"
+           "  --autopilot         headless: drive the level along its route (default level 1)\n"
+           "  --all-levels        with --autopilot: every level of the build list, then the sweep's speed\n"
+           "  --record FILE       write the run's input (keys, pointer, clicks, on the real clock) as an input script\n"
+           "  --dump-pose         print the player's vehicle's final pose, exactly, after the run\n";
+}
+
+}  // namespace ym::app

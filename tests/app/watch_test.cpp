@@ -1,0 +1,137 @@
+// --watch, --log-times and the scene lines, on the fixture level and on code-built scenes.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/app/run_log.h"
+#include "engine/app/watch_list.h"
+#include "engine/core/world.h"
+#include "platform/debug.h"
+#include "run_game.h"
+
+namespace {
+
+using ym::app::RunGame;
+
+std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (auto& l : lines)
+        if (l.rfind(prefix, 0) == 0) out.push_back(l.substr(prefix.size()));
+    return out;
+}
+
+size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == line) return i;
+    return lines.size();
+}
+
+TEST(Watch, PrintsFieldsTransformsAndObjectsWhenTheyChangeAcrossScenes) {
+    const std::string data = ym::app::TempDir("ym_watch_data");
+    auto r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--data-dir", data, "--script",
+                      YM_FIXTURES_DIR "/scripts/start_level.txt", "--seconds", "22",
+                      "--watch", "LevelManager:LevelManager.timeLeft",
+                      "--watch", "Canvas/InGameUI:active",
+                      "--watch", "Canvas/InGameUI/Timer:transform.localPosition",
+                      "--watch", "LevelManager:LevelManager.MissionPanel",
+                      "--watch", "LevelFailScreen",
+                      "--watch", "Nowhere/Object"});
+    ASSERT_EQ(r.exit_code, 0);
+    struct Case {
+        const char* spec;
+        std::vector<std::string> values;  // every line, in order; empty: checked below
+    };
+    const Case cases[] = {
+        // A game component's field: shown, then hidden with the level when it fails.
+        {"Canvas/InGameUI:active", {"false", "true", "(none)"}},
+        {"Canvas/InGameUI/Timer:transform.localPosition", {"[0.0,0.0,0.0]", "(none)"}},
+        // A reference prints the path of the object it names.
+        {"LevelManager:LevelManager.MissionPanel", {"\"Canvas/MissionPanel\"", "(none)"}},
+        // An object of the next scene: missing until it is loaded.
+        {"LevelFailScreen", {"(none)", "true"}},
+        {"Nowhere/Object", {"(none)"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Starting(r.lines, std::string("watch ") + c.spec + " = "), c.values) << c.spec;
+
+    // A value that changes every frame of the countdown, printed only on change.
+    auto time_left = Starting(r.lines, "watch LevelManager:LevelManager.timeLeft = ");
+    ASSERT_GT(time_left.size(), 1000u);
+    EXPECT_EQ(time_left.front(), "20.0");
+    for (size_t i = 1; i < time_left.size(); ++i) ASSERT_NE(time_left[i], time_left[i - 1]) << i;
+    EXPECT_EQ(time_left.back(), "(none)");
+
+    // The next scene's object appears after the line that names the scene.
+    EXPECT_LT(IndexOf(r.lines, "scene: LevelFail"), IndexOf(r.lines, "watch LevelFailScreen = true"));
+    EXPECT_EQ(IndexOf(r.lines, "scene: Level7"), 0u);
+}
+
+TEST(Watch, UnknownNamesAreRefusedBeforeTheRunWithWhatExists) {
+    struct Case {
+        const char* spec;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"LevelManager:LevelManager.timeLft",
+         "yardmaster: --watch LevelManager:LevelManager.timeLft: LevelManager has no field 'timeLft'; its fields: "
+         "enabled, timeLeft, TimerText, MissionPanel"},
+        {"Truck:Rigidbody.speed", "Rigidbody has no field 'speed'; its fields: enabled, mass, drag"},
+        {"LevelManager:Levelmanager.timeLeft", "--watch LevelManager:Levelmanager.timeLeft: no component type 'Levelmanager'"},
+        {"Truck:transform.scale", "transform has no 'scale'; it has position, rotation, localPosition"},
+        {"Truck:visible", "expected active, activeInHierarchy, tag, parent, transform.FIELD or Component.field"},
+    };
+    for (const Case& c : cases) {
+        auto r = RunGame({"--headless", "--frames", "1", "--data-dir", ym::app::TempDir("ym_watch_bad"), "--watch", c.spec});
+        EXPECT_EQ(r.exit_code, 2) << c.spec;
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_NE(r.lines.front().find(c.error), std::string::npos) << r.lines.front();
+    }
+}
+
+TEST(Watch, LogTimesPrefixesEveryLineWithGameTimeRealTimeAndFrame) {
+    const std::string data = ym::app::TempDir("ym_watch_times");
+    auto r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--data-dir", data, "--script",
+                      YM_FIXTURES_DIR "/scripts/start_level.txt", "--seconds", "22", "--log-times", "--watch",
+                      "Canvas/InGameUI:active"});
+    ASSERT_EQ(r.exit_code, 0);
+    const std::regex format(R"(\[g \d+\.\d{3} r \d+\.\d{3} f \d+\] .+)");
+    for (auto& l : r.lines) ASSERT_TRUE(std::regex_match(l, format)) << l;
+    EXPECT_EQ(r.lines.front(), "[g 0.000 r 0.000 f 0] scene: Level7");
+    // The start button is clicked before frame 31 (real 0.5 s at 60 frames a second).
+    EXPECT_NE(IndexOf(r.lines, "[g 0.517 r 0.517 f 31] watch Canvas/InGameUI:active = true"), r.lines.size());
+    EXPECT_NE(IndexOf(r.lines, "[g 5.000 r 5.000 f 300] five seconds in"), r.lines.size());
+}
+
+// Scene lines for loads made in code: a switch, an additive load, a switch back.
+TEST(Watch, SceneLinesNameEverySwitchAndAdditiveLoad) {
+    std::vector<std::string> lines;
+    int sink = ym::Debug::AddSink([&](const std::string& l) { lines.push_back(l); });
+    {
+        ym::app::SceneLog log;
+        ym::World world;
+        auto empty = [](ym::World&, ym::Scene&, std::string&) { return true; };
+        world.SetBuildList({{"A", empty}, {"B", empty}, {"Env", empty}});
+        world.AddSystem(&log);
+        ASSERT_TRUE(world.LoadSceneNow("A"));
+        ASSERT_TRUE(world.LoadSceneNow("Env", true));
+        world.RunFrames(2);
+        ASSERT_TRUE(world.LoadSceneNow("B"));
+        ASSERT_TRUE(world.LoadSceneNow("A"));
+        world.RemoveSystem(&log);
+    }
+    ym::Debug::RemoveSink(sink);
+    EXPECT_EQ(lines, (std::vector<std::string>{"scene: A", "scene+: Env", "scene: B", "scene: A"}));
+}
+
+TEST(Watch, TimePrefixFormat) {
+    EXPECT_EQ(ym::app::TimePrefix(nullptr), "[g 0.000 r 0.000 f 0] ");
+    ym::World world;
+    world.NewScene("S");
+    world.set_time_scale(0.5f);
+    world.RunFrames(3, 0.25f);
+    EXPECT_EQ(ym::app::TimePrefix(&world), "[g 0.375 r 0.750 f 3] ");
+}
+
+}  // namespace

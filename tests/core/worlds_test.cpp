@@ -1,0 +1,140 @@
+// Two worlds in one process: each keeps its own state, neither sees the
+// other's objects, and World::Current() never hands out a destroyed world.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "platform/engine.h"
+
+using namespace ym;
+
+namespace {
+
+class Manager : public Component, public InstanceAccessor<Manager> {
+public:
+    YM_COMPONENT(Manager)
+};
+
+class Facade : public Component, public InstanceAccessor<Facade, InstanceLookup::RegisteredOnly> {
+public:
+    YM_COMPONENT(Facade)
+    void Awake() override {
+        if (!CachedInstance()) SetInstance(this);
+    }
+};
+
+// Asks for the manager, the facade and an object by name from inside its world's frame.
+class Asker : public Component {
+public:
+    YM_COMPONENT(Asker)
+    Manager* manager = nullptr;
+    Facade* facade = nullptr;
+    GameObject* found = nullptr;
+    void Update() override {
+        manager = Manager::Instance();
+        facade = Facade::Instance();
+        found = GameObject::Find("only-in-first");
+    }
+};
+
+struct Counted {
+    static inline int alive = 0;
+    int value = 0;
+    Counted() { ++alive; }
+    ~Counted() { --alive; }
+};
+
+TEST(CoreWorlds, TwoWorldsSideBySideNeverSeeEachOther) {
+    World first;
+    first.NewScene("S");
+    Manager* first_manager = first.CreateObject("m")->AddComponent<Manager>();
+    Facade* first_facade = first.CreateObject("f")->AddComponent<Facade>();
+    first.CreateObject("only-in-first");
+    auto* first_asker = first.CreateObject("a")->AddComponent<Asker>();
+
+    World second;  // newer: the current world between frames
+    second.NewScene("S");
+    Manager* second_manager = second.CreateObject("m")->AddComponent<Manager>();
+    auto* second_asker = second.CreateObject("a")->AddComponent<Asker>();
+
+    first.Frame(1 / 60.f);
+    second.Frame(1 / 60.f);
+    EXPECT_EQ(first_asker->manager, first_manager);
+    EXPECT_EQ(first_asker->facade, first_facade);
+    EXPECT_NE(first_asker->found, nullptr);
+    EXPECT_EQ(second_asker->manager, second_manager);
+    EXPECT_EQ(second_asker->facade, nullptr) << "the facade registered in the first world leaked into the second";
+    EXPECT_EQ(second_asker->found, nullptr);
+
+    // Per-world systems: one each, made on first use.
+    first.GetSystem<Counted>().value = 1;
+    second.GetSystem<Counted>().value = 2;
+    EXPECT_EQ(Counted::alive, 2);
+    EXPECT_EQ(first.GetSystem<Counted>().value, 1);
+    EXPECT_EQ(second.FindSystem<Counted>()->value, 2);
+    {
+        World third;
+        EXPECT_EQ(third.FindSystem<Counted>(), nullptr);
+        third.GetSystem<Counted>();
+        EXPECT_EQ(Counted::alive, 3);
+    }
+    EXPECT_EQ(Counted::alive, 2) << "a world's systems go with it";
+}
+
+TEST(CoreWorlds, CurrentIsNeverADestroyedWorldWhateverTheOrderWorldsEnd) {
+    auto a = std::make_unique<World>();
+    auto b = std::make_unique<World>();
+    auto c = std::make_unique<World>();
+    EXPECT_EQ(World::Current(), c.get());
+    b.reset();  // out of creation order
+    EXPECT_EQ(World::Current(), c.get());
+    c.reset();
+    EXPECT_EQ(World::Current(), a.get());
+    {
+        World::CurrentScope scope(*a);
+        auto d = std::make_unique<World>();
+        EXPECT_EQ(World::Current(), a.get()) << "a scope beats the newest world";
+    }
+    a.reset();
+    EXPECT_EQ(World::Current(), nullptr);
+    EXPECT_EQ(Manager::Instance(), nullptr);
+    EXPECT_EQ(CreateGameObject("nowhere"), nullptr);
+}
+
+// A miss is answered from the world's count of live instances; the count
+// follows adds, destroys and scene unloads, so a found instance is never missed.
+TEST(CoreWorlds, InstanceCountFollowsTheLiveComponents) {
+    World world;
+    world.SetBuildList({{"With", [](World& w, Scene&, std::string&) {
+                             w.CreateObject("m")->AddComponent<Manager>();
+                             return true;
+                         }},
+                        {"Without", nullptr}});
+    ASSERT_TRUE(world.LoadSceneNow("Without"));
+    EXPECT_EQ(Manager::Instance(), nullptr);
+    EXPECT_EQ(world.instance_slot(Manager::TypeId()).live, 0u);
+
+    GameObject* holder = world.CreateObject("holder");
+    holder->SetActive(false);
+    auto* m = holder->AddComponent<Manager>();
+    EXPECT_EQ(world.instance_slot(Manager::TypeId()).live, 1u);
+    EXPECT_EQ(Manager::Instance(), nullptr);  // inactive: the search finds nothing
+    holder->SetActive(true);
+    EXPECT_EQ(Manager::Instance(), m);
+    Destroy(m);
+    EXPECT_EQ(world.instance_slot(Manager::TypeId()).live, 0u);
+    EXPECT_EQ(Manager::Instance(), nullptr);
+
+    SceneManager::LoadScene("With");
+    world.Frame(1 / 60.f);
+    ASSERT_NE(Manager::Instance(), nullptr);
+    SceneManager::LoadScene("Without");
+    world.Frame(1 / 60.f);
+    EXPECT_EQ(world.instance_slot(Manager::TypeId()).live, 0u);
+    EXPECT_EQ(Manager::Instance(), nullptr);
+}
+
+}  // namespace
