@@ -1,13 +1,11 @@
-// Makes the garage's vehicle prefabs from one table: six tractors (the
-// spawner's templates, in the tractor page's order) and ten trucks (the truck
-// page's order). Each row gives the look (kind, load, colour, size) and the
-// handling that differs (mass, power, top speed, grip, wheel sizes); the rest
-// of the tuning and the whole body follow from the kind and the size.
+// Makes the garage's vehicle prefabs from the table in fleet_table.h: six
+// tractors and ten trucks. The rest of the tuning and the whole body follow
+// from each row's kind, load and size.
 //
 //   vehiclegen OUT_DIR     writes OUT_DIR/Tractor0.json .. Tractor5.json, Truck0.json .. Truck9.json
 //   vehiclegen --table     prints the table (with the pages' prices and video counters) as Markdown
 //
-// The output depends on nothing but this file, so the committed prefabs can
+// The output depends on nothing but this folder, so the committed prefabs can
 // be checked against a fresh run.
 #include <cmath>
 #include <cstdint>
@@ -18,52 +16,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fleet_table.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-enum class Kind { Tractor, CabOver, LongHood };
-enum class Load { None, Bed, Box, Tank };
-
-struct Spec {
-    const char* file;    // prefab name, also the root object's name
-    const char* name;    // shown in the garage
-    Kind kind;
-    Load load;
-    const char* colour;  // the body colour, sRGB
-    float length, width, height;  // metres, outside of the body
-    float mass;          // kg
-    float power;         // maxMotorForce, N at the driven wheels
-    float top;           // km/h
-    float grip;          // frictionSlip
-    float front, rear;   // wheel radii, m
-    int price;           // coins on the selection page
-    int videos;          // the page's first-run video counter
-};
-
-// The tractor page's order is the spawner's: Tractor0 is "Car0"/"CarIndex" 0.
-// Tractors are slower and hold less sideways than any truck.
-const Spec kTractors[] = {
-    {"Tractor0", "Furrow", Kind::Tractor, Load::None, "#D7262B", 3.5f, 1.8f, 2.6f, 2800, 9800, 36, 0.72f, 0.42f, 0.72f, 0, 0},
-    {"Tractor1", "Meadow", Kind::Tractor, Load::None, "#2E8B3E", 3.6f, 1.9f, 2.7f, 3000, 10500, 38, 0.70f, 0.44f, 0.76f, 0, 0},
-    {"Tractor2", "Harvest", Kind::Tractor, Load::None, "#F07A1A", 3.8f, 2.0f, 2.75f, 3300, 11800, 35, 0.68f, 0.45f, 0.80f, 2000, 5},
-    {"Tractor3", "Bluebell", Kind::Tractor, Load::None, "#2446A8", 4.0f, 2.1f, 2.85f, 3700, 13300, 33, 0.66f, 0.48f, 0.86f, 3000, 6},
-    {"Tractor4", "Sunflower", Kind::Tractor, Load::None, "#E6B422", 4.2f, 2.2f, 2.95f, 4100, 14800, 31, 0.64f, 0.50f, 0.92f, 4000, 7},
-    {"Tractor5", "Titan", Kind::Tractor, Load::None, "#8E3FB8", 4.4f, 2.3f, 3.05f, 4600, 16600, 30, 0.62f, 0.52f, 0.98f, 5000, 8},
-};
-
-const Spec kTrucks[] = {
-    {"Truck0", "Courier", Kind::CabOver, Load::Box, "#2F6DB5", 6.0f, 2.3f, 3.1f, 3600, 11500, 85, 0.88f, 0.48f, 0.48f, 0, 0},
-    {"Truck1", "Drover", Kind::LongHood, Load::Bed, "#B0203A", 6.4f, 2.4f, 2.9f, 4000, 12500, 88, 0.86f, 0.50f, 0.50f, 0, 0},
-    {"Truck2", "Dairyman", Kind::CabOver, Load::Tank, "#159A8C", 6.6f, 2.4f, 3.0f, 4400, 13000, 82, 0.84f, 0.50f, 0.50f, 1500, 5},
-    {"Truck3", "Hauler", Kind::LongHood, Load::Box, "#E8862A", 7.2f, 2.5f, 3.3f, 5200, 15500, 80, 0.84f, 0.52f, 0.52f, 2500, 6},
-    {"Truck4", "Pioneer", Kind::CabOver, Load::Bed, "#3F9A4A", 5.8f, 2.3f, 2.9f, 3400, 12000, 92, 0.92f, 0.46f, 0.48f, 3500, 7},
-    {"Truck5", "Roadtanker", Kind::LongHood, Load::Tank, "#C2306E", 7.6f, 2.5f, 3.2f, 6000, 17000, 78, 0.82f, 0.54f, 0.54f, 4500, 8},
-    {"Truck6", "Mover", Kind::CabOver, Load::Box, "#7B4FB0", 7.0f, 2.5f, 3.4f, 5000, 14500, 80, 0.85f, 0.50f, 0.52f, 5500, 9},
-    {"Truck7", "Outback", Kind::LongHood, Load::Bed, "#86B83A", 6.8f, 2.4f, 2.9f, 4300, 15000, 95, 0.90f, 0.52f, 0.55f, 6500, 10},
-    {"Truck8", "Goldline", Kind::CabOver, Load::Tank, "#D9A21B", 7.4f, 2.5f, 3.2f, 5800, 16000, 78, 0.83f, 0.52f, 0.52f, 7500, 11},
-    {"Truck9", "Skyliner", Kind::LongHood, Load::Box, "#2FA3D9", 8.0f, 2.5f, 3.4f, 6500, 19500, 90, 0.86f, 0.55f, 0.55f, 9000, 12},
-};
+using namespace ym::fleet;
 
 // Where the ground is under the body, in the vehicle's space, once it has
 // settled on its springs (rest length 0.35 m, about 8 cm of it taken by the load).
@@ -289,31 +248,35 @@ void TractorBody(Builder& b, Json& root, Layout& l, Json& colliders) {
 void TruckBody(Builder& b, Json& root, Layout& l, Json& colliders) {
     const Spec& s = b.spec();
     const double L = s.length, W = s.width, H = s.height, r = std::max(s.front, s.rear);
-    const double tyre = 0.34;
+    const double tyre = W < 2.2 ? 0.26 : 0.34;
     const bool cab_over = s.kind == Kind::CabOver;
-    const double zf = cab_over ? L / 2 - 1.15 : L / 2 - 1.05, zr = -L / 2 + 1.35;
+    const bool pickup = s.load == Load::Pickup;
+    const double zf = cab_over ? L / 2 - 1.15 : L / 2 - (pickup ? 0.85 : 1.05), zr = -L / 2 + (pickup ? 1.0 : 1.35);
     const double x = W / 2 - tyre / 2 - 0.04;
     Wheels(b, root, l, x, zf, x, zr, tyre, tyre);
 
     const std::string& paint = b.body();
+    const std::string cargo_paint = std::string("builtin:") + s.loadColour;
     const double front = L / 2 - 0.06, frame_h = r + 0.2;
     b.Box(root, "Frame", kDark, 0, frame_h, 0, W - 0.7, 0.3, L - 0.2);
     b.Box(root, "Bumper", kChrome, 0, r + 0.1, front, W, 0.26, 0.18);
     b.Box(root, "RearBumper", kDark, 0, r + 0.05, -L / 2 + 0.06, W - 0.1, 0.2, 0.12);
 
-    // The cab (and, for the long-hood kind, the hood in front of it).
-    const double cab_l = cab_over ? 1.9 : 1.6, cab_base = r + 0.25, cab_top = std::min(H, 3.0);
-    const double hood_l = cab_over ? 0.0 : 1.75;
+    // The cab (and, for the long-hood kind, the hood in front of it); the
+    // glass takes the upper part of the cab, the hood stays below it.
+    const double cab_l = cab_over ? 1.9 : (pickup ? 1.5 : 1.6), cab_base = r + 0.25, cab_top = std::min(H, 3.0);
+    const double glass_h = std::min(0.72, 0.4 * (cab_top - cab_base)), glass_y = cab_top - 0.2 - glass_h / 2;
+    const double hood_l = cab_over ? 0.0 : (pickup ? 1.35 : 1.75);
     const double cab_front = front - hood_l, cab_z = cab_front - cab_l / 2, cab_back = cab_front - cab_l;
     const double cab_w = W - 0.06;
     b.Rounded(root, "CabBody", paint, 0, (cab_base + cab_top) / 2, cab_z, cab_w, cab_top - cab_base, cab_l);
-    b.Box(root, "Windscreen", kGlass, 0, cab_top - 0.55, cab_front + 0.01, cab_w - 0.3, 0.72, 0.05);
+    b.Box(root, "Windscreen", kGlass, 0, glass_y, cab_front + 0.01, cab_w - 0.3, glass_h, 0.05);
     for (int side : {-1, 1})
-        b.Box(root, side < 0 ? "WindowL" : "WindowR", kGlass, side * (cab_w / 2 + 0.01), cab_top - 0.58,
-              cab_z + 0.15, 0.05, 0.6, cab_l * 0.45);
+        b.Box(root, side < 0 ? "WindowL" : "WindowR", kGlass, side * (cab_w / 2 + 0.01), glass_y - 0.03,
+              cab_z + 0.15, 0.05, glass_h * 0.85, cab_l * 0.45);
     b.Rounded(root, "Visor", paint, 0, cab_top - 0.08, cab_z + 0.05, cab_w + 0.04, 0.16, cab_l + 0.06);
     for (int side : {-1, 1})
-        b.Box(root, side < 0 ? "MirrorL" : "MirrorR", kDark, side * (cab_w / 2 + 0.12), cab_top - 0.7,
+        b.Box(root, side < 0 ? "MirrorL" : "MirrorR", kDark, side * (cab_w / 2 + 0.12), glass_y - 0.15,
               cab_front - 0.1, 0.06, 0.4, 0.14);
     double grille_base;
     if (cab_over) {
@@ -321,7 +284,7 @@ void TruckBody(Builder& b, Json& root, Layout& l, Json& colliders) {
         b.Box(root, "Grille", kChrome, 0, grille_base + 0.3, front + 0.01, W * 0.55, 0.5, 0.05);
         b.Stack(root, "Exhaust", cab_w / 2 - 0.15, frame_h, cab_back - 0.15, 0.08, H - frame_h + 0.15);
     } else {
-        const double hood_base = r + 0.25, hood_top = r + 1.3, hood_w = W - 0.5;
+        const double hood_base = r + 0.25, hood_top = glass_y - glass_h / 2 - 0.05, hood_w = W - (pickup ? 0.3 : 0.5);
         b.Rounded(root, "Hood", paint, 0, (hood_base + hood_top) / 2, cab_front + hood_l / 2, hood_w,
                   hood_top - hood_base, hood_l);
         grille_base = hood_base;
@@ -330,8 +293,10 @@ void TruckBody(Builder& b, Json& root, Layout& l, Json& colliders) {
         for (int side : {-1, 1}) {
             b.Rounded(root, side < 0 ? "FenderL" : "FenderR", paint, side * x, 2 * s.front + 0.08, zf, tyre + 0.14,
                       0.12, 2 * s.front * 1.1);
-            b.Stack(root, side < 0 ? "ExhaustL" : "ExhaustR", side * (cab_w / 2 - 0.12), frame_h, cab_back - 0.14,
-                    0.08, H - frame_h + 0.2);
+            // Work trucks carry their exhausts up behind the cab; a pickup's stays under the body.
+            if (!pickup)
+                b.Stack(root, side < 0 ? "ExhaustL" : "ExhaustR", side * (cab_w / 2 - 0.12), frame_h, cab_back - 0.14,
+                        0.08, H - frame_h + 0.2);
         }
     }
     for (int side : {-1, 1})
@@ -339,26 +304,42 @@ void TruckBody(Builder& b, Json& root, Layout& l, Json& colliders) {
               front + 0.03, 0.3, 0.16, 0.04);
 
     // The load behind the cab.
-    const double load_front = cab_back - 0.25, load_back = -L / 2 + 0.06;
+    const double load_front = cab_back - (pickup ? 0.05 : 0.25), load_back = -L / 2 + 0.06;
     const double load_l = load_front - load_back, load_z = (load_front + load_back) / 2;
     const double deck = frame_h + 0.2;
     Json cargo = nullptr;
     switch (s.load) {
-    case Load::Bed: {
-        b.Box(root, "Deck", kDark, 0, deck, load_z, W - 0.04, 0.1, load_l);
+    case Load::Pickup: {
+        // A short bed in the body colour, its sides level with the hood.
+        const double side_h = 0.45;
+        b.Box(root, "Deck", kDark, 0, deck, load_z, W - 0.1, 0.1, load_l);
         for (int side : {-1, 1})
-            b.Box(root, side < 0 ? "SideboardL" : "SideboardR", paint, side * (W / 2 - 0.05), deck + 0.3, load_z,
-                  0.08, 0.5, load_l);
-        b.Box(root, "Tailgate", paint, 0, deck + 0.3, load_back + 0.04, W - 0.04, 0.5, 0.08);
+            b.Rounded(root, side < 0 ? "BedSideL" : "BedSideR", paint, side * (W / 2 - 0.06), deck + side_h / 2,
+                      load_z, 0.12, side_h, load_l);
+        b.Box(root, "Tailgate", paint, 0, deck + side_h / 2, load_back + 0.05, W - 0.1, side_h, 0.1);
+        b.Box(root, "Crate", "builtin:#A8865C", 0.2, deck + 0.3, load_z + 0.2, 0.7, 0.5, 0.7);
+        break;
+    }
+    case Load::Flat: {
+        // A flat deck with stakes along its sides and a crate strapped on.
+        b.Box(root, "Deck", cargo_paint, 0, deck, load_z, W - 0.04, 0.14, load_l);
+        const int stakes = 4;
+        for (int i = 0; i < stakes; ++i) {
+            const double z = load_back + 0.2 + i * (load_l - 0.4) / (stakes - 1);
+            for (int side : {-1, 1})
+                b.Box(root, side < 0 ? "StakeL" : "StakeR", cargo_paint, side * (W / 2 - 0.06), deck + 0.4, z, 0.08,
+                      0.7, 0.08);
+        }
         b.Box(root, "Headboard", kChrome, 0, deck + 0.45, load_front - 0.04, W - 0.04, 0.8, 0.08);
+        b.Box(root, "Crate", "builtin:#A8865C", 0, deck + 0.5, load_z + load_l * 0.15, 1.3, 0.9, 1.4);
         break;
     }
     case Load::Box: {
         const double box_w = W, box_h = H - deck - 0.05;
-        b.Rounded(root, "Box", paint, 0, deck + box_h / 2, load_z, box_w, box_h, load_l);
+        b.Rounded(root, "Box", cargo_paint, 0, deck + box_h / 2, load_z, box_w, box_h, load_l);
         for (int side : {-1, 1})
-            b.Box(root, side < 0 ? "StripeL" : "StripeR", "builtin:white", side * (box_w / 2 + 0.005),
-                  deck + box_h * 0.6, load_z, 0.02, 0.22, load_l - 0.3);
+            b.Box(root, side < 0 ? "StripeL" : "StripeR", paint, side * (box_w / 2 + 0.005), deck + box_h * 0.6,
+                  load_z, 0.02, 0.22, load_l - 0.3);
         b.Box(root, "BoxRail", kChrome, 0, deck - 0.02, load_z, box_w + 0.02, 0.08, load_l + 0.02);
         cargo = Collider("Cargo", nullptr, false, V(0, Builder::H(deck + box_h / 2), load_z), V(box_w, box_h, load_l));
         break;
@@ -367,16 +348,34 @@ void TruckBody(Builder& b, Json& root, Layout& l, Json& colliders) {
         const double radius = std::min(W / 2 - 0.08, (H - deck - 0.1) / 2);
         const double centre = deck + radius;
         const Json along = V(90, 0, 0);  // the cylinder's length along the vehicle (z)
-        b.Part(root, "Tank", "cylinder", paint, 0, centre, load_z, radius * 2, load_l / 2 - radius * 0.3, radius * 2,
-               along);
+        b.Part(root, "Tank", "cylinder", cargo_paint, 0, centre, load_z, radius * 2, load_l / 2 - radius * 0.3,
+               radius * 2, along);
         for (int end : {-1, 1})
-            b.Part(root, end < 0 ? "TankEndB" : "TankEndF", "sphere", kChrome, 0, centre,
+            b.Part(root, end < 0 ? "TankEndB" : "TankEndF", "sphere", cargo_paint, 0, centre,
                    load_z + end * (load_l / 2 - radius * 0.3), radius * 2, radius * 2, radius * 0.6);
         for (double at : {-0.3, 0.3})
             b.Part(root, "Band", "cylinder", kChrome, 0, centre, load_z + at * load_l, radius * 2 + 0.04, 0.05,
                    radius * 2 + 0.04, along);
         b.Box(root, "Walkway", kDark, 0, centre + radius + 0.02, load_z, 0.5, 0.04, load_l * 0.6);
         cargo = Collider("Cargo", nullptr, false, V(0, Builder::H(centre), load_z), V(radius * 2, radius * 2, load_l));
+        break;
+    }
+    case Load::Dump: {
+        // An open tipper body: floor, high sides with ribs, a front wall over the cab's back.
+        const double side_h = std::min(1.2, H - deck - 0.3);
+        b.Box(root, "TipperFloor", cargo_paint, 0, deck, load_z, W - 0.04, 0.14, load_l);
+        for (int side : {-1, 1}) {
+            b.Box(root, side < 0 ? "TipperSideL" : "TipperSideR", cargo_paint, side * (W / 2 - 0.06),
+                  deck + side_h / 2, load_z, 0.12, side_h, load_l);
+            for (double at : {-0.33, 0.0, 0.33})
+                b.Box(root, side < 0 ? "RibL" : "RibR", kDark, side * (W / 2 + 0.01), deck + side_h / 2,
+                      load_z + at * load_l, 0.04, side_h - 0.1, 0.1);
+        }
+        b.Box(root, "TipperFront", cargo_paint, 0, deck + side_h / 2 + 0.1, load_front - 0.06, W - 0.04,
+              side_h + 0.2, 0.12);
+        b.Box(root, "Tailgate", cargo_paint, 0, deck + side_h / 2, load_back + 0.06, W - 0.04, side_h, 0.12);
+        cargo = Collider("Cargo", nullptr, false, V(0, Builder::H(deck + side_h / 2), load_z),
+                         V(W - 0.04, side_h, load_l));
         break;
     }
     case Load::None:
@@ -466,7 +465,9 @@ Json Prefab(const Spec& s) {
                 {"brakeLightOff", kBrakeOff},
                 {"brakeLightOn", kBrakeOn},
                 {"reverseLightOff", kReverseOff},
-                {"reverseLightOn", kReverseOn}}}}});
+                {"reverseLightOn", kReverseOn}}}},
+         // The level's crash and finish detection rides on every vehicle a level can spawn.
+         Json{{"type", "GameOverCollider"}}});
     root["children"] = colliders;
     for (auto& c : visuals["children"]) root["children"].push_back(c);
     return Json{{"format", 1}, {"objects", Json::array({root})}};
@@ -501,21 +502,22 @@ void Write(std::string& out, const Json& j, int indent) {
     out += std::string(indent, ' ') + (object ? "}" : "]");
 }
 
-const char* KindName(const Spec& s) {
-    static const char* loads[] = {"", " with a bed", " with a box", " with a tank"};
-    static std::string text[3][4];
-    const char* kinds[] = {"tractor", "cab-over truck", "long-hood truck"};
-    std::string& t = text[static_cast<int>(s.kind)][static_cast<int>(s.load)];
-    t = std::string(kinds[static_cast<int>(s.kind)]) + loads[static_cast<int>(s.load)];
-    return t.c_str();
+std::string KindName(const Spec& s) {
+    static const char* const kinds[] = {"tractor", "cab-over truck", "long-hood truck"};
+    static const char* const loads[] = {"", "", " flatbed", " with a box", " with a tank", " with a tipper"};
+    if (s.load == Load::Pickup) return "pickup";
+    return std::string(kinds[static_cast<int>(s.kind)]) + loads[static_cast<int>(s.load)];
 }
 
 void Table() {
-    std::printf("| prefab | name | kind | colour | length x width x height | mass | power | top speed | grip | wheels front/rear | price | videos |\n");
+    std::printf("| prefab | name | kind | colours | length x width x height | mass | power | top speed | grip | wheels front/rear | price | videos |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     auto row = [](const Spec& s) {
+        const std::string colours = *s.loadColour && std::string(s.loadColour) != s.colour
+                                        ? std::string(s.colour) + " / " + s.loadColour
+                                        : std::string(s.colour);
         std::printf("| %s | %s | %s | %s | %.1f x %.1f x %.2f m | %.0f kg | %.0f N | %.0f km/h | %.2f | %.2f / %.2f m | %d | %d |\n",
-                    s.file, s.name, KindName(s), s.colour, s.length, s.width, s.height, s.mass, s.power, s.top,
+                    s.file, s.name, KindName(s).c_str(), colours.c_str(), s.length, s.width, s.height, s.mass, s.power, s.top,
                     s.grip, s.front, s.rear, s.price, s.videos);
     };
     for (const Spec& s : kTractors) row(s);

@@ -1,11 +1,13 @@
-// The garage's vehicles: the prefabs' structure, wheels that spin and steer,
-// the brake and reversing lights, and tractors that climb and park on slopes.
+// The garage's vehicles as shipped: the prefabs' structure, wheels that spin
+// and steer, the brake and reversing lights, and tractors that climb and park
+// on slopes.
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "drive_fixture.h"
+#include "drive/drive_fixture.h"
 #include "engine/drive/vehicle_visuals.h"
+#include "level/game_over_collider.h"
 #include "platform/render.h"
 
 namespace ym::test {
@@ -42,53 +44,56 @@ protected:
     }
 };
 
-TEST_F(VehicleVisualsTest, EveryPrefabHasOnePlayerChassisBothMarkersAndAVisualPerWheel) {
-    std::vector<std::string> all = kTractors;
-    all.insert(all.end(), kTrucks.begin(), kTrucks.end());
-    std::vector<std::string> colours;
-    for (const std::string& prefab : all) {
-        SCOPED_TRACE(prefab);
-        GameObject* o = MakeVehicle(prefab.c_str(), Vec3(0, 1, 0), Quat(1, 0, 0, 0));
-        ASSERT_NE(o, nullptr);
-        int player_colliders = 0, front = 0, back = 0;
-        std::vector<GameObject*> stack{o};
-        while (!stack.empty()) {
-            GameObject* g = stack.back();
-            stack.pop_back();
-            for (GameObject* c : g->transform().children()) stack.push_back(c);
-            for (Collider* c : g->GetComponents<Collider>()) {
-                if (g->tag() == "Player") {
-                    ++player_colliders;
-                    EXPECT_EQ(g, o);
-                }
-                if (g->tag() == "CarFront" || g->tag() == "CarBack") {
-                    ++(g->tag() == "CarFront" ? front : back);
-                    EXPECT_TRUE(c->isTrigger);
+TEST_F(VehicleVisualsTest, EveryPrefabHasOnePlayerChassisBothMarkersTheLevelsDetectionAndAVisualPerWheel) {
+    for (const std::vector<std::string>* page : {&kTractors, &kTrucks}) {
+        std::vector<std::string> colours;
+        for (const std::string& prefab : *page) {
+            SCOPED_TRACE(prefab);
+            GameObject* o = MakeVehicle(prefab.c_str(), Vec3(0, 1, 0), Quat(1, 0, 0, 0));
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->tag(), "Player");
+            int player_colliders = 0, front = 0, back = 0;
+            std::vector<GameObject*> stack{o};
+            while (!stack.empty()) {
+                GameObject* g = stack.back();
+                stack.pop_back();
+                for (GameObject* c : g->transform().children()) stack.push_back(c);
+                for (Collider* c : g->GetComponents<Collider>()) {
+                    if (g->tag() == "Player") {
+                        ++player_colliders;
+                        EXPECT_EQ(g, o);
+                    }
+                    if (g->tag() == "CarFront" || g->tag() == "CarBack") {
+                        ++(g->tag() == "CarFront" ? front : back);
+                        EXPECT_TRUE(c->isTrigger);
+                    }
                 }
             }
+            EXPECT_EQ(player_colliders, 1);
+            EXPECT_EQ(front, 1);
+            EXPECT_EQ(back, 1);
+            EXPECT_NE(o->GetComponent<GameOverCollider>(), nullptr);
+            auto* drive = o->GetComponent<DriveController>();
+            auto* visuals = o->GetComponent<VehicleVisuals>();
+            ASSERT_NE(drive, nullptr);
+            ASSERT_NE(visuals, nullptr);
+            ASSERT_EQ(visuals->wheels.size(), drive->tuning.wheels.size());
+            for (auto& w : visuals->wheels) EXPECT_TRUE(w) << "a wheel reference resolves";
+            ASSERT_EQ(visuals->brakeLights.size(), 2u);
+            ASSERT_EQ(visuals->reverseLights.size(), 2u);
+            // One body colour per vehicle of a page, on the hood or the cab.
+            for (GameObject* c : o->transform().children())
+                if (c->name() == "Hood" || c->name() == "CabBody") {
+                    colours.push_back(c->GetComponent<MeshRenderer>()->materials[0].path);
+                    break;
+                }
+            Destroy(o);
         }
-        EXPECT_EQ(player_colliders, 1);
-        EXPECT_EQ(front, 1);
-        EXPECT_EQ(back, 1);
-        auto* drive = o->GetComponent<DriveController>();
-        auto* visuals = o->GetComponent<VehicleVisuals>();
-        ASSERT_NE(drive, nullptr);
-        ASSERT_NE(visuals, nullptr);
-        ASSERT_EQ(visuals->wheels.size(), drive->tuning.wheels.size());
-        for (auto& w : visuals->wheels) EXPECT_TRUE(w) << "a wheel reference resolves";
-        ASSERT_EQ(visuals->brakeLights.size(), 2u);
-        ASSERT_EQ(visuals->reverseLights.size(), 2u);
-        // One body colour per vehicle, on the hood or the cab.
-        for (GameObject* c : o->transform().children())
-            if (c->name() == "Hood" || c->name() == "CabBody") {
-                colours.push_back(c->GetComponent<MeshRenderer>()->materials[0].path);
-                break;
-            }
-        Destroy(o);
+        ASSERT_EQ(colours.size(), page->size());
+        for (size_t i = 0; i < colours.size(); ++i)
+            for (size_t j = i + 1; j < colours.size(); ++j)
+                EXPECT_NE(colours[i], colours[j]) << (*page)[i] << " " << (*page)[j];
     }
-    ASSERT_EQ(colours.size(), all.size());
-    for (size_t i = 0; i < colours.size(); ++i)
-        for (size_t j = i + 1; j < colours.size(); ++j) EXPECT_NE(colours[i], colours[j]) << all[i] << " " << all[j];
 }
 
 TEST_F(VehicleVisualsTest, TractorsAreSlowerAndHoldLessThanEveryTruck) {
@@ -122,15 +127,22 @@ TEST_F(VehicleVisualsTest, WheelsStayOnTheirSuspensionSpinWithTheSpeedAndTheFron
         v.car.controls().throttle = 1;
         Seconds(3);
         // Forward, the top of the wheel turns towards the front: the wheel's up axis tilts to +z.
+        // Over half a second the wheel rolls as far as the vehicle goes (frames without a
+        // physics step leave it where it was).
         auto pitch = [&](int i) {
             const Vec3 up = v.wheel(i).local_rotation() * Vec3(0, 1, 0);
             return std::atan2(up.z, up.y);
         };
-        const float before = pitch(2);
-        world.Frame(1.0f / 60.0f);
-        const float turned = std::remainder(pitch(2) - before, 2.0f * math::kPi);
+        const Vec3 from = v.car.position();
+        float turned = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            const float before = pitch(2);
+            world.Frame(1.0f / 60.0f);
+            turned += std::remainder(pitch(2) - before, 2.0f * math::kPi);
+        }
         const float radius = v.car.drive->tuning.wheels[2].radius;
-        const float expected = v.car.drive->forward_speed() / 3.6f / radius / 60.0f;
+        const float expected = glm::distance(v.car.position(), from) / radius;
+        ASSERT_GT(expected, 1.0f);
         EXPECT_NEAR(turned, expected, 0.25f * expected);
 
         v.car.controls().throttle = 0.3f;
