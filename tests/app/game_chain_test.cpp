@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "run_game.h"
-#include "shipped_content.h"
 
 namespace ym::test {
 namespace {
@@ -48,8 +48,7 @@ real 22 click Canvas/Panel/LevelsButton
 )";
 
 TEST(GameChain, AFirstGameCompletesLevel1AndReturnsToTheLevelSelectionWithLevel2Open) {
-    bool copied = false;
-    const std::string content = ym::app::ShippedContent("ym_chain_content", copied);
+    const std::string content = YM_CONTENT_DIR;
     const std::string dir = TempDir("ym_chain");
     fs::create_directories(dir);
     const std::string script = dir + "/first_game.txt";
@@ -84,14 +83,12 @@ TEST(GameChain, AFirstGameCompletesLevel1AndReturnsToTheLevelSelectionWithLevel2
     for (const char* key : {"TotalUnlockLevels=2", "TotalCoins=2000", "CurrentLevel=1", "PrivacyPolicy=1", "CarIndex=0"})
         EXPECT_LT(IndexOf(r, key), static_cast<long>(r.lines.size())) << key;
     fs::remove_all(dir);
-    if (copied && !HasFailure()) fs::remove_all(content);
 }
 
 // The autopilot's run of shipped Level1, recorded, replays in a new process
 // to the same outcome and the same final pose, bit for bit, at the bay.
 TEST(GameChain, ARecordedLevel1ReplaysToTheSamePoseInAnotherRun) {
-    bool copied = false;
-    const std::string content = ym::app::ShippedContent("ym_replay_content", copied);
+    const std::string content = YM_CONTENT_DIR;
     const std::string dir = TempDir("ym_replay");
     fs::create_directories(dir);
     for (const char* vehicle : {"0", "5"}) {
@@ -117,7 +114,6 @@ TEST(GameChain, ARecordedLevel1ReplaysToTheSamePoseInAnotherRun) {
         EXPECT_NEAR(std::strtof(z.c_str(), nullptr), 45.0f, 4.6f) << drove.lines[1];
     }
     fs::remove_all(dir);
-    if (copied && !HasFailure()) fs::remove_all(content);
 }
 
 }  // namespace

@@ -3,13 +3,17 @@
 // content. The sweep's speed figures go to the test's output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/run_game.h"
-#include "app/shipped_content.h"
 
 namespace ym::test {
 namespace {
@@ -17,16 +21,28 @@ namespace {
 using ym::app::RunGame;
 using ym::app::RunResult;
 
+// The level numbers of the shipped build list, in the order the sweep plays them.
+std::vector<int> BuildListLevels() {
+    std::ifstream in(std::filesystem::path(YM_CONTENT_DIR) / "build.json");
+    const nlohmann::json build = nlohmann::json::parse(in);
+    std::vector<int> levels;
+    const std::regex level(R"(Level([0-9]+))");
+    for (const std::string scene : build.at("scenes")) {
+        std::smatch m;
+        if (std::regex_match(scene, m, level)) levels.push_back(std::stoi(m[1]));
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
 class AutopilotSweep : public testing::TestWithParam<int> {};
 
 TEST_P(AutopilotSweep, EveryLevelIsCompletedInItsTime) {
     const std::string tractor = std::to_string(GetParam());
-    bool copied = false;
-    const std::string content = ym::app::ShippedContent(("ym_sweep_" + tractor).c_str(), copied);
-    const std::vector<int> levels = ym::app::BuildListLevels(content);
+    const std::vector<int> levels = BuildListLevels();
     ASSERT_FALSE(levels.empty());
 
-    RunResult r = RunGame({"--autopilot", "--all-levels", "--content", content, "--vehicle", tractor});
+    RunResult r = RunGame({"--autopilot", "--all-levels", "--content", YM_CONTENT_DIR, "--vehicle", tractor});
     // One line a level, in the build list's order, then the two figures.
     ASSERT_EQ(r.lines.size(), levels.size() + 2) << (r.lines.empty() ? "" : r.lines.front());
     for (size_t i = 0; i < levels.size(); ++i) {
@@ -39,7 +55,6 @@ TEST_P(AutopilotSweep, EveryLevelIsCompletedInItsTime) {
     EXPECT_TRUE(std::regex_match(slowest, std::regex(R"(autopilot_sweep slowest: Level[0-9]+ [0-9]+)"))) << slowest;
     EXPECT_EQ(r.exit_code, 0);
     std::printf("tractor %s: %s; %s\n", tractor.c_str(), sweep.c_str(), slowest.c_str());
-    if (copied && !HasFailure()) std::filesystem::remove_all(content);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tractors, AutopilotSweep, testing::Range(0, 6));
