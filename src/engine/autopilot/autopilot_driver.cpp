@@ -302,6 +302,9 @@ void AutopilotDriver::Drive(World& world, DriveController& vehicle) {
     bool press_go = false, press_stop = false, left = false, right = false;
     const Rigidbody* body = vehicle.GetComponent<Rigidbody>();
     const bool held = body && body->drag >= kHeldDrag;
+    // A stop's zone serves the vehicle from the moment it takes hold, often
+    // short of the point: the point's wait counts from then.
+    if (held && held_since_ < 0.0 && (phase_ == Phase::Driving || phase_ == Phase::Stopping)) held_since_ = world.time();
 
     switch (phase_) {
         case Phase::Briefing: break;
@@ -318,6 +321,7 @@ void AutopilotDriver::Drive(World& world, DriveController& vehicle) {
                 bool passed = glm::dot(Flat(center) - b, b - a) >= 0.0f;
                 if (passed || FlatDistance(center, b) < kPassRadius) {
                     ++index_;
+                    held_since_ = -1.0;
                     Drive(world, vehicle);
                     return;
                 }
@@ -363,13 +367,14 @@ void AutopilotDriver::Drive(World& world, DriveController& vehicle) {
             press_stop = along > kBrakeAbove;
             if (vehicle.speed() < kStoodStill) {
                 phase_ = index_ + 1 >= points.size() ? Phase::Holding : Phase::Waiting;
-                wait_until_ = world.time() + target.wait;
+                wait_until_ = (held_since_ >= 0.0 ? held_since_ : world.time()) + target.wait;
             }
             break;
         case Phase::Waiting:
             // The stay, then as long as a zone holds the vehicle.
             if (world.time() >= wait_until_ && !held) {
                 ++index_;
+                held_since_ = -1.0;
                 phase_ = Phase::Driving;
             }
             break;

@@ -7,10 +7,11 @@
 // Steering is pure pursuit on the rear axle towards a point ahead on the
 // route; speed is held to each point's speed and eased down before every
 // point where the vehicle must stand (a wait, a change of direction, the
-// last point). It stands while a zone brakes it (linear drag 8), yields to
-// traffic cars and pedestrians in front and to traffic cars about to cross
-// its way, stops short of solid obstacles (a closed gate), and holds still at
-// the last point until the level ends.
+// last point). It stands while a zone brakes it (linear drag 8), counting a
+// point's wait from the moment the zone took hold, yields to traffic cars and
+// pedestrians in front and to traffic cars about to cross its way, stops
+// short of solid obstacles (a closed gate), and holds still at the last point
+// until the level ends.
 #include <functional>
 #include <string>
 
@@ -75,6 +76,7 @@ private:
     size_t index_ = 0;
     Vec3 start_{0, 0, 0};  // where driving began: the route's first leg starts here
     double wait_until_ = 0.0;
+    double held_since_ = -1.0;  // game time a zone took hold on the way to this point; -1 while it has not
     bool yielding_ = false;
     bool blocked_ = false;
     int look_count_ = 0;
