@@ -622,7 +622,9 @@ private:
             const Platform& p = level_.platforms[i];
             const std::string n = std::to_string(i + 1);
             const bool lift = p.kind == "lift";
-            const Vec3 size(5.0f, 0.4f, 9.0f);
+            // A lift is long enough that the chase view behind the vehicle
+            // stays over the lift's own shaft while it goes down.
+            const Vec3 size(5.0f, 0.4f, lift ? 12.0f : 9.0f);
             GameObject* root = Object("Platform" + n, nullptr, scene_, Ground(p.place.at, p.height), Heading(p.place.heading));
             auto* animator = root->AddComponent<Animator>();
             animator->controller.path = lift ? "anim/platform_lift.json" : "anim/platform_slide.json";
@@ -648,6 +650,18 @@ private:
                              ->AddComponent<GateOpenClose>();
             ride->anim = animator;
             ride->Delay = p.delay;
+            if (lift) {
+                // A gantry over the lift's far end: at the top it stops a
+                // vehicle that rolls past the white line from dropping to the
+                // street; at the bottom the way out runs under it.
+                const float beam = 3.0f, clear = 3.6f - 5.0f;  // the beam's underside 3.6 m above the street
+                const float z = size.z / 2 + 0.45f;
+                Solid("GantryBeam", &root->transform(), nullptr, Vec3(0, clear, z), Vec3(size.x + 1.4f, beam, 0.5f), kHazard, 0.0f);
+                for (float x = -size.x / 2; x <= size.x / 2 + 0.01f; x += 1.0f)
+                    Box("Stripe", &root->transform(), nullptr, Vec3(x, clear + beam / 2, z - 0.26f), Vec3(0.45f, beam * 0.9f, 0.02f), kWhite);
+                for (float x : {-(size.x / 2 + 0.45f), size.x / 2 + 0.45f})
+                    Solid("GantryPost", &root->transform(), nullptr, Vec3(x, -5.0f, z), Vec3(0.4f, 3.6f, 0.4f), kDark, 0.0f);
+            }
             // Where the deck stops, the way off it goes on along the heading.
             const Vec3 arrival = lift ? Vec3(0, -5.0f, 0) : Vec3(0, 0, 24.0f);
             Trigger("Out", &root->transform(), nullptr, arrival + Vec3(0, 1.2f, size.z / 2 + 2.0f), Vec3(size.x, 2, 2))

@@ -53,7 +53,7 @@ struct Zone {  // game-over zones and falling objects
 };
 
 // A deck that carries the vehicle once it has driven onto its front end: a
-// slide 24 m along the heading, or a lift 5 m down. It leaves `delay` seconds
+// slide (5 x 9 m) 24 m along the heading, or a lift (5 x 12 m) 5 m down. It leaves `delay` seconds
 // after the vehicle reached the front end and comes back when it has left.
 struct Platform {
     std::string kind = "slide";  // "slide" or "lift"
