@@ -212,13 +212,15 @@ TEST(LevelPlay, ACrashAfterASavePointGoesOnFromThePanelAndTheLevelIsStillParked)
 }
 
 // What the autopilot must do beyond following its route: give way to a car
-// coming out of a side street before it is in front (timed to hit a driver
-// that only looks ahead), and push through crates that fall away when bumped
-// instead of standing before them as before a wall.
-TEST(LevelPlay, TheAutopilotGivesWayToACarFromTheSideAndPushesThroughCrates) {
-    const std::string content =
-        ContentWithTestLevels("ym_levelgen_autopilot", {{29, "autopilot_side_car.json"}, {30, "autopilot_crates.json"}});
-    for (const char* level : {"29", "30"}) {
+// coming out of a side street and to a walker stepping onto the road before
+// either is in front (each timed to hit a driver that only looks ahead, with
+// every tractor), and push through crates that fall away when bumped instead
+// of standing before them as before a wall.
+TEST(LevelPlay, TheAutopilotGivesWayToACarAndAWalkerFromTheSideAndPushesThroughCrates) {
+    const std::string content = ContentWithTestLevels(
+        "ym_levelgen_autopilot",
+        {{28, "autopilot_walker.json"}, {29, "autopilot_side_car.json"}, {30, "autopilot_crates.json"}});
+    for (const char* level : {"28", "29", "30"}) {
         RunResult r = RunGame({"--content", content, "--autopilot", "--level", level, "--vehicle", "0"});
         EXPECT_EQ(r.exit_code, 0) << level;
         EXPECT_EQ(LastLine(r).rfind("Level" + std::string(level) + ": complete", 0), 0u) << LastLine(r);

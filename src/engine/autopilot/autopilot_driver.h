@@ -9,11 +9,12 @@
 // point where the vehicle must stand (a wait, a change of direction, the
 // last point). It stands while a zone brakes it (linear drag 8), counting a
 // point's wait from the moment the zone took hold, yields to traffic cars and
-// pedestrians in front and to traffic cars about to cross its way, stops
+// pedestrians in front and to those about to cross its way, stops
 // short of solid obstacles (a closed gate), and holds still at the last point
 // until the level ends.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/autopilot/autopilot_route.h"
 #include "engine/core/world.h"
@@ -61,9 +62,17 @@ private:
     Vec3 PursuitPoint(const Vec3& from, float lookahead) const;
     float DistanceToStand(const Vec3& from) const;
     bool Blocked(DriveController& vehicle, const Vec3& travel, float range) const;
-    // A traffic car that, going on as it goes, would meet the vehicle going on.
-    bool TrafficComing(DriveController& vehicle, const Vec3& travel, float along_kmh) const;
+    // A traffic car or walker that, going on as it goes, would meet the vehicle going on.
+    bool TrafficComing(World& world, DriveController& vehicle, const Vec3& travel, float along_kmh);
+    void FindMovers(World& world);
     void SetKeys(World& world, bool up, bool down, bool left, bool right);
+
+    // What moves on a path on its own and may cross the way: traffic cars and walkers.
+    struct Mover {
+        Ref<GameObject> carrier;
+        Ref<Component> follower;
+        float half_length = 0.5f, half_width = 0.5f;
+    };
 
     Click click_;
     Phase phase_ = Phase::Briefing;
@@ -80,6 +89,8 @@ private:
     bool yielding_ = false;
     bool blocked_ = false;
     int look_count_ = 0;
+    std::vector<Mover> movers_;
+    bool movers_looked_ = false;
 };
 
 }  // namespace ym
