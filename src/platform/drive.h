@@ -69,7 +69,7 @@ class DriveSettings {
 public:
     static DriveSettings& Instance();
 
-    std::vector<std::string> crashClips{"audio/crash_1.wav", "audio/crash_2.wav", "audio/crash_3.wav"};
+    std::vector<std::string> crashClips{"audio/Crash1.wav", "audio/Crash2.wav", "audio/Crash3.wav"};
     float maxCrashSoundVolume = 1.0f;
     // Seconds a one-shot sound is given when its length is not known to the caller.
     float defaultClipSeconds = 2.0f;

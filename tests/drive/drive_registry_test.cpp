@@ -1,5 +1,7 @@
 // The player's vehicle and camera registry, spawning from templates, and the
 // audio-source creator.
+#include <filesystem>
+
 #include "drive_fixture.h"
 #include "engine/core/silent_volume_manager.h"
 #include "platform/audio.h"
@@ -167,3 +169,11 @@ TEST(DriveSettingsTest, ControlTypeTakesOnlyTheFourSchemes) {
 
 }  // namespace
 }  // namespace ym::test
+
+// The crash sounds a run plays unless a scene names others are files the game ships.
+TEST(DriveSettingsDefaults, TheCrashClipsAreShippedFiles) {
+    const ym::DriveSettings defaults;
+    ASSERT_FALSE(defaults.crashClips.empty());
+    for (const std::string& clip : defaults.crashClips)
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(YM_CONTENT_DIR) / clip)) << clip;
+}
