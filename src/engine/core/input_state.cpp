@@ -1,5 +1,7 @@
 #include "engine/core/input_state.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/world.h"
@@ -19,7 +21,30 @@ void InputState::SetMouseButton(int button, bool down) {
     (down ? mouse_pressed_ : mouse_released_)[button] = true;
 }
 
+void InputState::SetPadAxis(PadAxis axis, float value) {
+    const int i = static_cast<int>(axis);
+    if (i < 0 || i >= kPadAxes || !std::isfinite(value)) return;
+    pad_axes_[i] = std::clamp(value, axis >= PadAxis::TriggerLeft ? 0.0f : -1.0f, 1.0f);
+}
+
+void InputState::SetPadButton(PadButton button, bool down) {
+    const int i = static_cast<int>(button);
+    if (i < 0 || i >= kPadButtons || pad_state_[i] == down) return;
+    pad_state_[i] = down;
+    if (down) pad_pressed_[i] = true;
+}
+
+void InputState::ReleasePad() {
+    pad_axes_.fill(0.0f);
+    pad_state_.fill(false);
+}
+
 void InputState::BeginFrame() {
+    for (int i = 0; i < kPadButtons; ++i) {
+        pad_down_[i] = pad_pressed_[i];
+        pad_held_[i] = pad_state_[i] || pad_pressed_[i];
+        pad_pressed_[i] = false;
+    }
     for (int i = 0; i < kKeys; ++i) {
         down_[i] = pressed_[i];
         up_[i] = released_[i];
