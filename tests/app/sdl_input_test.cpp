@@ -168,3 +168,42 @@ TEST_F(SdlInputTest, TheRightStickAndDpadMoveThePointerInsideTheScreen) {
 
 }  // namespace
 }  // namespace ym::app
+
+namespace ym::app {
+namespace {
+
+// A controller of SDL's own (a virtual one: no device, no display) plugged in,
+// pushed and pulled out: the events SDL makes of it reach the world's input.
+TEST(SdlInputHotPlug, AVirtualControllerIsOpenedReadAndLetGo) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    SdlInput glue;
+    InputState in;
+    auto pump = [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) glue.Handle(e, kSurface, in);
+        in.BeginFrame();
+    };
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    pump();
+    EXPECT_EQ(glue.open_pads(), 1) << "opened when plugged in";
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(id);
+    ASSERT_NE(stick, nullptr);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
+    pump();
+    EXPECT_EQ(in.pad_axis(PadAxis::TriggerRight), 1.0f);
+    EXPECT_TRUE(in.key_down(Key::Escape));
+
+    SDL_JoystickDetachVirtual(index);
+    pump();
+    EXPECT_EQ(glue.open_pads(), 0) << "closed when pulled out";
+    EXPECT_EQ(in.pad_axis(PadAxis::TriggerRight), 0.0f);
+    EXPECT_FALSE(in.key(Key::Escape));
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+}  // namespace
+}  // namespace ym::app
