@@ -1,7 +1,8 @@
 // The vehicles' handling, measured headless on the engine's physics: the
 // figures of the handling table, from the prefab files as the game loads them.
 //
-//   build/release/bench/vehicle_handling
+//   build/release/bench/vehicle_handling                 the truck and the tractor
+//   build/release/bench/vehicle_handling prefabs/X.json  ...or the prefabs named
 //
 // Each figure comes from its own run on a flat 4 km ground, one fixed step of
 // 1/50 s per frame:
@@ -185,10 +186,14 @@ std::string Seconds(float s) {
 
 }  // namespace
 
-int main() {
-    const Variant variants[] = {{"truck", ym::kTruckPrefab},
-                                {"truck, loaded high (+1.5 m)", ym::kTruckPrefab, 1.5f},
-                                {"tractor", ym::kTractorPrefab}};
+int main(int argc, char** argv) {
+    std::vector<Variant> variants = {{"truck", ym::kTruckPrefab},
+                                     {"truck, loaded high (+1.5 m)", ym::kTruckPrefab, 1.5f},
+                                     {"tractor", ym::kTractorPrefab}};
+    if (argc > 1) {
+        variants.clear();
+        for (int i = 1; i < argc; ++i) variants.push_back({argv[i], argv[i]});
+    }
     std::printf("| vehicle | 0-30 km/h | 0-50 km/h | top speed | brake 50-0 | turning circle | cornering limit | most lean |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     for (const Variant& v : variants) {

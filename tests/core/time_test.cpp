@@ -57,4 +57,26 @@ TEST(Time, DeltaTimesAndGameTime) {
     EXPECT_FLOAT_EQ(r->seen, 0.02f);  // inside a fixed step, the step length
 }
 
+// A scene of its own starts its fixed steps in phase with its load, however
+// long the scene before it ran: a level's physics meets the same steps in a
+// replay as in the recorded run. An additive load keeps the running phase.
+TEST(Time, ASceneOfItsOwnStartsItsFixedStepsInPhaseWithItsLoad) {
+    for (bool additive : {false, true}) {
+        World w;
+        FixedCounter* counter = nullptr;
+        w.SetBuildList({{"Menu", [](World&, Scene&, std::string&) { return true; }},
+                        {"Level", [&counter](World& world, Scene&, std::string&) {
+                             counter = world.CreateObject("c")->AddComponent<FixedCounter>();
+                             return true;
+                         }}});
+        ASSERT_TRUE(w.LoadSceneNow("Menu"));
+        w.RunFrames(7, 1 / 60.f);  // 0.1167 s: a step's worth of 0.0167 s left over
+        ASSERT_TRUE(w.LoadSceneNow("Level", additive));
+        w.Frame(1 / 60.f);
+        EXPECT_EQ(counter->steps, additive ? 1 : 0) << (additive ? "additive" : "single");
+        w.Frame(1 / 60.f);
+        EXPECT_EQ(counter->steps, additive ? 2 : 1) << (additive ? "additive" : "single");
+    }
+}
+
 }  // namespace

@@ -18,28 +18,26 @@ namespace ym {
 namespace app {
 
 namespace {
-std::vector<std::pair<const World*, LastRunReplay*>>& Table() {
-    static std::vector<std::pair<const World*, LastRunReplay*>> table;  // one entry per running loop
-    return table;
-}
+// The replay of a run's loop, kept on its world.
+struct ReplaySlot {
+    LastRunReplay* replay = nullptr;
+};
 }  // namespace
 
 LastRunReplay::LastRunReplay(World& world, std::string file, ScriptPlayer& player, ScriptPlayer::ClickHandler click)
     : world_(world), file_(std::move(file)), player_(player), click_(std::move(click)) {
-    Table().emplace_back(&world, this);
+    world.GetSystem<ReplaySlot>().replay = this;
     world.AddSystem(this);
 }
 
 LastRunReplay::~LastRunReplay() {
     world_.RemoveSystem(this);
-    auto& t = Table();
-    t.erase(std::remove_if(t.begin(), t.end(), [this](const auto& e) { return e.second == this; }), t.end());
+    if (ReplaySlot* slot = world_.FindSystem<ReplaySlot>(); slot && slot->replay == this) slot->replay = nullptr;
 }
 
 LastRunReplay* LastRunReplay::Of(const World& world) {
-    for (auto& [w, replay] : Table())
-        if (w == &world) return replay;
-    return nullptr;
+    const ReplaySlot* slot = world.FindSystem<ReplaySlot>();
+    return slot ? slot->replay : nullptr;
 }
 
 bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehicle, InputScript& script,

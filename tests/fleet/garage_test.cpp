@@ -1,0 +1,97 @@
+// The shipped garage shows the fleet of the generator's table: each page's
+// prices, the model it shows at each index (picture and name) and the
+// first-run video counters its component writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <span>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "fleet_table.h"
+#include "foundation/saved_keys.h"
+
+namespace ym::test {
+namespace {
+
+using json = nlohmann::json;
+
+json ReadJson(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    EXPECT_TRUE(in) << p;
+    return in ? json::parse(in) : json();
+}
+
+// A list of an object, empty when it has none.
+const json& List(const json& object, const char* key) {
+    static const json kNone = json::array();
+    return object.contains(key) ? object[key] : kNone;
+}
+// The first object (at any depth) that matches.
+const json* Find(const json& objects, const std::function<bool(const json&)>& match) {
+    for (const json& o : objects) {
+        if (match(o)) return &o;
+        if (const json* c = Find(List(o, "children"), match)) return c;
+    }
+    return nullptr;
+}
+const json* Component(const json& object, const std::string& type) {
+    for (const json& c : List(object, "components"))
+        if (c.value("type", "") == type) return &c;
+    return nullptr;
+}
+
+struct Page {
+    const char* handler;   // the page component
+    const char* prices;    // its price field
+    const char* models;    // its model list
+    const char* picture;   // the pictures' stem in textures/ui
+    std::span<const fleet::Spec> table;
+    std::span<const int32_t> seeds;  // the counters the page writes on a fresh device
+};
+
+TEST(Garage, EachPageShowsTheTablesVehiclesWithTheirPricesAndCounters) {
+    const json scene = ReadJson(std::filesystem::path(YM_CONTENT_DIR) / "scenes/VehicleSelection.json");
+    const json& objects = scene["objects"];
+    const Page pages[] = {
+        {"BoatSelectionPageHandler", "CarPrice", "CarsInGarage", "tractor", fleet::kTractors, keys::kCarVideoSeeds},
+        {"VehicleSelectionPageHandler", "VehiclePrice", "VehiclesInGarage", "truck", fleet::kTrucks,
+         keys::kVehicleVideoSeeds},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.handler);
+        const json* holder = Find(objects, [&](const json& o) { return Component(o, page.handler) != nullptr; });
+        ASSERT_NE(holder, nullptr);
+        const json& fields = (*Component(*holder, page.handler))["fields"];
+        ASSERT_EQ(fields[page.prices].size(), page.table.size());
+        ASSERT_EQ(fields[page.models].size(), page.table.size());
+        ASSERT_EQ(page.seeds.size(), page.table.size());
+        for (size_t i = 0; i < page.table.size(); ++i) {
+            const fleet::Spec& spec = page.table[i];
+            SCOPED_TRACE(spec.file);
+            EXPECT_EQ(fields[page.prices][i].get<int>(), spec.price);
+            EXPECT_EQ(page.seeds[i], spec.videos);
+            // Free vehicles cost nothing and need no video; the others need both.
+            EXPECT_EQ(spec.price == 0, spec.videos == 0);
+            const int id = fields[page.models][i]["object"].get<int>();
+            const json* model = Find(objects, [&](const json& o) { return o.value("id", -1) == id; });
+            ASSERT_NE(model, nullptr);
+            const json* image = Component(*model, "Image");
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ((*image)["fields"].value("sprite", ""),
+                      std::string("textures/ui/") + page.picture + std::to_string(i) + ".png");
+            const json* name = Find(List(*model, "children"),
+                                    [](const json& o) { return o.value("name", "") == "Name"; });
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ((*Component(*name, "Text"))["fields"].value("text", ""), spec.name);
+        }
+        // Dearer further along the page.
+        for (size_t i = 1; i < page.table.size(); ++i) EXPECT_GE(page.table[i].price, page.table[i - 1].price) << i;
+    }
+}
+
+}  // namespace
+}  // namespace ym::test
