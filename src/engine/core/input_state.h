@@ -3,6 +3,7 @@
 // feeds changes between frames; BeginFrame latches them so that a press and
 // release inside one frame is still seen as a press.
 #include <array>
+#include <string>
 
 #include "platform/input.h"
 #include "platform/math.h"
@@ -13,6 +14,13 @@ namespace ym {
 // positive), triggers in [0, 1].
 enum class PadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 enum class PadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+
+// "LeftX", "TriggerRight", "A", "Start", ...: the names input scripts use.
+const char* PadAxisName(PadAxis axis);
+const char* PadButtonName(PadButton button);
+// The axis or button of that name; false for an unknown name.
+bool PadAxisFromName(const std::string& name, PadAxis& out);
+bool PadButtonFromName(const std::string& name, PadButton& out);
 
 class InputState {
 public:
@@ -46,6 +54,7 @@ public:
     float pad_axis(PadAxis a) const { return pad_axes_[static_cast<int>(a)]; }
     bool pad_button(PadButton b) const { return pad_held_[static_cast<int>(b)]; }
     bool pad_button_down(PadButton b) const { return pad_down_[static_cast<int>(b)]; }
+    bool pad_button_up(PadButton b) const { return pad_up_[static_cast<int>(b)]; }
 
 private:
     static constexpr int kKeys = static_cast<int>(Key::Count);
@@ -63,7 +72,7 @@ private:
     static constexpr int kPadAxes = static_cast<int>(PadAxis::Count);
     static constexpr int kPadButtons = static_cast<int>(PadButton::Count);
     std::array<float, kPadAxes> pad_axes_{};
-    std::array<bool, kPadButtons> pad_state_{}, pad_pressed_{}, pad_held_{}, pad_down_{};
+    std::array<bool, kPadButtons> pad_state_{}, pad_pressed_{}, pad_released_{}, pad_held_{}, pad_down_{}, pad_up_{};
 };
 
 }  // namespace ym
