@@ -7,11 +7,12 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target yardmaster
 game=build/release/src/engine/app/yardmaster
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [[ " $* " != *" --headless "* ]]; then
-  echo "No display found: starting the headless demo instead (see README for options)."
-  if [[ " $* " != *" --scene "* ]]; then
-    # The game itself opens on the title; headless, show the truck driven through a trigger zone.
-    exec "$game" --headless --scene DriveDemo --script tests/fixtures/scripts/drive_demo.txt --seconds 12 "$@"
+  if [ $# -eq 0 ]; then
+    # The game itself opens on the title; headless, the autopilot plays every level instead.
+    echo "No display found: the autopilot plays every level headless instead (see README for options)."
+    exec "$game" --autopilot --all-levels --vehicle 0
   fi
+  echo "No display found: running headless (see README for options)."
   exec "$game" --headless "$@"
 fi
 exec "$game" "$@"

@@ -125,13 +125,44 @@ TEST(AutopilotRun, TheLastRunIsWatchedAgainFromTheEndScreen) {
     std::filesystem::remove_all(data);
 }
 
-TEST(AutopilotRun, TheStopOnTheWayIsHeldForItsWait) {
+// The stop's zone takes hold of the tractor a little before the stop point
+// (z 30, zone z 25 to 35, a 3 s stay): the autopilot stays in the zone until
+// it lets go, and counts the point's 3 s wait from the hold, so it does not
+// stand a second stay at the point.
+TEST(AutopilotRun, TheStopOnTheWayIsServedOnceForItsStay) {
     const std::string dir = TempDir("ym_autopilot_stop");
     std::filesystem::create_directories(dir);
     const std::string record = dir + "/run.txt";
     RunResult r = RunGame({"--autopilot", "--content", kContent, "--level", "1", "--vehicle", "0", "--record", record});
     ASSERT_EQ(r.exit_code, 0);
-    // The longest time without the throttle between two presses: the 3 s stop at the bus stop.
+
+    // The replay shows when the zone held the tractor (drag 8) and let it go, and where it was then.
+    RunResult watched = RunGame({"--headless", "--content", kContent, "--level", "1", "--vehicle", "0", "--script", record,
+                                 "--log-times", "--watch", "Tractor0:Rigidbody.drag", "--watch", "Tractor0:transform.position"});
+    ASSERT_EQ(watched.exit_code, 0);
+    const std::regex watch_line(R"(\[g ([0-9.]+) .*\] watch Tractor0:(Rigidbody.drag|transform.position) = (.*))");
+    double held = -1, released = -1;
+    float z_at_release = 0, z = 0;
+    for (const std::string& line : watched.lines) {
+        std::smatch m;
+        if (!std::regex_match(line, m, watch_line)) continue;
+        if (m[2] == "transform.position") {
+            if (m[3] != "(none)") z = nlohmann::json::parse(m[3].str()).at(2).get<float>();
+        } else if (m[3] == "8.0" && held < 0) {
+            held = std::stod(m[1]);
+        } else if (m[3] == "0.05" && held >= 0 && released < 0) {
+            released = std::stod(m[1]);
+            z_at_release = z;
+        }
+    }
+    ASSERT_GE(held, 0.0) << "the stop never held the tractor";
+    ASSERT_GE(released, 0.0) << "the stop never let the tractor go";
+    EXPECT_GE(released - held, 3.0);
+    EXPECT_LT(released - held, 4.0);
+    EXPECT_GT(z_at_release, 20.0);
+    EXPECT_LT(z_at_release, 35.0) << "left the stop before it was served";
+
+    // The longest time without the throttle between two presses: shorter than a second stay.
     std::istringstream lines(ReadFile(record));
     std::string line;
     double released_at = -1, longest = 0;
@@ -143,8 +174,7 @@ TEST(AutopilotRun, TheStopOnTheWayIsHeldForItsWait) {
         if (action == "release") released_at = at;
         if (action == "press" && released_at >= 0) longest = std::max(longest, at - released_at);
     }
-    EXPECT_GE(longest, 3.0);
-    EXPECT_LT(longest, 8.0);
+    EXPECT_LT(longest, 3.0);
     std::filesystem::remove_all(dir);
 }
 

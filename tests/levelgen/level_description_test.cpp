@@ -9,10 +9,12 @@ namespace {
 constexpr const char* kGood = R"({
   "level": 4, "teaches": "reverse parking", "mission": "Back into the bay",
   "time": { "limit": 75, "note": "autopilot 40 s x 1.6 = 64, rounded up to 65" },
-  "start": { "at": [0, 0], "heading": 90 },
+  "start": { "at": [0, 0], "heading": 90, "height": 1.5 },
   "roads": [ { "from": [0, 0], "to": [40, 0] } ],
   "bay": { "at": [40, 6], "heading": 180, "reverse": true, "stay": 2 },
   "traffic": [ { "path": [[-10, 20], [50, 20]], "speed": 7 } ],
+  "platforms": [ { "kind": "lift", "at": [0, 30], "heading": 90, "height": 5, "delay": 3 } ],
+  "props": [ { "kind": "deck", "at": [0, 10], "size": [12, 5, 30] }, { "kind": "crate", "at": [2, 10], "base": 5 } ],
   "route": [ { "at": [30, 0], "speed": 15 }, { "at": [40, 6], "speed": 5, "reverse": true, "wait": 3 } ]
 })";
 
@@ -36,6 +38,14 @@ TEST(LevelDescription, ReadsEveryPartOfAGoodFile) {
     ASSERT_EQ(d->route.size(), 2u);
     EXPECT_TRUE(d->route[1].reverse);
     EXPECT_FLOAT_EQ(d->route[1].wait, 3.0f);
+    EXPECT_FLOAT_EQ(d->startHeight, 1.5f);
+    ASSERT_EQ(d->platforms.size(), 1u);
+    EXPECT_EQ(d->platforms[0].kind, "lift");
+    EXPECT_FLOAT_EQ(d->platforms[0].height, 5.0f);
+    EXPECT_EQ(d->platforms[0].delay, 3);
+    EXPECT_FLOAT_EQ(d->platforms[0].speed, 2.0f);  // the default
+    ASSERT_EQ(d->props.size(), 2u);
+    EXPECT_FLOAT_EQ(d->props[1].base, 5.0f);
 }
 
 // Each bad file names itself, the pointer of the offending value and why.
@@ -53,6 +63,8 @@ TEST(LevelDescription, BadValuesAreReportedWithFileAndPointer) {
         {R"("limit": 75)", R"("limit": 5)", "levels/Level4.json: /time/limit: must be between 10 and 900"},
         {R"("reverse": true, "wait")", R"("reverse": 1, "wait")", "levels/Level4.json: /route/1/reverse: expected true or false, got an integer"},
         {R"("level": 4)", R"("level": 4.5)", "levels/Level4.json: /level: expected an integer, got a float"},
+        {R"("kind": "lift")", R"("kind": "escalator")", "levels/Level4.json: /platforms/0/kind: unknown kind 'escalator' (slide, lift)"},
+        {R"("base": 5)", R"("base": -1)", "levels/Level4.json: /props/1/base: must be between 0 and 20"},
         {R"("time": { "limit": 75, "note": "autopilot 40 s x 1.6 = 64, rounded up to 65" },)", "", "levels/Level4.json: (document): missing \"time\""},
     };
     for (const Case& c : cases) {

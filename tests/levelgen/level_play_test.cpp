@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -118,6 +119,111 @@ TEST(LevelPlay, LevelsAreParkedFromTheMissionPanelToLevelComplete) {
             EXPECT_EQ(at("screen: LevelComplete"), end) << c.scene;
         }
         fs::remove_all(data);
+    }
+    if (!HasFailure()) fs::remove_all(content);
+}
+
+// The index of the first line at or after `from` that starts with `prefix`, or the end.
+long FindLine(const RunResult& r, const std::string& prefix, long from = 0) {
+    for (long i = from; i < static_cast<long>(r.lines.size()); ++i)
+        if (r.lines[static_cast<size_t>(i)].rfind(prefix, 0) == 0) return i;
+    return static_cast<long>(r.lines.size());
+}
+
+// A level run's last word: how the level ended.
+std::string LastLine(const RunResult& r) {
+    for (auto it = r.lines.rbegin(); it != r.lines.rend(); ++it)
+        if (!it->empty()) return *it;
+    return "";
+}
+
+// Level runs driven by input scripts that end as the course makes them end,
+// each with its own line (the fail text, or the level still running): a
+// platform ride over the pit, a rush off the platform's far end into the
+// pit, a walker run over, and crates that fall away when bumped. The log
+// lines each case names must come in that order before the last line.
+TEST(LevelPlay, CourseMechanicsEndTheLevelAsTheyShould) {
+    struct Case {
+        const char* level;
+        const char* script;
+        const char* seconds;
+        const char* ends;                       // the run's last line starts with this
+        std::vector<const char*> in_order;      // log lines, in this order
+        const char* never = "YOU  JUST  CRASHED!";
+    };
+    const Case cases[] = {
+        {"16", "level16_ride.txt", "60", "Level16: complete", {"In", "Cartrggered", "Out", "InTrigggerExit", "Parked"}},
+        {"16", "level16_rush.txt", "30", "Level16: DRIVE  CAREFULLY!", {"YOU  JUST  CRASHED!", "Level Failed"}, "Parked"},
+        {"21", "level21_hit.txt", "30", "Level21: YOU KILLED AN INNOCENT!", {"Playing dead anim", "Level Failed"}},
+        {"24", "level24_bump.txt", "25", "Level24: no end after", {"watch Falling1:active = false", "watch Falling2:active = false"}},
+    };
+    const std::string content = ContentCopy("ym_levelgen_mechanics");
+    for (const Case& c : cases) {
+        const std::string data = TempDir("ym_levelgen_data");
+        RunResult r = RunGame({"--headless", "--content", content, "--level", c.level, "--data-dir", data, "--script",
+                               std::string(YM_FIXTURES_DIR "/levelgen/") + c.script, "--seconds", c.seconds,
+                               "--watch", "Falling1:active", "--watch", "Falling2:active"});
+        const std::string last = LastLine(r);
+        EXPECT_EQ(last.rfind(c.ends, 0), 0u) << c.script << " ended with: " << last;
+        long at = 0;
+        for (const char* line : c.in_order) {
+            at = FindLine(r, line, at);
+            EXPECT_LT(at, static_cast<long>(r.lines.size())) << c.script << ": no '" << line << "' in its place";
+        }
+        EXPECT_EQ(FindLine(r, c.never), static_cast<long>(r.lines.size())) << c.script << ": " << c.never;
+        fs::remove_all(data);
+    }
+    if (!HasFailure()) fs::remove_all(content);
+}
+
+// A copy of the content in which test levels of our own (descriptions in
+// the fixtures) stand in for shipped ones, generated as the build would, so a
+// test does not hang on how a shipped level is laid out.
+std::string ContentWithTestLevels(const char* name, const std::vector<std::pair<int, const char*>>& levels) {
+    const std::string content = ContentCopy(name);
+    for (const auto& [number, fixture] : levels)
+        fs::copy_file(std::string(YM_FIXTURES_DIR "/levelgen/") + fixture,
+                      fs::path(content) / ("levels/Level" + std::to_string(number) + ".json"),
+                      fs::copy_options::overwrite_existing);
+    const std::string regenerate = std::string("'") + YM_LEVELGEN_BINARY + "' '" + content + "' '" + content + "/scenes' >/dev/null";
+    EXPECT_EQ(std::system(regenerate.c_str()), 0) << regenerate;
+    return content;
+}
+
+// A crash after a save point: the resume panel's go-on button puts the
+// vehicle back at the flag, facing on, and the level can still be parked.
+TEST(LevelPlay, ACrashAfterASavePointGoesOnFromThePanelAndTheLevelIsStillParked) {
+    const std::string content = ContentWithTestLevels("ym_levelgen_resume", {{30, "resume_level.json"}});
+    const std::string data = TempDir("ym_levelgen_data");
+    RunResult r = RunGame({"--headless", "--content", content, "--level", "30", "--data-dir", data, "--script",
+                           YM_FIXTURES_DIR "/levelgen/resume_water.txt", "--seconds", "40"});
+    const long end = static_cast<long>(r.lines.size());
+    const long saved = FindLine(r, "---- SavePoint Setting");
+    const long crashed = FindLine(r, "YOU  JUST  CRASHED!", saved);
+    const long resumed = FindLine(r, "IN(0.00, 0.40, 20.00)", crashed);  // the flag's pose
+    EXPECT_LT(saved, end);
+    EXPECT_LT(crashed, end) << "the water did not end the drive";
+    EXPECT_LT(resumed, end) << "the vehicle was not put back at the flag";
+    EXPECT_LT(FindLine(r, "Parked", resumed), end);
+    EXPECT_EQ(FindLine(r, "Level Failed"), end) << "the crash failed the level although a flag was passed";
+    EXPECT_EQ(LastLine(r).rfind("Level30: complete", 0), 0u) << LastLine(r);
+    fs::remove_all(data);
+    if (!HasFailure()) fs::remove_all(content);
+}
+
+// What the autopilot must do beyond following its route: give way to a car
+// coming out of a side street and to a walker stepping onto the road before
+// either is in front (each timed to hit a driver that only looks ahead, with
+// every tractor), and push through crates that fall away when bumped instead
+// of standing before them as before a wall.
+TEST(LevelPlay, TheAutopilotGivesWayToACarAndAWalkerFromTheSideAndPushesThroughCrates) {
+    const std::string content = ContentWithTestLevels(
+        "ym_levelgen_autopilot",
+        {{28, "autopilot_walker.json"}, {29, "autopilot_side_car.json"}, {30, "autopilot_crates.json"}});
+    for (const char* level : {"28", "29", "30"}) {
+        RunResult r = RunGame({"--content", content, "--autopilot", "--level", level, "--vehicle", "0"});
+        EXPECT_EQ(r.exit_code, 0) << level;
+        EXPECT_EQ(LastLine(r).rfind("Level" + std::string(level) + ": complete", 0), 0u) << LastLine(r);
     }
     if (!HasFailure()) fs::remove_all(content);
 }

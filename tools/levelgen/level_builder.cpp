@@ -202,13 +202,36 @@ private:
         Transform* panel = canvas->transform().Find("MissionPanel");
         if (Transform* t = panel ? panel->Find("Title") : nullptr)
             t->gameObject().GetComponent<Text>()->set_text("LEVEL " + std::to_string(level_.level));
-        if (Transform* t = panel ? panel->Find("Mission") : nullptr) t->gameObject().GetComponent<Text>()->set_text(level_.mission);
+        if (Transform* t = panel ? panel->Find("Mission") : nullptr)
+            t->gameObject().GetComponent<Text>()->set_text(Wrapped(level_.mission, kMissionLine));
         if (Transform* t = canvas->transform().Find("InGameUI/Timer")) t->gameObject().GetComponent<Text>()->set_text(Clock(level_.timeLimit));
         indicator_ = camera_->transform().Find("Indicator") ? camera_->transform().Find("Indicator")->gameObject().GetComponent<LocatedStop>() : nullptr;
         // The camera starts behind the vehicle, where the chase view will put it.
-        camera_->transform().set_local_position(Ground(Offset(level_.start, -7.0f, 0.0f), 3.0f));
+        camera_->transform().set_local_position(Ground(Offset(level_.start, -7.0f, 0.0f), level_.startHeight + 3.0f));
         camera_->transform().set_local_rotation(math::Euler(12.0f, level_.start.heading, 0.0f));
         return true;
+    }
+    // The mission panel's text box holds four lines of about this many characters.
+    static constexpr size_t kMissionLine = 56;
+    // Breaks a text into lines at spaces, none longer than `width` unless one word is.
+    static std::string Wrapped(const std::string& text, size_t width) {
+        std::string out, line, word;
+        auto flush_word = [&] {
+            if (word.empty()) return;
+            if (!line.empty() && line.size() + 1 + word.size() > width) {
+                out += (out.empty() ? "" : "\n") + line;
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+            word.clear();
+        };
+        for (char c : text) {
+            if (c == ' ') flush_word();
+            else word += c;
+        }
+        flush_word();
+        if (!line.empty()) out += (out.empty() ? "" : "\n") + line;
+        return out;
     }
     static std::string Clock(float seconds) {
         int m = static_cast<int>(seconds) / 60, s = static_cast<int>(seconds) % 60;
@@ -234,7 +257,7 @@ private:
     bool Vehicle(std::string& error) {
         GameObject* v = FromPrefab(in_.fleet.front(), nullptr, error);
         if (!v) return false;
-        v->transform().SetPositionAndRotation(Ground(level_.start.at, 0.4f), Heading(level_.start.heading));
+        v->transform().SetPositionAndRotation(Ground(level_.start.at, level_.startHeight + 0.4f), Heading(level_.start.heading));
         if (!v->GetComponent<GameOverCollider>()) v->AddComponent<GameOverCollider>();
         vehicle_ = v;
         return true;
@@ -300,7 +323,7 @@ private:
     void Prop(const struct Prop& p, Scene* scene, Transform* parent) {
         const std::string& k = p.kind;
         auto size = [&](Vec3 d) { return p.size == Vec3(0.0f) ? d : p.size; };
-        const Vec3 at = Ground(p.place.at);
+        const Vec3 at = Ground(p.place.at, p.base);
         if (k == "building") {
             const Vec3 s = size({10, 5, 8});
             GameObject* b = Solid("Building", parent, scene, at, s, kConcrete, p.place.heading, "Obstacle");
@@ -310,6 +333,25 @@ private:
                 Box("Window", &b->transform(), nullptr, Vec3(x, s.y * 0.6f, -s.z / 2 - 0.02f), Vec3(1.6f, 1.2f, 0.05f), kGlass);
         } else if (k == "wall") {
             Solid("Wall", parent, scene, at, size({10, 1.2f, 0.4f}), kKerb, p.place.heading, "Obstacle");
+        } else if (k == "deck") {
+            // A raised quay or yard: its top is a road at the deck's height. Its
+            // sides are no obstacle; driving off the edge is what hurts.
+            const Vec3 s = size({10, 1.5f, 10});
+            GameObject* d = Solid("Deck", parent, scene, at, s, kConcrete, p.place.heading);
+            Box("Top", &d->transform(), nullptr, Vec3(0, s.y + 0.005f, 0), Vec3(s.x - 0.3f, 0.01f, s.z - 0.3f), kAsphalt);
+            for (float x : {-s.x / 2 + 0.1f, s.x / 2 - 0.1f})
+                Box("Edge", &d->transform(), nullptr, Vec3(x, s.y + 0.01f, 0), Vec3(0.2f, 0.02f, s.z), kHazard);
+        } else if (k == "ramp") {
+            // Rises along its heading from the ground to `size.y` over `size.z`.
+            const Vec3 s = size({6, 1.5f, 12});
+            const float pitch = std::atan2(s.y, s.z), top = std::sqrt(s.y * s.y + s.z * s.z), t = 0.5f;
+            GameObject* r = Object("Ramp", parent, scene, at, Heading(p.place.heading));
+            GameObject* slope = Object("Slope", &r->transform(), nullptr,
+                                       Vec3(0, s.y / 2 - std::cos(pitch) * t / 2, std::sin(pitch) * t / 2),
+                                       math::Euler(-glm::degrees(pitch), 0, 0));
+            slope->AddComponent<BoxCollider>()->size = Vec3(s.x, t, top);
+            Box("Mesh", &slope->transform(), nullptr, Vec3(0.0f), Vec3(s.x, t, top), kConcrete);
+            Box("Top", &slope->transform(), nullptr, Vec3(0, t / 2 + 0.005f, 0), Vec3(s.x - 0.3f, 0.01f, top), kAsphalt);
         } else if (k == "kerb") {
             Solid("Kerb", parent, scene, at, size({10, 0.25f, 0.4f}), kKerb, p.place.heading);
         } else if (k == "fence") {
@@ -569,27 +611,61 @@ private:
         }
     }
 
+    // A platform: "PlatformN" (its animator moves the deck) / "Deck" (a
+    // kinematic body whose top is flush with the quay) / "In", which makes the
+    // vehicle ride with the deck, and "Ride", the front end's zone that sends
+    // the deck off `delay` seconds after the vehicle reached it and calls it
+    // back once the vehicle has left. "Out" waits where the deck arrives.
     void Platforms() {
         if (level_.platforms.empty()) return;
         for (size_t i = 0; i < level_.platforms.size(); ++i) {
             const Platform& p = level_.platforms[i];
             const std::string n = std::to_string(i + 1);
-            EditorPathCreate* path = Path("PlatformPath" + n, {p.from, p.to});
-            GameObject* deck = Object("Platform" + n, nullptr, scene_, p.from);
+            const bool lift = p.kind == "lift";
+            // A lift is long enough that the chase view behind the vehicle
+            // stays over the lift's own shaft while it goes down.
+            const Vec3 size(5.0f, 0.4f, lift ? 12.0f : 9.0f);
+            GameObject* root = Object("Platform" + n, nullptr, scene_, Ground(p.place.at, p.height), Heading(p.place.heading));
+            auto* animator = root->AddComponent<Animator>();
+            animator->controller.path = lift ? "anim/platform_lift.json" : "anim/platform_slide.json";
+            // The clips run a slide at 2 m/s and a lift at 1 m/s.
+            animator->speed = lift ? p.speed : p.speed / 2.0f;
+            GameObject* deck = Object("Deck", &root->transform(), nullptr);
             auto* rb = deck->AddComponent<Rigidbody>();
             rb->isKinematic = true;
             rb->useGravity = false;
             auto* box = deck->AddComponent<BoxCollider>();
-            box->size = p.size;
-            box->center = Vec3(0, -p.size.y / 2, 0);
-            Box("Deck", &deck->transform(), nullptr, Vec3(0, -p.size.y / 2, 0), p.size, kHazard);
-            auto* mover = deck->AddComponent<MoveOnEditorPath>();
-            mover->pathToFollow = path;
-            mover->speed = p.speed;
-            mover->rotationSpeed = 0.0f;
-            // "In" rides with the deck; "Out" waits at the far end.
-            Trigger("In", &deck->transform(), nullptr, Vec3(0, 1.2f, 0), Vec3(p.size.x - 1, 2, p.size.z - 3))->AddComponent<PuzzleTrigger>();
-            Trigger("Out", nullptr, scene_, p.to + Vec3(0, 1.2f, p.size.z / 2 + 3), Vec3(p.size.x, 2, 2))->AddComponent<PuzzleTrigger>();
+            box->size = size;
+            box->center = Vec3(0, -size.y / 2, 0);
+            Box("Mesh", &deck->transform(), nullptr, Vec3(0, -size.y / 2, 0), size - Vec3(0, 0.01f, 0), kKerb);
+            Box("Top", &deck->transform(), nullptr, Vec3(0, 0.005f, 0), Vec3(size.x - 0.4f, 0.01f, size.z - 0.4f), kWood);
+            // Striped ends, and a white line where the vehicle should stand.
+            for (float z : {-size.z / 2 + 0.25f, size.z / 2 - 0.25f})
+                for (float x = -size.x / 2 + 0.25f; x < size.x / 2; x += 0.5f)
+                    Box("Stripe", &deck->transform(), nullptr, Vec3(x, 0.012f, z), Vec3(0.5f, 0.01f, 0.5f),
+                        static_cast<int>(std::lround((x + size.x) * 2)) % 2 ? kHazard : kWhite);
+            Box("StandLine", &deck->transform(), nullptr, Vec3(0, 0.014f, size.z / 2 - 1.2f), Vec3(size.x - 1.0f, 0.01f, 0.15f), kWhite);
+            Trigger("In", &deck->transform(), nullptr, Vec3(0, 1.2f, 0), Vec3(size.x - 1, 2, size.z - 2))->AddComponent<PuzzleTrigger>();
+            auto* ride = Trigger("Ride", &deck->transform(), nullptr, Vec3(0, 1.2f, size.z / 2 - 2.0f), Vec3(size.x - 1, 2, 2.5f))
+                             ->AddComponent<GateOpenClose>();
+            ride->anim = animator;
+            ride->Delay = p.delay;
+            if (lift) {
+                // A gantry over the lift's far end: at the top it stops a
+                // vehicle that rolls past the white line from dropping to the
+                // street; at the bottom the way out runs under it.
+                const float beam = 3.0f, clear = 3.6f - 5.0f;  // the beam's underside 3.6 m above the street
+                const float z = size.z / 2 + 0.45f;
+                Solid("GantryBeam", &root->transform(), nullptr, Vec3(0, clear, z), Vec3(size.x + 1.4f, beam, 0.5f), kHazard, 0.0f);
+                for (float x = -size.x / 2; x <= size.x / 2 + 0.01f; x += 1.0f)
+                    Box("Stripe", &root->transform(), nullptr, Vec3(x, clear + beam / 2, z - 0.26f), Vec3(0.45f, beam * 0.9f, 0.02f), kWhite);
+                for (float x : {-(size.x / 2 + 0.45f), size.x / 2 + 0.45f})
+                    Solid("GantryPost", &root->transform(), nullptr, Vec3(x, -5.0f, z), Vec3(0.4f, 3.6f, 0.4f), kDark, 0.0f);
+            }
+            // Where the deck stops, the way off it goes on along the heading.
+            const Vec3 arrival = lift ? Vec3(0, -5.0f, 0) : Vec3(0, 0, 24.0f);
+            Trigger("Out", &root->transform(), nullptr, arrival + Vec3(0, 1.2f, size.z / 2 + 2.0f), Vec3(size.x, 2, 2))
+                ->AddComponent<PuzzleTrigger>();
         }
         Object("CarPosAfterPuzzle", nullptr, scene_);
     }

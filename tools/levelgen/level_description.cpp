@@ -112,7 +112,8 @@ private:
 };
 
 constexpr std::initializer_list<const char*> kPropKinds = {"building", "wall", "fence", "crate", "hay", "cone",
-                                                          "barrier", "shelter", "canopy", "silo", "tower", "kerb"};
+                                                          "barrier", "shelter", "canopy", "silo", "tower", "kerb",
+                                                          "deck", "ramp"};
 
 }  // namespace
 
@@ -121,10 +122,11 @@ std::optional<LevelDescription> ReadLevelDescription(const json& doc, Diagnostic
     LevelDescription d;
     const JsonPath root;
     auto prop = [&r](const json& j, const JsonPath& p, Prop& out) {
-        r.Object(j, p, {"kind", "at", "heading", "size"}, {"kind", "at"}, [&](const std::string& k, const json& v, const JsonPath& vp) {
+        r.Object(j, p, {"kind", "at", "heading", "size", "base"}, {"kind", "at"}, [&](const std::string& k, const json& v, const JsonPath& vp) {
             if (r.Place(k, v, vp, out.place)) return;
             if (k == "kind") r.OneOf(v, vp, out.kind, kPropKinds);
             if (k == "size") r.Vec3At(v, vp, out.size);
+            if (k == "base") r.Float(v, vp, out.base, 0.0f, 20.0f);
         });
     };
     auto zone = [&r](std::initializer_list<const char*> kinds) {
@@ -163,7 +165,10 @@ std::optional<LevelDescription> ReadLevelDescription(const json& doc, Diagnostic
                          if (k == "note") r.String(tv, tp, d.timeNote);
                      });
                  else if (key == "start")
-                     r.Object(v, p, {"at", "heading"}, {"at"}, [&](const std::string& k, const json& sv, const JsonPath& sp) { r.Place(k, sv, sp, d.start); });
+                     r.Object(v, p, {"at", "heading", "height"}, {"at"}, [&](const std::string& k, const json& sv, const JsonPath& sp) {
+                         if (k == "height") r.Float(sv, sp, d.startHeight, 0.0f, 20.0f);
+                         else r.Place(k, sv, sp, d.start);
+                     });
                  else if (key == "roads")
                      r.Array<Road>(v, p, d.roads, [&](const json& j, const JsonPath& rp, Road& out) {
                          r.Object(j, rp, {"from", "to", "width"}, {"from", "to"}, [&](const std::string& k, const json& e, const JsonPath& ep) {
@@ -203,12 +208,14 @@ std::optional<LevelDescription> ReadLevelDescription(const json& doc, Diagnostic
                      });
                  else if (key == "platforms")
                      r.Array<Platform>(v, p, d.platforms, [&](const json& j, const JsonPath& pp, Platform& out) {
-                         r.Object(j, pp, {"from", "to", "size", "speed"}, {"from", "to"}, [&](const std::string& k, const json& e, const JsonPath& ep) {
-                             if (k == "from") r.Vec3At(e, ep, out.from);
-                             if (k == "to") r.Vec3At(e, ep, out.to);
-                             if (k == "size") r.Vec3At(e, ep, out.size);
-                             if (k == "speed") r.Float(e, ep, out.speed, 0.1f, 20.0f);
-                         });
+                         r.Object(j, pp, {"kind", "at", "heading", "height", "speed", "delay"}, {"kind", "at"},
+                                  [&](const std::string& k, const json& e, const JsonPath& ep) {
+                                      if (r.Place(k, e, ep, out.place)) return;
+                                      if (k == "kind") r.OneOf(e, ep, out.kind, {"slide", "lift"});
+                                      if (k == "height") r.Float(e, ep, out.height, 0.0f, 20.0f);
+                                      if (k == "speed") r.Float(e, ep, out.speed, 0.2f, 6.0f);
+                                      if (k == "delay") r.Int(e, ep, out.delay, 1, 10);
+                                  });
                      });
                  else if (key == "savePoints")
                      r.Array<Placement>(v, p, d.savePoints, [&](const json& j, const JsonPath& sp, Placement& out) {

@@ -52,10 +52,15 @@ struct Zone {  // game-over zones and falling objects
     std::string kind;  // game-over: "water" or "drop"; falling: "crate" or "rock"
 };
 
+// A deck that carries the vehicle once it has driven onto its front end: a
+// slide (5 x 9 m) 24 m along the heading, or a lift (5 x 12 m) 5 m down. It leaves `delay` seconds
+// after the vehicle reached the front end and comes back when it has left.
 struct Platform {
-    Vec3 from{0.0f}, to{0.0f};
-    Vec3 size{6.0f, 0.4f, 10.0f};
-    float speed = 3.0f;
+    std::string kind = "slide";  // "slide" or "lift"
+    Placement place;             // the deck's centre where it waits for the vehicle
+    float height = 0.0f;         // of the deck's top there
+    float speed = 2.0f;          // m/s for a slide, 1 m/s for a lift at 1
+    int delay = 2;
 };
 
 struct Mover {  // traffic cars and pedestrians
@@ -64,9 +69,10 @@ struct Mover {  // traffic cars and pedestrians
 };
 
 struct Prop {
-    std::string kind;  // building, wall, fence, crate, hay, cone, barrier, shelter, canopy, silo, tower
+    std::string kind;  // building, wall, fence, crate, hay, cone, barrier, shelter, canopy, silo, tower, deck, ramp
     Placement place;
     Vec3 size{0.0f};   // 0: the kind's own size
+    float base = 0.0f; // height it stands on (the top of a deck)
 };
 
 struct TreeGroup {
@@ -97,6 +103,7 @@ struct LevelDescription {
     float timeLimit = 60.0f;
     std::string timeNote;
     Placement start;
+    float startHeight = 0.0f;  // of the ground under the start (a raised quay)
     std::vector<Road> roads;
     std::optional<Bay> bay;
     std::vector<Stop> stops;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/autopilot/level_watch.h"
+#include "platform/registry.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -24,6 +25,11 @@ constexpr float kStoodStill = 0.3f;   // km/h, horizontal
 constexpr float kPassRadius = 2.0f;   // m: a point passed on the way counts as reached this close
 constexpr float kSteerDeadband = 0.9f;  // degrees, half a step of the wheels' steering speed
 constexpr int kLookEvery = 3;          // frames between looks ahead while the way is clear
+// Traffic cars and walkers are foreseen this many seconds ahead, on their heading at their speed.
+constexpr float kTrafficHorizon = 3.0f;
+constexpr float kCarHalfLength = 2.4f;  // a traffic car's body, from its centre
+constexpr float kCarHalfWidth = 1.0f;
+constexpr float kWalkerHalfSize = 0.5f;
 
 Vec3 Flat(Vec3 v) {
     v.y = 0.0f;
@@ -233,7 +239,67 @@ bool AutopilotDriver::Blocked(DriveController& vehicle, const Vec3& travel, floa
     for (float side : {-1.0f, 0.0f, 1.0f}) {
         Vec3 from = t.TransformPoint(Vec3(side * (shape_.half_width - 0.2f), 0.5f, end + (backwards ? -0.05f : 0.05f)));
         RaycastHit hit;
-        if (Physics::Raycast(from, travel, hit, range, solid) && std::fabs(hit.normal.y) < 0.5f) return true;
+        // Things that fall when hit are no crash: the way through them is open.
+        if (Physics::Raycast(from, travel, hit, range, solid) && std::fabs(hit.normal.y) < 0.5f &&
+            !(hit.collider && TaggedUp(hit.collider->gameObject(), "FallingObj")))
+            return true;
+    }
+    return false;
+}
+
+void AutopilotDriver::FindMovers(World& world) {
+    movers_looked_ = true;
+    world.ForEachObject(false, [&](GameObject& object) {
+        Component* follower = nullptr;
+        for (Component* c : object.GetComponents<Component>())
+            if (std::string_view(c->type_name()) == "MoveOnEditorPath") follower = c;
+        if (!follower) return true;
+        Mover m;
+        m.carrier.Reset(&object);
+        m.follower.Reset(follower);
+        bool walker = false;
+        for (Component* c : object.GetComponentsInChildren<Component>())
+            walker = walker || std::string_view(c->type_name()) == "CharacterAnimController";
+        if (walker) {
+            m.half_length = m.half_width = kWalkerHalfSize;
+        } else if (object.CompareTag("AICar")) {
+            m.half_length = kCarHalfLength;
+            m.half_width = kCarHalfWidth;
+        } else {
+            return true;  // a platform or another moving thing: not traffic
+        }
+        movers_.push_back(m);
+        return true;
+    });
+}
+
+bool AutopilotDriver::TrafficComing(World& world, DriveController& vehicle, const Vec3& travel, float along_kmh) {
+    if (!movers_looked_) FindMovers(world);
+    Transform& t = vehicle.transform();
+    const Vec3 me = Flat(t.position());
+    // Assume the vehicle moves on at a walking pace at least: standing is what the answer decides.
+    const Vec3 my_velocity = travel * (std::max(along_kmh, kCrawl * 1.5f) / kKmh);
+    const Vec3 side(travel.z, 0.0f, -travel.x);
+    const bool backwards = glm::dot(travel, t.forward()) < 0.0f;
+    const float my_ahead = backwards ? -shape_.back : shape_.front;
+    const float my_behind = backwards ? shape_.front : -shape_.back;
+    for (const Mover& m : movers_) {
+        GameObject* carrier = m.carrier.get();
+        Component* follower = m.follower.get();
+        if (!carrier || !follower || !carrier->active_in_hierarchy()) continue;
+        const float* speed = FieldOf<float>(*follower, "speed");
+        const Vec3 at = Flat(carrier->transform().position());
+        if (!speed || FlatDistance(at, me) > kTrafficHorizon * 12.0f) continue;
+        const Vec3 heading = Flat(carrier->transform().forward());
+        if (glm::length(heading) < 1e-4f) continue;
+        // A walker that was run over stands where it fell.
+        const Vec3 velocity = follower->enabled() ? glm::normalize(heading) * *speed : Vec3(0.0f);
+        const float lateral = shape_.half_width + m.half_width + 0.4f;
+        for (float s = 0.0f; s <= kTrafficHorizon; s += 0.25f) {
+            const Vec3 rel = (at + velocity * s) - (me + my_velocity * s);
+            const float x = glm::dot(rel, side), z = glm::dot(rel, travel);
+            if (std::fabs(x) < lateral && z > -(my_behind + m.half_length) && z < my_ahead + m.half_length) return true;
+        }
     }
     return false;
 }
@@ -265,6 +331,9 @@ void AutopilotDriver::Drive(World& world, DriveController& vehicle) {
     bool press_go = false, press_stop = false, left = false, right = false;
     const Rigidbody* body = vehicle.GetComponent<Rigidbody>();
     const bool held = body && body->drag >= kHeldDrag;
+    // A stop's zone serves the vehicle from the moment it takes hold, often
+    // short of the point: the point's wait counts from then.
+    if (held && held_since_ < 0.0 && (phase_ == Phase::Driving || phase_ == Phase::Stopping)) held_since_ = world.time();
 
     switch (phase_) {
         case Phase::Briefing: break;
@@ -281,6 +350,7 @@ void AutopilotDriver::Drive(World& world, DriveController& vehicle) {
                 bool passed = glm::dot(Flat(center) - b, b - a) >= 0.0f;
                 if (passed || FlatDistance(center, b) < kPassRadius) {
                     ++index_;
+                    held_since_ = -1.0;
                     Drive(world, vehicle);
                     return;
                 }
@@ -308,7 +378,7 @@ void AutopilotDriver::Drive(World& world, DriveController& vehicle) {
             // Looking ahead every few frames is soon enough, and keeps the queries cheap.
             if (blocked_ || ++look_count_ >= kLookEvery) {
                 look_count_ = 0;
-                blocked_ = Blocked(vehicle, travel, look);
+                blocked_ = Blocked(vehicle, travel, look) || TrafficComing(world, vehicle, travel, along);
             }
             if (blocked_) {
                 yielding_ = true;
@@ -326,13 +396,14 @@ void AutopilotDriver::Drive(World& world, DriveController& vehicle) {
             press_stop = along > kBrakeAbove;
             if (vehicle.speed() < kStoodStill) {
                 phase_ = index_ + 1 >= points.size() ? Phase::Holding : Phase::Waiting;
-                wait_until_ = world.time() + target.wait;
+                wait_until_ = (held_since_ >= 0.0 ? held_since_ : world.time()) + target.wait;
             }
             break;
         case Phase::Waiting:
             // The stay, then as long as a zone holds the vehicle.
             if (world.time() >= wait_until_ && !held) {
                 ++index_;
+                held_since_ = -1.0;
                 phase_ = Phase::Driving;
             }
             break;

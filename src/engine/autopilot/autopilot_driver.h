@@ -7,11 +7,14 @@
 // Steering is pure pursuit on the rear axle towards a point ahead on the
 // route; speed is held to each point's speed and eased down before every
 // point where the vehicle must stand (a wait, a change of direction, the
-// last point). It stands while a zone brakes it (linear drag 8), yields to
-// traffic cars and pedestrians in front, stops short of solid obstacles
-// (a closed gate), and holds still at the last point until the level ends.
+// last point). It stands while a zone brakes it (linear drag 8), counting a
+// point's wait from the moment the zone took hold, yields to traffic cars and
+// pedestrians in front and to those about to cross its way, stops
+// short of solid obstacles (a closed gate), and holds still at the last point
+// until the level ends.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/autopilot/autopilot_route.h"
 #include "engine/core/world.h"
@@ -59,7 +62,17 @@ private:
     Vec3 PursuitPoint(const Vec3& from, float lookahead) const;
     float DistanceToStand(const Vec3& from) const;
     bool Blocked(DriveController& vehicle, const Vec3& travel, float range) const;
+    // A traffic car or walker that, going on as it goes, would meet the vehicle going on.
+    bool TrafficComing(World& world, DriveController& vehicle, const Vec3& travel, float along_kmh);
+    void FindMovers(World& world);
     void SetKeys(World& world, bool up, bool down, bool left, bool right);
+
+    // What moves on a path on its own and may cross the way: traffic cars and walkers.
+    struct Mover {
+        Ref<GameObject> carrier;
+        Ref<Component> follower;
+        float half_length = 0.5f, half_width = 0.5f;
+    };
 
     Click click_;
     Phase phase_ = Phase::Briefing;
@@ -72,9 +85,12 @@ private:
     size_t index_ = 0;
     Vec3 start_{0, 0, 0};  // where driving began: the route's first leg starts here
     double wait_until_ = 0.0;
+    double held_since_ = -1.0;  // game time a zone took hold on the way to this point; -1 while it has not
     bool yielding_ = false;
     bool blocked_ = false;
     int look_count_ = 0;
+    std::vector<Mover> movers_;
+    bool movers_looked_ = false;
 };
 
 }  // namespace ym

@@ -1,0 +1,120 @@
+// The shipped game played as a whole, headless: the scene chain from a fresh
+// data directory through one level and back, and a recorded level run that
+// replays to the same end in another process.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "run_game.h"
+
+namespace ym::test {
+namespace {
+
+using ym::app::RunGame;
+using ym::app::RunResult;
+using ym::app::TempDir;
+namespace fs = std::filesystem;
+
+std::vector<std::string> WithPrefix(const RunResult& r, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& l : r.lines)
+        if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+}
+
+long IndexOf(const RunResult& r, const std::string& line) {
+    return std::find(r.lines.begin(), r.lines.end(), line) - r.lines.begin();
+}
+
+// A first start, as a new player goes: accept the privacy policy, Play on the
+// main menu and on the tractor page, try the locked Level2, choose Level1,
+// drive it from its mission panel into the bay, and from the complete screen
+// back to the level selection.
+constexpr const char* kFirstGame = R"(# The whole chain, on the real clock from the start.
+real 1 click Canvas/Panel/AcceptButton
+real 2 click Canvas/Menu/PlayButton
+real 3 click Canvas/TractorPage/PlayButton
+real 4 click Canvas/Levels/Level2
+real 4.5 click Canvas/Levels/Level1
+real 8 click Canvas/MissionPanel/StartButton
+real 9.5 press Up
+real 13.5 release Up
+real 22 click Canvas/Panel/LevelsButton
+)";
+
+TEST(GameChain, AFirstGameCompletesLevel1AndReturnsToTheLevelSelectionWithLevel2Open) {
+    const std::string content = YM_CONTENT_DIR;
+    const std::string dir = TempDir("ym_chain");
+    fs::create_directories(dir);
+    const std::string script = dir + "/first_game.txt";
+    std::ofstream(script) << kFirstGame;
+    const std::string data = dir + "/data";  // not there yet: a fresh device
+
+    RunResult r = RunGame({"--headless", "--content", content, "--data-dir", data, "--script", script, "--seconds", "24",
+                           "--dump-prefs", "--watch", "Canvas/Levels/Level1/Lock", "--watch", "Canvas/Levels/Level2/Lock",
+                           "--watch", "Canvas/Levels/Level3/Lock"});
+    ASSERT_EQ(r.exit_code, 0) << (r.lines.empty() ? "" : r.lines.front());
+
+    const std::vector<std::string> chain = {"scene: Title",         "scene: PrivacyPolicy", "scene: MainMenu",
+                                            "scene: VehicleSelection", "scene: LevelSelection", "scene: Loading",
+                                            "scene: Level1",        "scene: LevelComplete", "scene: LevelSelection"};
+    EXPECT_EQ(WithPrefix(r, "scene: "), chain);
+    // The locked level did nothing; the bay held the tractor before the complete screen.
+    EXPECT_EQ(WithPrefix(r, "Current Level"), std::vector<std::string>{"Current Level1"});
+    EXPECT_LT(IndexOf(r, "Parked"), IndexOf(r, "scene: LevelComplete"));
+    EXPECT_EQ(IndexOf(r, "scene: LevelFail"), static_cast<long>(r.lines.size()));
+
+    // The level selection as it stands at the end: Level1 and Level2 open, Level3 locked.
+    std::map<std::string, std::string> lock;
+    for (const std::string& l : WithPrefix(r, "watch Canvas/Levels/")) {
+        const size_t eq = l.find(" = ");
+        lock[l.substr(6, eq - 6)] = l.substr(eq + 3);
+    }
+    EXPECT_EQ(lock["Canvas/Levels/Level1/Lock"], "false");
+    EXPECT_EQ(lock["Canvas/Levels/Level2/Lock"], "false");
+    EXPECT_EQ(lock["Canvas/Levels/Level3/Lock"], "true");
+
+    // The saved progress: the 1000 coins a new player starts with and the 1000 Level1 pays.
+    for (const char* key : {"TotalUnlockLevels=2", "TotalCoins=2000", "CurrentLevel=1", "PrivacyPolicy=1", "CarIndex=0"})
+        EXPECT_LT(IndexOf(r, key), static_cast<long>(r.lines.size())) << key;
+    fs::remove_all(dir);
+}
+
+// The autopilot's run of shipped Level1, recorded, replays in a new process
+// to the same outcome and the same final pose, bit for bit, at the bay.
+TEST(GameChain, ARecordedLevel1ReplaysToTheSamePoseInAnotherRun) {
+    const std::string content = YM_CONTENT_DIR;
+    const std::string dir = TempDir("ym_replay");
+    fs::create_directories(dir);
+    for (const char* vehicle : {"0", "5"}) {
+        SCOPED_TRACE(std::string("vehicle ") + vehicle);
+        const std::string record = dir + "/level1_" + vehicle + ".txt";
+        RunResult drove = RunGame({"--autopilot", "--content", content, "--level", "1", "--vehicle", vehicle, "--record",
+                                   record, "--dump-pose"});
+        ASSERT_EQ(drove.exit_code, 0);
+        ASSERT_EQ(drove.lines.size(), 2u);
+        EXPECT_EQ(drove.lines[0].rfind("Level1: complete, ", 0), 0u) << drove.lines[0];
+
+        RunResult replayed = RunGame({"--headless", "--content", content, "--level", "1", "--vehicle", vehicle, "--script",
+                                      record, "--dump-pose", "--data-dir", dir + "/data"});
+        ASSERT_EQ(replayed.exit_code, 0);
+        EXPECT_EQ(WithPrefix(replayed, "Level1:"), std::vector<std::string>{drove.lines[0]});
+        EXPECT_EQ(WithPrefix(replayed, "pose: "), std::vector<std::string>{drove.lines[1]});
+
+        // The pose touches the bay (z 42.2 to 47.8; the tractor reaches 1.8 m each way), on the road's centre line.
+        std::istringstream pose(drove.lines[1].substr(6));
+        std::string x, y, z;
+        pose >> x >> y >> z;
+        EXPECT_LT(std::fabs(std::strtof(x.c_str(), nullptr)), 1.0f) << drove.lines[1];
+        EXPECT_NEAR(std::strtof(z.c_str(), nullptr), 45.0f, 4.6f) << drove.lines[1];
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ym::test

@@ -1,0 +1,63 @@
+// Every level of the build list completed by the autopilot inside its time
+// limit, with each tractor index the tractor page offers, on the shipped
+// content. The sweep's speed figures go to the test's output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/run_game.h"
+
+namespace ym::test {
+namespace {
+
+using ym::app::RunGame;
+using ym::app::RunResult;
+
+// The level numbers of the shipped build list, in the order the sweep plays them.
+std::vector<int> BuildListLevels() {
+    std::ifstream in(std::filesystem::path(YM_CONTENT_DIR) / "build.json");
+    const nlohmann::json build = nlohmann::json::parse(in);
+    std::vector<int> levels;
+    const std::regex level(R"(Level([0-9]+))");
+    for (const std::string scene : build.at("scenes")) {
+        std::smatch m;
+        if (std::regex_match(scene, m, level)) levels.push_back(std::stoi(m[1]));
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+class AutopilotSweep : public testing::TestWithParam<int> {};
+
+TEST_P(AutopilotSweep, EveryLevelIsCompletedInItsTime) {
+    const std::string tractor = std::to_string(GetParam());
+    const std::vector<int> levels = BuildListLevels();
+    ASSERT_FALSE(levels.empty());
+
+    RunResult r = RunGame({"--autopilot", "--all-levels", "--content", YM_CONTENT_DIR, "--vehicle", tractor});
+    // One line a level, in the build list's order, then the two figures.
+    ASSERT_EQ(r.lines.size(), levels.size() + 2) << (r.lines.empty() ? "" : r.lines.front());
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const std::regex complete("Level" + std::to_string(levels[i]) + R"(: complete, [0-9]+\.[0-9] s left)");
+        EXPECT_TRUE(std::regex_match(r.lines[i], complete)) << "tractor " << tractor << ": " << r.lines[i];
+    }
+    const std::string& sweep = r.lines[levels.size()];
+    const std::string& slowest = r.lines[levels.size() + 1];
+    EXPECT_TRUE(std::regex_match(sweep, std::regex(R"(autopilot_sweep: [0-9]+ \(target 1000\))"))) << sweep;
+    EXPECT_TRUE(std::regex_match(slowest, std::regex(R"(autopilot_sweep slowest: Level[0-9]+ [0-9]+)"))) << slowest;
+    EXPECT_EQ(r.exit_code, 0);
+    std::printf("tractor %s: %s; %s\n", tractor.c_str(), sweep.c_str(), slowest.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tractors, AutopilotSweep, testing::Range(0, 6));
+
+}  // namespace
+}  // namespace ym::test
