@@ -180,55 +180,65 @@ std::unique_ptr<World> BuildLevel(Trees trees_mode) {
     return w;
 }
 
-FrameReport g_reports[2];
+FrameReport g_reports[3];  // by Trees
 
-void Frame(benchmark::State& state, bool combine) {
+void Frame(benchmark::State& state, Trees trees) {
     Gl& g = Shared();
     if (!g.renderer) {
         state.SkipWithError(g.error.c_str());
         return;
     }
-    auto world = BuildLevel(combine ? Trees::Merged : Trees::Separate);
+    auto world = BuildLevel(trees);
     g.renderer->Render(*world, g.target->framebuffer(), kWidth, kHeight, {false, true});  // uploads, font atlases
+    FrameReport& kept = g_reports[static_cast<int>(trees)];
     for (auto _ : state) {
         const FrameReport& r = g.renderer->Render(*world, g.target->framebuffer(), kWidth, kHeight, {false, true});
         state.SetIterationTime(r.frame_ms / 1000.0);
-        g_reports[combine] = r;
+        kept = r;
     }
-    state.counters["draw_calls"] = g_reports[combine].draw_calls;
-    state.counters["triangles"] = static_cast<double>(g_reports[combine].triangles);
+    state.counters["draw_calls"] = kept.draw_calls;
+    state.counters["triangles"] = static_cast<double>(kept.triangles);
 }
 
-void BM_FrameSeparateTrees(benchmark::State& state) { Frame(state, false); }
-void BM_FrameCombinedTrees(benchmark::State& state) { Frame(state, true); }
+void BM_FrameSeparateTrees(benchmark::State& state) { Frame(state, Trees::Separate); }
+void BM_FrameCombinedTrees(benchmark::State& state) { Frame(state, Trees::Merged); }
+// The same level without trees: what the rest of the frame costs.
+void BM_FrameNoTrees(benchmark::State& state) { Frame(state, Trees::None); }
 
 BENCHMARK(BM_FrameSeparateTrees)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_FrameCombinedTrees)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_FrameNoTrees)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     auto times = ym_bench::RunAll(&argc, argv);
     const double separate = times.time("BM_FrameSeparateTrees"), combined = times.time("BM_FrameCombinedTrees");
+    const double bare = times.time("BM_FrameNoTrees");
     if (separate <= 0 || combined <= 0) {
         std::printf("render_trees: failed (target 0.5)\nrender_draw_calls: failed (target 150)\n");
         return 1;
     }
-    for (int c = 0; c < 2; ++c) {
-        const FrameReport& r = g_reports[c];
-        std::printf("%s trees: %.2f ms, %d draw calls (camera %d, shadow %d, UI %d), %ld triangles\n",
-                    c ? "merged" : "separate", c ? combined : separate, r.draw_calls, r.scene_draw_calls,
-                    r.shadow_draw_calls, r.ui_draw_calls, r.triangles);
+    const Trees shown[] = {Trees::Separate, Trees::Merged, Trees::None};
+    const char* names[] = {"no", "separate", "merged"};
+    const double ms[] = {bare, separate, combined};
+    for (Trees t : shown) {
+        const int i = static_cast<int>(t);
+        const FrameReport& r = g_reports[i];
+        std::printf("%s trees: %.2f ms, %d draw calls (camera %d, shadow %d, UI %d), %ld triangles\n", names[i], ms[i],
+                    r.draw_calls, r.scene_draw_calls, r.shadow_draw_calls, r.ui_draw_calls, r.triangles);
     }
-    // The trees' share: the same level drawn once without any trees.
-    auto bare = BuildLevel(Trees::None);
-    Gl& g = Shared();
-    const int base = g.renderer->Render(*bare, g.target->framebuffer(), kWidth, kHeight, {false, true}).draw_calls;
-    const int separate_calls = g_reports[0].draw_calls - base, merged_calls = g_reports[1].draw_calls - base;
+    const FrameReport& sep = g_reports[static_cast<int>(Trees::Separate)];
+    const FrameReport& mer = g_reports[static_cast<int>(Trees::Merged)];
+    const int base = g_reports[static_cast<int>(Trees::None)].draw_calls;
+    const int separate_calls = sep.draw_calls - base, merged_calls = mer.draw_calls - base;
     std::printf("tree draw calls (camera and shadow passes): %d separate, %d merged (%.1fx fewer)\n", separate_calls,
                 merged_calls, merged_calls > 0 ? static_cast<double>(separate_calls) / merged_calls : 0.0);
+    if (bare > 0 && separate > bare)
+        std::printf("the trees' own time: %.2f ms separate, %.2f ms merged (%.2f)\n", separate - bare, combined - bare,
+                    (combined - bare) / (separate - bare));
     std::printf("render_trees: %.2f (target 0.5)\n", combined / separate);
     // What the player's view costs: the camera pass and the UI; the shadow pass is listed above.
-    std::printf("render_draw_calls: %d (target 150)\n", g_reports[1].scene_draw_calls + g_reports[1].ui_draw_calls);
+    std::printf("render_draw_calls: %d (target 150)\n", mer.scene_draw_calls + mer.ui_draw_calls);
     return 0;
 }

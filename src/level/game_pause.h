@@ -1,5 +1,7 @@
 #pragma once
-// Opens and closes the pause panel; the time scale carries the pause.
+// Opens and closes the pause panel; the time scale carries the pause. Escape
+// (a controller's Start) does what the pause and resume buttons do, while the
+// level runs with its pause button on screen.
 #include "platform/engine.h"
 
 namespace ym {
@@ -11,6 +13,7 @@ public:
     Ref<GameObject> pausePanel;
 
     void Start() override;
+    void Update() override;
     void PauseGame();
     void ResumeGame();
 };

@@ -21,8 +21,14 @@ public:
     float depth = 0.0f;           // cameras draw in increasing depth order
 
     // The first enabled camera on an active object tagged "MainCamera", over
-    // the loaded scenes in load order; nullptr when there is none.
+    // the loaded scenes in load order; nullptr when there is none. Kept per
+    // world between calls: a camera that is enabled, disabled or destroyed, or
+    // any tag change, makes the next call look again.
     static Camera* main();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
     // Width over height of the screen this camera draws to.
     float aspect() const;

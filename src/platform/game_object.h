@@ -93,7 +93,7 @@ public:
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    void set_tag(std::string tag);  // counted by the world, so tag-keyed caches notice
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
 
     bool active_self() const { return active_self_; }

@@ -35,7 +35,13 @@ TEST(InputScript, BadLinesNameFileLineAndReason) {
                    Case{"real 1 hold W nan", "s.txt:1: the duration 'nan' is not a finite number"},
                    Case{"real 1 hold W infinity", "s.txt:1: the duration 'infinity' is not a finite number"},
                    Case{"real 1e308 hold W 1e308", "s.txt:1: the hold ends too late to be reached"},
-                   Case{"real 1 pointer nan 4 down", "s.txt:1: pointer needs x, y and down, up or move"}}) {
+                   Case{"real 1 pointer nan 4 down", "s.txt:1: pointer needs x, y and down, up or move"},
+                   Case{"real 1 pad LeftX", "s.txt:1: pad needs an axis name and a value"},
+                   Case{"real 1 pad Throttle 1", "s.txt:1: unknown controller axis 'Throttle'"},
+                   Case{"real 1 pad TriggerRight 1.5", "s.txt:1: a controller axis reads from -1 to 1"},
+                   Case{"real 1 padpress", "s.txt:1: padpress needs a controller button name"},
+                   Case{"real 1 padrelease Turbo", "s.txt:1: unknown controller button 'Turbo'"},
+                   Case{"real 1 padpress A B", "s.txt:1: unexpected text after the padpress event"}}) {
         std::string error;
         EXPECT_FALSE(ParseInputScript(c.text, "s.txt", error)) << c.text;
         EXPECT_EQ(error, c.error);
@@ -69,6 +75,30 @@ TEST(InputScript, EventsFireOnTheirClocksAndHoldsRelease) {
     EXPECT_EQ(seen[15], "Up--");                // game time 1 is real time 2: frame 17
     EXPECT_EQ(seen[16], "---");
     EXPECT_TRUE(player.finished());
+}
+
+TEST(InputScript, ControllerEventsReachThePadState) {
+    std::string error;
+    auto script = ParseInputScript("real 0 pad TriggerRight 0.75\nreal 0 padpress B\nframe 2 pad LeftX -1\n"
+                                   "frame 3 padrelease B\n",
+                                   "s.txt", error);
+    ASSERT_TRUE(script) << error;
+    World world;
+    world.NewScene("S");
+    ScriptPlayer player(*script, nullptr);
+    auto frame = [&] {
+        player.BeforeFrame(world);
+        world.Frame(1.0f / 60.0f);
+    };
+    frame();
+    EXPECT_EQ(world.input().pad_axis(PadAxis::TriggerRight), 0.75f);
+    EXPECT_TRUE(world.input().pad_button_down(PadButton::B));
+    frame();
+    EXPECT_EQ(world.input().pad_axis(PadAxis::LeftX), -1.0f);
+    EXPECT_TRUE(world.input().pad_button(PadButton::B));
+    frame();
+    EXPECT_FALSE(world.input().pad_button(PadButton::B));
+    EXPECT_TRUE(world.input().pad_button_up(PadButton::B));
 }
 
 // Only regular files of bounded size are read as scripts: a directory, a

@@ -1,5 +1,8 @@
 // Driving input: the keyboard through the engine's key state, the four on-screen
 // control types, and the merged input the player's vehicle reads.
+#include <utility>
+#include <vector>
+
 #include "drive_fixture.h"
 #include "engine/drive/gamepad_vehicle_input.h"
 #include "engine/drive/keyboard_vehicle_input.h"
@@ -44,9 +47,53 @@ TEST_F(DriveInputTest, KeyboardArrowsAndWasd) {
         EXPECT_EQ(got.handbrake, c.expected.handbrake) << c.name;
         ReleaseKeys();
     }
-    // No SDL game controller subsystem here: the gamepad reads nothing and needs no display.
-    VehicleControls pad = GamepadVehicleInput().Read();
-    EXPECT_EQ(pad.throttle + pad.brake + pad.steer, 0.0f);
+}
+
+TEST_F(DriveInputTest, GamepadSticksTriggersAndButtons) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<PadAxis, float>> axes;
+        std::vector<PadButton> buttons;
+        VehicleControls expected;
+    };
+    const Case cases[] = {
+        {"nothing touched", {}, {}, {0, 0, 0, false}},
+        {"inside the dead zone", {{PadAxis::LeftX, 0.1f}, {PadAxis::TriggerRight, 0.14f}}, {}, {0, 0, 0, false}},
+        {"right trigger drives", {{PadAxis::TriggerRight, 1.0f}}, {}, {1, 0, 0, false}},
+        {"left trigger brakes", {{PadAxis::TriggerLeft, 1.0f}}, {}, {0, 1, 0, false}},
+        {"stick left steers left", {{PadAxis::LeftX, -1.0f}}, {}, {0, 0, -1, false}},
+        {"stick forward drives", {{PadAxis::LeftY, -1.0f}}, {}, {1, 0, 0, false}},
+        {"stick back brakes", {{PadAxis::LeftY, 1.0f}}, {}, {0, 1, 0, false}},
+        {"half push past the dead zone", {{PadAxis::LeftX, 0.575f}}, {}, {0, 0, 0.5f, false}},
+        {"B holds the handbrake", {}, {PadButton::B}, {0, 0, 0, true}},
+        {"X holds the handbrake", {}, {PadButton::X}, {0, 0, 0, true}},
+        {"A is the pointer's click, not the handbrake", {}, {PadButton::A}, {0, 0, 0, false}},
+    };
+    GamepadVehicleInput pad;
+    for (const Case& c : cases) {
+        for (auto [axis, value] : c.axes) world.input().SetPadAxis(axis, value);
+        for (PadButton b : c.buttons) world.input().SetPadButton(b, true);
+        world.Frame(1.0f / 60.0f);
+        const VehicleControls got = pad.Read();
+        EXPECT_NEAR(got.throttle, c.expected.throttle, 1e-5f) << c.name;
+        EXPECT_NEAR(got.brake, c.expected.brake, 1e-5f) << c.name;
+        EXPECT_NEAR(got.steer, c.expected.steer, 1e-5f) << c.name;
+        EXPECT_EQ(got.handbrake, c.expected.handbrake) << c.name;
+        world.input().ReleasePad();
+        world.Frame(1.0f / 60.0f);
+    }
+}
+
+TEST_F(DriveInputTest, AnUnpluggedGamepadLeavesNothingHeld) {
+    world.input().SetPadAxis(PadAxis::TriggerRight, 1.0f);
+    world.input().SetPadButton(PadButton::B, true);
+    world.Frame(1.0f / 60.0f);
+    ASSERT_EQ(PlayerVehicleInput::Shared().Read().throttle, 1.0f);
+    world.input().ReleasePad();
+    world.Frame(1.0f / 60.0f);
+    const VehicleControls after = PlayerVehicleInput::Shared().Read();
+    EXPECT_EQ(after.throttle, 0.0f);
+    EXPECT_FALSE(after.handbrake);
 }
 
 TEST_F(DriveInputTest, TouchControlsReadByControlType) {

@@ -97,6 +97,31 @@ TEST_F(PauseTest, ThePausedSpawnWaitsForTheResume) {
     EXPECT_NE(world.FindRoot("Tractor1"), nullptr);
 }
 
+TEST_F(PauseTest, EscapePausesAndResumesOnlyWhileTheLevelRuns) {
+    auto escape = [this] {
+        world.input().SetKey(Key::Escape, true);
+        world.Frame(frame);
+        world.input().SetKey(Key::Escape, false);
+        world.Frame(frame);
+    };
+    StartPlay();
+    escape();
+    EXPECT_FALSE(Active("PausePanel")) << "the mission panel: nothing to pause yet";
+    EXPECT_EQ(world.time_scale(), 0.0f);
+    manager->StartTimer();
+    world.Frame(frame);
+    escape();
+    EXPECT_TRUE(Active("PausePanel"));
+    EXPECT_EQ(world.time_scale(), 0.0f);
+    escape();
+    EXPECT_FALSE(Active("PausePanel")) << "a second press resumes";
+    EXPECT_EQ(world.time_scale(), 1.0f);
+    manager->InGameUI->SetActive(false);  // the level is over: its pause button is gone
+    escape();
+    EXPECT_FALSE(Active("PausePanel"));
+    EXPECT_EQ(world.time_scale(), 1.0f);
+}
+
 class TouchControlsTest : public PauseTest {
 protected:
     DriveTouchControls* Controls() { return FindObjectOfType<DriveTouchControls>(); }

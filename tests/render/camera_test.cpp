@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/world.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -60,6 +62,66 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::main(), untagged);
     other->SetActive(false);
     EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(CameraTest, TheKeptMainCameraFollowsCamerasComingAndGoing) {
+    struct Step { const char* what; std::function<Camera*()> change; };
+    Camera* later = nullptr;
+    const Step steps[] = {
+        {"the one tagged camera", [&] { return camera; }},
+        {"destroyed: no main camera, not a stale pointer", [&] {
+             world.Destroy(&camera->gameObject());
+             world.Frame(1.0f / 60.0f);
+             return nullptr;
+         }},
+        {"a camera made after a miss is found", [&] {
+             GameObject* o = world.CreateObject("Later");
+             o->set_tag("MainCamera");
+             later = o->AddComponent<Camera>();
+             return later;
+         }},
+        {"its tag taken away", [&] {
+             later->gameObject().set_tag("Untagged");
+             return nullptr;
+         }},
+        {"tagged again", [&] {
+             later->gameObject().set_tag("MainCamera");
+             return later;
+         }},
+        {"an earlier-loaded camera enabled again comes first", [&] {
+             GameObject* o = world.FindRoot("Later");
+             o->SetActive(false);
+             GameObject* first = world.CreateObject("First");
+             first->set_tag("MainCamera");
+             auto* c = first->AddComponent<Camera>();
+             c->set_enabled(false);
+             EXPECT_EQ(Camera::main(), nullptr);
+             o->SetActive(true);
+             EXPECT_EQ(Camera::main(), later);
+             c->set_enabled(true);
+             return later;  // "Later" was made first and stays first in load order
+         }},
+    };
+    for (const Step& s : steps) {
+        Camera* expected = s.change();
+        EXPECT_EQ(Camera::main(), expected) << s.what;
+        EXPECT_EQ(Camera::main(), expected) << s.what << " (asked again)";
+    }
+}
+
+TEST_F(CameraTest, EachWorldKeepsItsOwnMainCamera) {
+    World other;
+    Camera* theirs = nullptr;
+    {
+        World::CurrentScope scope(other);
+        other.NewScene("S");
+        GameObject* o = other.CreateObject("Main Camera");
+        o->set_tag("MainCamera");
+        theirs = o->AddComponent<Camera>();
+        EXPECT_EQ(Camera::main(), theirs);
+    }
+    World::CurrentScope scope(world);
+    EXPECT_EQ(Camera::main(), camera);
 }
 
 }  // namespace

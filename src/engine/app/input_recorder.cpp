@@ -95,6 +95,20 @@ void InputRecorder::OnFrameBegin(World& world) {
         const std::string where = "pointer " + Point(mouse);
         Track(button_, in.mouse(0), in.mouse_down(0), in.mouse_up(0), at, before, where + " down", where + " up");
     }
+    for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a) {
+        const float value = in.pad_axis(static_cast<PadAxis>(a));
+        if (value == pad_axes_[static_cast<size_t>(a)]) continue;
+        Add(at, std::string("pad ") + PadAxisName(static_cast<PadAxis>(a)) + " " + Number(value));
+        pad_axes_[static_cast<size_t>(a)] = value;
+    }
+    for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) {
+        const PadButton button = static_cast<PadButton>(b);
+        Switch& s = pad_buttons_[static_cast<size_t>(b)];
+        if (!changed(s, in.pad_button(button), in.pad_button_down(button), in.pad_button_up(button))) continue;
+        const std::string name = PadButtonName(button);
+        Track(s, in.pad_button(button), in.pad_button_down(button), in.pad_button_up(button), at, before,
+              "padpress " + name, "padrelease " + name);
+    }
     for (int k = 1; k < static_cast<int>(Key::Count); ++k) {
         const Key key = static_cast<Key>(k);
         Switch& s = keys_[static_cast<size_t>(k)];

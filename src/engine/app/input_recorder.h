@@ -1,7 +1,7 @@
 #pragma once
 // Writes what a run's input did as an input script (docs/input-script.md),
 // on the real clock: every key, the pointer (moves, presses, releases), the
-// tilt, and the clicks made by object path. It watches the input state at the
+// tilt, a game controller's sticks, triggers and buttons, and the clicks made by object path. It watches the input state at the
 // start of every frame, whatever fed it (a script, the autopilot, a window),
 // so the script it writes, played into the same run, gives every frame the
 // same input. It also keeps each level's run on its own, timed from the
@@ -61,6 +61,8 @@ private:
     double before_last_ = 0.0;   // ... and before the frame before it
     std::array<Switch, static_cast<size_t>(Key::Count)> keys_{};
     Switch button_;
+    std::array<Switch, static_cast<size_t>(PadButton::Count)> pad_buttons_{};
+    std::array<float, static_cast<size_t>(PadAxis::Count)> pad_axes_{};
     Vec2 mouse_{0, 0};
     Vec3 tilt_{0, 0, -1};
 

@@ -122,6 +122,23 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
             double x, y, z;
             if (!ReadNumber(in, x) || !ReadNumber(in, y) || !ReadNumber(in, z)) return fail("tilt needs x, y and z");
             e.vector = Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+        } else if (action == "pad") {
+            e.kind = ScriptEvent::Kind::PadAxis;
+            std::string name;
+            double value;
+            PadAxis axis;
+            if (!(in >> name) || !ReadNumber(in, value)) return fail("pad needs an axis name and a value");
+            if (!PadAxisFromName(name, axis)) return fail("unknown controller axis '" + name + "'");
+            if (value < -1.0 || value > 1.0) return fail("a controller axis reads from -1 to 1");
+            e.pad = static_cast<int>(axis);
+            e.vector = Vec3(static_cast<float>(value), 0, 0);
+        } else if (action == "padpress" || action == "padrelease") {
+            e.kind = action == "padpress" ? ScriptEvent::Kind::PadPress : ScriptEvent::Kind::PadRelease;
+            std::string name;
+            PadButton button;
+            if (!(in >> name)) return fail(action + " needs a controller button name");
+            if (!PadButtonFromName(name, button)) return fail("unknown controller button '" + name + "'");
+            e.pad = static_cast<int>(button);
         } else if (action == "log") {
             e.kind = ScriptEvent::Kind::Log;
             e.text = Rest(in);
@@ -194,6 +211,9 @@ void ScriptPlayer::Fire(const ScriptEvent& e, World& world) {
             if (e.pointer_action != 0) in.SetMouseButton(0, e.pointer_action > 0);
             break;
         case ScriptEvent::Kind::Tilt: in.SetAcceleration(e.vector); break;
+        case ScriptEvent::Kind::PadAxis: in.SetPadAxis(static_cast<PadAxis>(e.pad), e.vector.x); break;
+        case ScriptEvent::Kind::PadPress: in.SetPadButton(static_cast<PadButton>(e.pad), true); break;
+        case ScriptEvent::Kind::PadRelease: in.SetPadButton(static_cast<PadButton>(e.pad), false); break;
         case ScriptEvent::Kind::Log: Debug::Log(e.text); break;
         case ScriptEvent::Kind::Quit: quit_ = true; break;
     }

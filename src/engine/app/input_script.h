@@ -17,7 +17,7 @@ namespace ym::app {
 enum class ScriptClock { Real, Game, Frame };
 
 struct ScriptEvent {
-    enum class Kind { Click, Press, Release, Tap, Pointer, Tilt, Log, Quit };
+    enum class Kind { Click, Press, Release, Tap, Pointer, Tilt, PadAxis, PadPress, PadRelease, Log, Quit };
     ScriptClock clock = ScriptClock::Real;
     double at = 0;
     Kind kind = Kind::Log;
@@ -25,6 +25,7 @@ struct ScriptEvent {
     Key key = Key::None;
     Vec3 vector{0, 0, 0};  // pointer x, y; tilt x, y, z
     int pointer_action = 0;  // 1 down, -1 up, 0 move
+    int pad = 0;             // a game controller's PadAxis or PadButton; the axis value in vector.x
     int line = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/app/game_app.h"
 #include "engine/app/watch_list.h"
 #include "engine/app/input_script.h"
+#include "engine/app/sdl_input.h"
 #include "engine/core/world.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/render/gl/frame_renderer.h"
@@ -24,50 +25,6 @@ namespace ym::app {
 namespace {
 
 constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
-
-Key KeyOf(SDL_Scancode s) {
-    switch (s) {
-        case SDL_SCANCODE_UP: return Key::Up;
-        case SDL_SCANCODE_DOWN: return Key::Down;
-        case SDL_SCANCODE_LEFT: return Key::Left;
-        case SDL_SCANCODE_RIGHT: return Key::Right;
-        case SDL_SCANCODE_W: return Key::W;
-        case SDL_SCANCODE_A: return Key::A;
-        case SDL_SCANCODE_S: return Key::S;
-        case SDL_SCANCODE_D: return Key::D;
-        case SDL_SCANCODE_SPACE: return Key::Space;
-        case SDL_SCANCODE_ESCAPE: return Key::Escape;
-        case SDL_SCANCODE_RETURN: return Key::Return;
-        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-        case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-        case SDL_SCANCODE_LALT: return Key::LeftAlt;
-        case SDL_SCANCODE_LCTRL: return Key::LeftControl;
-        case SDL_SCANCODE_C: return Key::C;
-        case SDL_SCANCODE_R: return Key::R;
-        case SDL_SCANCODE_P: return Key::P;
-        case SDL_SCANCODE_Q: return Key::Q;
-        case SDL_SCANCODE_E: return Key::E;
-        case SDL_SCANCODE_F: return Key::F;
-        case SDL_SCANCODE_H: return Key::H;
-        case SDL_SCANCODE_M: return Key::M;
-        case SDL_SCANCODE_N: return Key::N;
-        case SDL_SCANCODE_1: return Key::Num1;
-        case SDL_SCANCODE_2: return Key::Num2;
-        case SDL_SCANCODE_3: return Key::Num3;
-        case SDL_SCANCODE_4: return Key::Num4;
-        case SDL_SCANCODE_F11: return Key::F11;
-        default: return Key::None;
-    }
-}
-
-int MouseButtonOf(Uint8 sdl_button) {
-    switch (sdl_button) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
-    }
-}
 
 std::filesystem::path WindowFile(const Options& options) {
     return ResolveDataDir(options.data_dir) / "window.json";
@@ -122,7 +79,7 @@ int RunWindowed(const Options& options) {
         std::fprintf(stderr, "yardmaster: no video: %s\n", SDL_GetError());
         return kNoWindow;
     }
-    // Controllers are optional: the driving package reads the first one.
+    // Controllers are optional; plugged in or pulled out at any time.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -167,55 +124,26 @@ int RunWindowed(const Options& options) {
         world.app().headless = false;  // addresses now open through the desktop opener set up by RunWorld
         const long max_frames = options.frames ? *options.frames : -1;
         const double max_seconds = options.seconds.value_or(-1.0);
+        SdlInput input;
+        input.OpenConnectedPads();
         auto last = std::chrono::steady_clock::now();
         const auto begin = last;
         for (long frame = 0; max_frames < 0 || frame < max_frames; ++frame) {
+            SdlInput::Surface surface;
+            SDL_GL_GetDrawableSize(window, &surface.drawable_w, &surface.drawable_h);
+            SDL_GetWindowSize(window, &surface.window_w, &surface.window_h);
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
-                InputState& in = world.input();
-                int w = 0, h = 0;
-                SDL_GL_GetDrawableSize(window, &w, &h);
-                int ww = 0, wh = 0;
-                SDL_GetWindowSize(window, &ww, &wh);
-                const float sx = ww > 0 ? static_cast<float>(w) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(h) / wh : 1.0f;
-                switch (e.type) {
-                    case SDL_QUIT: world.app().quit_requested = true; break;
-                    case SDL_KEYDOWN:
-                    case SDL_KEYUP: {
-                        const bool down = e.type == SDL_KEYDOWN;
-                        if (down && !e.key.repeat &&
-                            (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
-                             (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))))
-                            ToggleFullscreen(window);
-                        if (!e.key.repeat) in.SetKey(KeyOf(e.key.keysym.scancode), down);
+                switch (input.Handle(e, surface, world.input())) {
+                    case SdlInput::Action::Quit: world.app().quit_requested = true; break;
+                    case SdlInput::Action::ToggleFullscreen: ToggleFullscreen(window); break;
+                    case SdlInput::Action::Resized:
+                        SDL_GL_GetDrawableSize(window, &surface.drawable_w, &surface.drawable_h);
+                        SDL_GetWindowSize(window, &surface.window_w, &surface.window_h);
+                        world.app().screen_width = surface.drawable_w;
+                        world.app().screen_height = surface.drawable_h;
                         break;
-                    }
-                    case SDL_MOUSEMOTION:
-                        if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as fingers
-                        in.SetMousePosition({e.motion.x * sx, h - e.motion.y * sy});
-                        in.AddMouseMotion({e.motion.xrel * sx, -e.motion.yrel * sy});
-                        break;
-                    case SDL_MOUSEBUTTONDOWN:
-                    case SDL_MOUSEBUTTONUP:
-                        if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                        in.SetMousePosition({e.button.x * sx, h - e.button.y * sy});
-                        in.SetMouseButton(MouseButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
-                        break;
-                    case SDL_MOUSEWHEEL: in.AddScroll(static_cast<float>(e.wheel.y)); break;
-                    // A touch is the pointer: the UI and the on-screen controls read button 0.
-                    case SDL_FINGERDOWN:
-                    case SDL_FINGERUP:
-                    case SDL_FINGERMOTION:
-                        in.SetMousePosition({e.tfinger.x * w, h - e.tfinger.y * h});
-                        if (e.type != SDL_FINGERMOTION) in.SetMouseButton(0, e.type == SDL_FINGERDOWN);
-                        break;
-                    case SDL_WINDOWEVENT:
-                        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                            world.app().screen_width = w;
-                            world.app().screen_height = h;
-                        }
-                        break;
-                    default: break;
+                    case SdlInput::Action::None: break;
                 }
             }
             player.BeforeFrame(world);
@@ -224,6 +152,10 @@ int RunWindowed(const Options& options) {
             const float dt = std::chrono::duration<float>(now - last).count();
             last = now;
             if (max_seconds >= 0 && std::chrono::duration<double>(now - begin).count() >= max_seconds) break;
+            if (input.MovePointerByPad(dt, surface, world.input())) {
+                const SDL_Point cursor = input.CursorInWindow(surface, world.input());
+                SDL_WarpMouseInWindow(window, cursor.x, cursor.y);
+            }
             world.Frame(std::max(dt, 1e-4f));
             if (!watches.empty()) watches.Sample(world);
             int w = 0, h = 0;

@@ -6,6 +6,12 @@ namespace ym {
 
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
 
+void GameObject::set_tag(std::string tag) {
+    if (tag == tag_) return;
+    tag_ = std::move(tag);
+    world_->OnTagChanged();
+}
+
 GameObject::~GameObject() = default;
 
 void GameObject::SetActive(bool active) {

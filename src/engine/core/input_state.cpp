@@ -1,6 +1,9 @@
 #include "engine/core/input_state.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "engine/core/world.h"
 
@@ -19,7 +22,31 @@ void InputState::SetMouseButton(int button, bool down) {
     (down ? mouse_pressed_ : mouse_released_)[button] = true;
 }
 
+void InputState::SetPadAxis(PadAxis axis, float value) {
+    const int i = static_cast<int>(axis);
+    if (i < 0 || i >= kPadAxes || !std::isfinite(value)) return;
+    pad_axes_[i] = std::clamp(value, axis >= PadAxis::TriggerLeft ? 0.0f : -1.0f, 1.0f);
+}
+
+void InputState::SetPadButton(PadButton button, bool down) {
+    const int i = static_cast<int>(button);
+    if (i < 0 || i >= kPadButtons || pad_state_[i] == down) return;
+    pad_state_[i] = down;
+    (down ? pad_pressed_ : pad_released_)[i] = true;
+}
+
+void InputState::ReleasePad() {
+    pad_axes_.fill(0.0f);
+    for (int i = 0; i < kPadButtons; ++i) SetPadButton(static_cast<PadButton>(i), false);
+}
+
 void InputState::BeginFrame() {
+    for (int i = 0; i < kPadButtons; ++i) {
+        pad_down_[i] = pad_pressed_[i];
+        pad_up_[i] = pad_released_[i];
+        pad_held_[i] = pad_state_[i] || pad_pressed_[i];
+        pad_pressed_[i] = pad_released_[i] = false;
+    }
     for (int i = 0; i < kKeys; ++i) {
         down_[i] = pressed_[i];
         up_[i] = released_[i];
@@ -45,11 +72,45 @@ constexpr const char* kKeyNames[] = {"None", "Up", "Down", "Left", "Right", "W",
                                      "LeftAlt", "LeftControl", "F11"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(Key::Count));
 
+constexpr const char* kPadAxisNames[] = {"LeftX", "LeftY", "RightX", "RightY", "TriggerLeft", "TriggerRight"};
+constexpr const char* kPadButtonNames[] = {"A", "B", "X", "Y", "Back", "Start", "LeftShoulder", "RightShoulder",
+                                           "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
+static_assert(std::size(kPadAxisNames) == static_cast<size_t>(PadAxis::Count));
+static_assert(std::size(kPadButtonNames) == static_cast<size_t>(PadButton::Count));
+
 InputState* CurrentInput() {
     World* w = World::Current();
     return w ? &w->input() : nullptr;
 }
 }  // namespace
+
+const char* PadAxisName(PadAxis axis) {
+    const int i = static_cast<int>(axis);
+    return i >= 0 && i < static_cast<int>(PadAxis::Count) ? kPadAxisNames[i] : "";
+}
+
+const char* PadButtonName(PadButton button) {
+    const int i = static_cast<int>(button);
+    return i >= 0 && i < static_cast<int>(PadButton::Count) ? kPadButtonNames[i] : "";
+}
+
+bool PadAxisFromName(const std::string& name, PadAxis& out) {
+    for (int i = 0; i < static_cast<int>(PadAxis::Count); ++i)
+        if (name == kPadAxisNames[i]) {
+            out = static_cast<PadAxis>(i);
+            return true;
+        }
+    return false;
+}
+
+bool PadButtonFromName(const std::string& name, PadButton& out) {
+    for (int i = 0; i < static_cast<int>(PadButton::Count); ++i)
+        if (name == kPadButtonNames[i]) {
+            out = static_cast<PadButton>(i);
+            return true;
+        }
+    return false;
+}
 
 namespace Input {
 

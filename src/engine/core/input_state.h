@@ -3,11 +3,24 @@
 // feeds changes between frames; BeginFrame latches them so that a press and
 // release inside one frame is still seen as a press.
 #include <array>
+#include <string>
 
 #include "platform/input.h"
 #include "platform/math.h"
 
 namespace ym {
+
+// A game controller, as the window glue reports it: sticks in [-1, 1] (y down
+// positive), triggers in [0, 1].
+enum class PadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
+enum class PadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+
+// "LeftX", "TriggerRight", "A", "Start", ...: the names input scripts use.
+const char* PadAxisName(PadAxis axis);
+const char* PadButtonName(PadButton button);
+// The axis or button of that name; false for an unknown name.
+bool PadAxisFromName(const std::string& name, PadAxis& out);
+bool PadButtonFromName(const std::string& name, PadButton& out);
 
 class InputState {
 public:
@@ -20,6 +33,11 @@ public:
     void AddMouseMotion(const Vec2& pixels) { motion_pending_ += pixels; }
     void AddScroll(float notches) { scroll_pending_ += notches; }
     void SetAcceleration(const Vec3& a) { acceleration_ = a; }
+    // Controllers: every connected one feeds the same state.
+    void SetPadAxis(PadAxis axis, float value);
+    void SetPadButton(PadButton button, bool down);
+    // A controller went away: none of its sticks, triggers or buttons stays on.
+    void ReleasePad();
 
     void BeginFrame();
 
@@ -33,6 +51,10 @@ public:
     Vec3 acceleration() const { return acceleration_; }
     Vec2 mouse_motion() const { return motion_; }
     float scroll() const { return scroll_; }
+    float pad_axis(PadAxis a) const { return pad_axes_[static_cast<int>(a)]; }
+    bool pad_button(PadButton b) const { return pad_held_[static_cast<int>(b)]; }
+    bool pad_button_down(PadButton b) const { return pad_down_[static_cast<int>(b)]; }
+    bool pad_button_up(PadButton b) const { return pad_up_[static_cast<int>(b)]; }
 
 private:
     static constexpr int kKeys = static_cast<int>(Key::Count);
@@ -47,6 +69,10 @@ private:
     Vec3 acceleration_{0, 0, -1};
     Vec2 motion_pending_{0, 0}, motion_{0, 0};
     float scroll_pending_ = 0.0f, scroll_ = 0.0f;
+    static constexpr int kPadAxes = static_cast<int>(PadAxis::Count);
+    static constexpr int kPadButtons = static_cast<int>(PadButton::Count);
+    std::array<float, kPadAxes> pad_axes_{};
+    std::array<bool, kPadButtons> pad_state_{}, pad_pressed_{}, pad_released_{}, pad_held_{}, pad_down_{}, pad_up_{};
 };
 
 }  // namespace ym

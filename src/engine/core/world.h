@@ -199,6 +199,9 @@ public:
     void OnAttached(Component* c);
     void OnEnabledChanged(Component* c);
     void OnActiveChanged(GameObject* o);
+    void OnTagChanged() { ++tag_changes_; }
+    // How many tag changes this world has seen: caches keyed by tag compare it.
+    uint64_t tag_changes() const { return tag_changes_; }
     void MoveToScene(GameObject* root, Scene* scene);
 
 private:
@@ -269,6 +272,7 @@ private:
     bool defer_joins_ = false;
     std::vector<Ref<Component>> deferred_joins_;
     std::vector<detail::InstanceSlot> instance_slots_;
+    uint64_t tag_changes_ = 0;
     std::vector<SystemSlot> system_slots_;
     std::vector<uint32_t> system_order_;  // ids in creation order
 

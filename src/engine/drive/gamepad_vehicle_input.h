@@ -1,26 +1,20 @@
 #pragma once
-// The first SDL game controller: left stick steers, right trigger is throttle,
-// left trigger brake, A or B the handbrake. Reads nothing unless the app has
-// initialised SDL's game controller subsystem, so it never needs a display.
+// A game controller, through the engine's input state (the window glue feeds
+// it from SDL, tests feed it directly): the left stick steers and, pushed
+// forward or back, drives and brakes; the right trigger is throttle, the left
+// one brake; B or X the handbrake (A clicks the pointer in menus).
 #include "platform/drive.h"
 
-typedef struct _SDL_GameController SDL_GameController;
-
 namespace ym {
+
+class InputState;
 
 class GamepadVehicleInput final : public VehicleInput {
 public:
     static constexpr float kDeadZone = 0.15f;
 
-    GamepadVehicleInput() = default;
-    ~GamepadVehicleInput() override;
-    GamepadVehicleInput(const GamepadVehicleInput&) = delete;
-    GamepadVehicleInput& operator=(const GamepadVehicleInput&) = delete;
-
     VehicleControls Read() override;
-
-private:
-    SDL_GameController* pad_ = nullptr;
+    static VehicleControls From(const InputState& input);
 };
 
 }  // namespace ym

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/world.h"
 #include "platform/application.h"
 #include "platform/game_object.h"
 #include "platform/registry.h"
@@ -13,6 +14,18 @@ namespace {
 
 constexpr const char* kMainCameraTag = "MainCamera";
 
+// The answer of Camera::main() in one world, good while no camera came or went
+// and no tag changed since.
+struct MainCameraCache {
+    Ref<Camera> camera;
+    bool known = false;
+    uint64_t tag_changes = 0;
+};
+
+void ForgetMainCamera(const Component& c) {
+    if (MainCameraCache* cache = c.gameObject().world().FindSystem<MainCameraCache>()) cache->known = false;
+}
+
 float HalfHeightAtUnitDistance(float fov_degrees) {
     return std::tan(0.5f * fov_degrees * math::kDeg2Rad);
 }
@@ -20,10 +33,25 @@ float HalfHeightAtUnitDistance(float fov_degrees) {
 }  // namespace
 
 Camera* Camera::main() {
+    World* world = World::Current();
+    if (!world) return nullptr;
+    MainCameraCache& cache = world->GetSystem<MainCameraCache>();
+    if (cache.known && cache.tag_changes == world->tag_changes()) return cache.camera.get();
+    Camera* found = nullptr;
     for (Camera* camera : FindObjectsOfType<Camera>())
-        if (camera->enabled() && camera->gameObject().CompareTag(kMainCameraTag)) return camera;
-    return nullptr;
+        if (camera->enabled() && camera->gameObject().CompareTag(kMainCameraTag)) {
+            found = camera;
+            break;
+        }
+    cache.camera.Reset(found);
+    cache.known = true;
+    cache.tag_changes = world->tag_changes();
+    return found;
 }
+
+void Camera::OnEnable() { ForgetMainCamera(*this); }
+void Camera::OnDisable() { ForgetMainCamera(*this); }
+void Camera::OnDestroy() { ForgetMainCamera(*this); }
 
 float Camera::aspect() const {
     const int w = Screen::width();

@@ -125,7 +125,9 @@ void main() {
     vec4 a = u_inverse_view_proj * vec4(v_ndc, -1.0, 1.0);
     vec4 b = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
     vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    vec3 c = dir.y >= 0.0 ? mix(u_horizon, u_zenith, pow(dir.y, 0.6)) : u_horizon * (1.0 - 0.3 * clamp(-dir.y * 3.0, 0.0, 1.0));
+    // Blue comes in quickly above the horizon, so a chase view looking slightly
+    // down still shows a blue sky, without a pale band at the horizon.
+    vec3 c = dir.y >= 0.0 ? mix(u_horizon, u_zenith, 1.0 - pow(1.0 - dir.y, 4.0)) : u_horizon * (1.0 - 0.3 * clamp(-dir.y * 3.0, 0.0, 1.0));
     o_color = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
 }
 )";

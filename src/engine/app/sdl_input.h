@@ -1,0 +1,54 @@
+#pragma once
+// SDL's events into the world's input: keys, the mouse, touches and game
+// controllers (opened when plugged in, released when pulled out). A controller
+// also works the menus: its right stick or d-pad moves the pointer, A clicks,
+// Start or Back is Escape (the level's pause and resume).
+#include <SDL.h>
+
+#include <map>
+
+#include "engine/core/input_state.h"
+
+namespace ym::app {
+
+class SdlInput {
+public:
+    // Pixel sizes of what is drawn and of the window in screen units (they
+    // differ on high-density displays).
+    struct Surface {
+        int drawable_w = 0, drawable_h = 0;
+        int window_w = 0, window_h = 0;
+    };
+    enum class Action { None, Quit, ToggleFullscreen, Resized };
+
+    // Pointer speed of a full stick push, in screen heights per second.
+    static constexpr float kPadPointerSpeed = 0.9f;
+
+    SdlInput() = default;
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    // Opens the controllers already plugged in (hot-plugged ones arrive as events).
+    void OpenConnectedPads();
+    Action Handle(const SDL_Event& e, const Surface& surface, InputState& in);
+    // Once per frame, before the world's frame: moves the pointer by the pad.
+    // True when it moved, so that the window's cursor can follow.
+    bool MovePointerByPad(float dt, const Surface& surface, InputState& in);
+    // Where the window's cursor goes after a pad move, in window units.
+    SDL_Point CursorInWindow(const Surface& surface, const InputState& in) const;
+
+    int open_pads() const { return static_cast<int>(pads_.size()); }
+
+private:
+    void OpenPad(int device_index);
+    void ClosePad(SDL_JoystickID id, InputState& in);
+
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    bool skip_warp_motion_ = false;  // the motion event our own cursor warp causes
+    bool pad_clicking_ = false, pad_escaping_ = false;  // what the pads hold of the pointer and keys
+};
+
+Key KeyOf(SDL_Scancode s);
+
+}  // namespace ym::app
