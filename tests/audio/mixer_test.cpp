@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <cmath>
 #include <unistd.h>
 
 #include "engine/audio/mixer_volume_manager.h"
@@ -20,10 +22,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kToneHz = 220.0;
+constexpr double kToneLevel = 0.5;
 
-// A mono 16-bit WAV of a constant level at 22050 Hz: after resampling to the
-// mixer's 48 kHz stereo its middle still reads `level`, so sums are easy to check.
-void WriteWav(const fs::path& file, float level, double seconds) {
+// A mono 16-bit WAV at 22050 Hz whose samples `wave` gives by time in seconds.
+void WriteWav(const fs::path& file, double seconds, const std::function<double(double)>& wave) {
     const uint32_t rate = 22050;
     const auto frames = static_cast<uint32_t>(seconds * rate);
     const uint32_t data_bytes = frames * 2;
@@ -42,8 +45,14 @@ void WriteWav(const fs::path& file, float level, double seconds) {
     u16(16);
     out.write("data", 4);
     u32(data_bytes);
-    const auto sample = static_cast<int16_t>(level * 32767.0f);
-    for (uint32_t i = 0; i < frames; ++i) u16(static_cast<uint16_t>(sample));
+    for (uint32_t i = 0; i < frames; ++i)
+        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(wave(static_cast<double>(i) / rate) * 32767.0))));
+}
+
+// A constant level: after the mixer's resampling to 48 kHz stereo its middle
+// still reads `level`, so sums are easy to check.
+void WriteWav(const fs::path& file, float level, double seconds) {
+    WriteWav(file, seconds, [level](double) { return level; });
 }
 
 class SoundFixture : public ::testing::Test {
@@ -56,6 +65,9 @@ protected:
         WriteWav(dir / "audio/a.wav", 0.1f, 0.5);
         WriteWav(dir / "audio/b.wav", 0.2f, 1.0);
         WriteWav(dir / "audio/music.wav", 0.05f, 0.3);
+        // 220 whole cycles in one second, starting on its peak: a loop that
+        // reads anything but its first frame after its last shows the seam.
+        WriteWav(dir / "audio/tone.wav", 1.0, [](double t) { return kToneLevel * std::cos(2 * M_PI * kToneHz * t); });
         std::ofstream(dir / "audio/bad.wav") << "not a sound";
         world.NewScene("S");
         sink = Debug::AddSink([this](const std::string& line) { log.push_back(line); });
@@ -77,6 +89,20 @@ protected:
         if (capture)
             p->set_output([this](const float* s, size_t frames) { samples.insert(samples.end(), s, s + frames * 2); });
         return p;
+    }
+    // The frequency of the capture's left channel between two times, from its rising zero crossings.
+    double Frequency(double from, double to) const {
+        const auto first = static_cast<size_t>(from * MixerVolumeManager::kRate);
+        const auto last = std::min(static_cast<size_t>(to * MixerVolumeManager::kRate), samples.size() / 2);
+        int rising = 0;
+        for (size_t i = first + 1; i < last; ++i) rising += samples[(i - 1) * 2] < 0.0f && samples[i * 2] >= 0.0f;
+        return rising / (static_cast<double>(last - first) / MixerVolumeManager::kRate);
+    }
+    // The largest change from one captured sample to the next, either channel.
+    float LargestStep() const {
+        float step = 0.0f;
+        for (size_t i = 2; i < samples.size(); ++i) step = std::max(step, std::fabs(samples[i] - samples[i - 2]));
+        return step;
     }
     // The left sample at `seconds` into the capture.
     float At(double seconds) const {
@@ -141,6 +167,69 @@ TEST_F(SoundFixture, WithoutADeviceTheTimingsAreTheSame) {
     silent->Play(*horn);
     world.RunSeconds(1.05, kFrame);
     EXPECT_FALSE(silent->IsPlaying(*horn));
+}
+
+TEST_F(SoundFixture, ALoopPlaysAtItsSourcesPitchWithinTheClampedRange) {
+    auto sound = Package();
+    struct Case {
+        float pitch;
+        double heard;  // the pitch the tone is heard at
+    } cases[] = {{1.0f, 1.0}, {2.0f, 2.0}, {0.5f, 0.5}, {1.8f, 1.8}, {0.8f, 0.8},
+                 {9.0f, Mixer::kMaxPitch}, {0.01f, Mixer::kMinPitch}, {-1.0f, Mixer::kMinPitch}, {NAN, 1.0}};
+    for (const Case& c : cases) {
+        AudioSource* tone = Source("Tone", "audio/tone.wav", true);
+        tone->pitch = c.pitch;
+        samples.clear();
+        sound->Play(*tone);
+        world.RunSeconds(2.2, kFrame);
+        // One second clear of the start; a crossing more or less is allowed for.
+        EXPECT_NEAR(Frequency(1.0, 2.0), kToneHz * c.heard, kToneHz * c.heard * 0.01 + 1.0) << c.pitch;
+        sound->Stop(*tone);
+        world.Destroy(&tone->gameObject());
+    }
+}
+
+TEST_F(SoundFixture, PitchAndVolumeChangesOfAPlayingLoopGlideWithoutClicks) {
+    auto sound = Package();
+    AudioSource* engine = Source("Engine", "audio/tone.wav", true);
+    engine->pitch = 0.8f;
+    sound->Play(*engine);
+    // Every frame a new pitch (a sweep up and down as an engine revs), every
+    // half second a jump of pitch and volume in one frame; the loop's seam goes by many times.
+    for (int frame = 0; frame < 360; ++frame) {
+        const float sweep = 0.5f - 0.5f * std::cos(static_cast<float>(frame) * 0.05f);
+        engine->pitch = frame % 30 == 0 ? (frame % 60 == 0 ? 1.8f : 0.8f) : 0.8f + sweep;
+        engine->volume = frame % 30 == 0 ? (frame % 60 == 0 ? 0.2f : 1.0f) : engine->volume;
+        world.Frame(kFrame);
+    }
+    ASSERT_GT(samples.size(), size_t{2 * 48000 * 5});
+    // A sine's steepest step at the highest pitch; a seam, a jump in position
+    // or a jump in gain would be many times that.
+    const auto steepest = static_cast<float>(kToneLevel * 2 * M_PI * kToneHz * 1.8 / MixerVolumeManager::kRate);
+    EXPECT_LT(LargestStep(), steepest * 1.1f);
+    EXPECT_GT(LargestStep(), steepest * 0.5f);  // the tone was heard
+}
+
+TEST_F(SoundFixture, AOneShotAtPitchPLastsItsLengthOverPWithOrWithoutADevice) {
+    auto heard = Package();
+    auto silent = Package(false);
+    for (float pitch : {2.0f, 0.5f, 1.0f, 4.0f}) {
+        AudioSource* horn = Source("Horn", "audio/b.wav");  // one second long
+        horn->pitch = pitch;
+        samples.clear();
+        heard->Play(*horn);
+        silent->Play(*horn);
+        const double length = 1.0 / pitch;
+        world.RunSeconds(length - 0.05, kFrame);
+        EXPECT_TRUE(heard->IsPlaying(*horn)) << pitch;
+        EXPECT_TRUE(silent->IsPlaying(*horn)) << pitch;
+        EXPECT_NEAR(At(length - 0.1), 0.2f, 0.005f) << pitch;
+        world.RunSeconds(0.1, kFrame);
+        EXPECT_FALSE(heard->IsPlaying(*horn)) << pitch;
+        EXPECT_FALSE(silent->IsPlaying(*horn)) << pitch;
+        EXPECT_EQ(At(length + 0.03), 0.0f) << pitch;
+        world.Destroy(&horn->gameObject());
+    }
 }
 
 TEST_F(SoundFixture, VolumeZeroSilencesAndTheNextClickAfterSwitchingOnIsHeard) {
@@ -220,18 +309,33 @@ TEST_F(SoundFixture, SpatialSourcesFadeWithDistanceFromTheMainCamera) {
     }
 }
 
-TEST(SoundClips, TheShippedClipsDecodeToTheMixersFormat) {
+TEST(SoundClips, TheShippedClipsDecodeToStereo) {
     size_t count = 0;
     for (auto& e : fs::directory_iterator(fs::path(YM_CONTENT_DIR) / "audio")) {
         if (e.path().extension() != ".wav") continue;
         std::string error;
-        auto clip = LoadWavClip(e.path().string(), MixerVolumeManager::kRate, error);
+        auto clip = LoadWavClip(e.path().string(), error);
         ASSERT_TRUE(clip) << e.path() << ": " << error;
         EXPECT_EQ(clip->channels, 2);
         EXPECT_GT(clip->seconds(), 0.01) << e.path();
         ++count;
     }
     EXPECT_GT(count, 0u);
+}
+
+TEST(SoundClips, TheShippedLoopsRunFromTheirLastFrameIntoTheirFirstWithoutASeam) {
+    // The engine and the reversing beep of every vehicle, and the facade's music.
+    for (const char* name : {"Engine.wav", "Reverse.wav", "Menu.wav", "Ingame.wav"}) {
+        std::string error;
+        auto clip = LoadWavClip((fs::path(YM_CONTENT_DIR) / "audio" / name).string(), error);
+        ASSERT_TRUE(clip) << name << ": " << error;
+        // Every frame of the file is kept: 16-bit mono, 44 bytes of header.
+        EXPECT_EQ(clip->frames(), (fs::file_size(fs::path(YM_CONTENT_DIR) / "audio" / name) - 44) / 2) << name;
+        const size_t n = clip->frames();
+        float inside = 0.0f;
+        for (size_t i = 1; i < n; ++i) inside = std::max(inside, std::fabs(clip->samples[i * 2] - clip->samples[i * 2 - 2]));
+        EXPECT_LE(std::fabs(clip->samples[0] - clip->samples[(n - 1) * 2]), inside) << name;
+    }
 }
 
 TEST_F(SoundFixture, TheDiskDeviceRecordsWhatWasMixed) {

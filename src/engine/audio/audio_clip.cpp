@@ -4,7 +4,7 @@
 
 namespace ym {
 
-std::shared_ptr<const AudioClipData> LoadWavClip(const std::string& file, int rate, std::string& error) {
+std::shared_ptr<const AudioClipData> LoadWavClip(const std::string& file, std::string& error) {
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
@@ -12,7 +12,8 @@ std::shared_ptr<const AudioClipData> LoadWavClip(const std::string& file, int ra
         error = std::string("not a readable WAV file (") + SDL_GetError() + ")";
         return nullptr;
     }
-    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, rate);
+    // Format and channels only: SDL's resampling drops the end of a clip.
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, spec.freq);
     if (!stream) {
         SDL_FreeWAV(buffer);
         error = std::string("cannot convert its samples (") + SDL_GetError() + ")";
@@ -21,7 +22,7 @@ std::shared_ptr<const AudioClipData> LoadWavClip(const std::string& file, int ra
     const bool put = SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0;
     SDL_FreeWAV(buffer);
     auto clip = std::make_shared<AudioClipData>();
-    clip->rate = rate;
+    clip->rate = spec.freq;
     if (put) {
         clip->samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
         const int got = SDL_AudioStreamGet(stream, clip->samples.data(), static_cast<int>(clip->samples.size() * sizeof(float)));

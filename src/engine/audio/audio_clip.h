@@ -1,5 +1,6 @@
 #pragma once
-// Decoded sound clips: interleaved float samples in the mixer's format.
+// Decoded sound clips: interleaved stereo float samples at the file's own
+// rate; the mixer resamples them as it plays them (see mixer.h).
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,16 +8,17 @@
 namespace ym {
 
 struct AudioClipData {
-    int rate = 48000;
-    int channels = 2;
+    int rate = 48000;   // frames per second
+    int channels = 2;   // always 2 from LoadWavClip
     std::vector<float> samples;  // interleaved, -1..1
 
     size_t frames() const { return samples.size() / static_cast<size_t>(channels); }
     double seconds() const { return static_cast<double>(frames()) / rate; }
 };
 
-// Decodes a WAV file with SDL and converts it to `rate` Hz stereo float
-// (resampled and channel-mapped as needed). Null with the reason on failure.
-std::shared_ptr<const AudioClipData> LoadWavClip(const std::string& file, int rate, std::string& error);
+// Decodes a WAV file with SDL and converts it to stereo float at its own rate,
+// every frame kept: a loop stays exactly as long as it was written. Null with
+// the reason on failure.
+std::shared_ptr<const AudioClipData> LoadWavClip(const std::string& file, std::string& error);
 
 }  // namespace ym

@@ -1,15 +1,22 @@
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ym {
 
-int Mixer::Play(std::shared_ptr<const AudioClipData> clip, float gain, bool loop) {
-    if (!clip || clip->frames() == 0) return 0;
+float Mixer::ClampPitch(float pitch) {
+    if (std::isnan(pitch)) return 1.0f;
+    return std::clamp(pitch, kMinPitch, kMaxPitch);
+}
+
+int Mixer::Play(std::shared_ptr<const AudioClipData> clip, float gain, bool loop, float pitch) {
+    if (!clip || clip->frames() == 0 || clip->rate <= 0) return 0;
     Voice v;
     v.id = next_id_++;
     v.clip = std::move(clip);
-    v.gain = gain;
+    v.gain = v.target_gain = gain;
+    v.pitch = v.target_pitch = ClampPitch(pitch);
     v.loop = loop;
     voices_.push_back(std::move(v));
     return voices_.back().id;
@@ -25,9 +32,16 @@ const Mixer::Voice* Mixer::Find(int voice) const {
     return nullptr;
 }
 
+Mixer::Voice* Mixer::Find(int voice) {
+    return const_cast<Voice*>(static_cast<const Mixer*>(this)->Find(voice));
+}
+
 void Mixer::SetGain(int voice, float gain) {
-    for (Voice& v : voices_)
-        if (v.id == voice) v.gain = gain;
+    if (Voice* v = Find(voice)) v->target_gain = gain;
+}
+
+void Mixer::SetPitch(int voice, float pitch) {
+    if (Voice* v = Find(voice)) v->target_pitch = ClampPitch(pitch);
 }
 
 void Mixer::Mix(float* out, size_t frames) {
@@ -37,21 +51,51 @@ void Mixer::Mix(float* out, size_t frames) {
 
 void Mixer::Advance(size_t frames) { Run(nullptr, frames); }
 
+// Over a block of n frames the step (clip frames per output frame) glides from
+// `step` by `step_change` a frame, so frame i reads the clip at
+//   position + i * step + step_change * i * (i - 1) / 2,
+// and the block ends where i = n puts it: the same figure whether or not
+// anything is rendered, so timings never depend on a device.
 void Mixer::Run(float* out, size_t frames) {
+    if (frames == 0) return;
+    const auto n = static_cast<double>(frames);
     for (Voice& v : voices_) {
-        const size_t length = v.clip->frames();
-        const float* samples = v.clip->samples.data();
-        size_t done = 0;
-        while (done < frames && (v.loop || v.position < length)) {
-            if (v.position >= length) v.position = 0;
-            const size_t n = std::min(frames - done, length - v.position);
-            if (out && v.gain > 0.0f)
-                for (size_t i = 0; i < n * 2; ++i) out[(done * 2) + i] += samples[v.position * 2 + i] * v.gain;
-            v.position += n;
-            done += n;
+        const double scale = static_cast<double>(v.clip->rate) / rate_;
+        const double step = v.pitch * scale;
+        const double step_change = (v.target_pitch * scale - step) / n;
+        if (out) Render(v, out, frames, step, step_change);
+        v.position += n * step + step_change * n * (n - 1.0) / 2.0;
+        const auto length = static_cast<double>(v.clip->frames());
+        if (v.loop) v.position = std::fmod(v.position, length);
+        v.pitch = v.target_pitch;
+        v.gain = v.target_gain;
+    }
+    std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= static_cast<double>(v.clip->frames()); });
+}
+
+void Mixer::Render(const Voice& v, float* out, size_t frames, double step, double step_change) const {
+    if (v.gain <= 0.0f && v.target_gain <= 0.0f) return;
+    const size_t length = v.clip->frames();
+    const auto end = static_cast<double>(length);
+    const float* samples = v.clip->samples.data();
+    const float gain_change = (v.target_gain - v.gain) / static_cast<float>(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        const auto k = static_cast<double>(i);
+        double at = v.position + k * step + step_change * k * (k - 1.0) / 2.0;
+        if (v.loop) at = std::fmod(at, end);
+        else if (at >= end) break;
+        const auto first = static_cast<size_t>(at);
+        const auto frac = static_cast<float>(at - static_cast<double>(first));
+        // After the last frame comes the first again (a loop) or silence.
+        const size_t next = first + 1 < length ? first + 1 : 0;
+        const float keep = v.loop || first + 1 < length ? 1.0f : 0.0f;
+        const float gain = v.gain + gain_change * static_cast<float>(i + 1);
+        for (size_t c = 0; c < 2; ++c) {
+            const float a = samples[first * 2 + c];
+            const float b = samples[next * 2 + c] * keep;
+            out[i * 2 + c] += (a + (b - a) * frac) * gain;
         }
     }
-    std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.clip->frames(); });
 }
 
 }  // namespace ym

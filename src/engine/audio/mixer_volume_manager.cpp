@@ -54,7 +54,7 @@ std::shared_ptr<const AudioClipData> MixerVolumeManager::Clip(const std::string&
     std::string full, reason;
     std::shared_ptr<const AudioClipData> clip;
     if (name.empty()) reason = "no clip given";
-    else if (ResolveContentFile(content_dir_, name, full, reason)) clip = LoadWavClip(full, kRate, reason);
+    else if (ResolveContentFile(content_dir_, name, full, reason)) clip = LoadWavClip(full, reason);
     if (!clip) {
         failed_clips_.insert(name);
         Debug::Log("Sound: cannot play '" + name + "': " + reason);
@@ -77,7 +77,7 @@ void MixerVolumeManager::Start(AudioSource& source, const std::string& clip_name
     p.started = mixed_seconds_;
     p.source_factor = source.mute ? 0.0f : source.volume;  // distance joins at the next mix
     const float global = kind == Kind::Music ? MusicVolume() : SoundVolume();
-    p.voice = mixer_.Play(std::move(clip), fade > 0.0f ? 0.0f : global * scale * p.source_factor, loop);
+    p.voice = mixer_.Play(std::move(clip), fade > 0.0f ? 0.0f : global * scale * p.source_factor, loop, source.pitch);
     if (p.voice) voices_.push_back(p);
 }
 
@@ -163,7 +163,10 @@ void MixerVolumeManager::OnRender(World& world) {
             listener = &listener_position;
         }
     for (Voice& p : voices_) {
-        if (const AudioSource* s = p.source.get()) p.source_factor = SourceFactor(*s, listener);
+        if (const AudioSource* s = p.source.get()) {
+            p.source_factor = SourceFactor(*s, listener);
+            mixer_.SetPitch(p.voice, s->pitch);
+        }
         float gain = (p.kind == Kind::Music ? MusicVolume() : SoundVolume()) * p.scale * p.source_factor;
         if (p.fade_seconds > 0.0f)
             gain *= static_cast<float>(std::min(1.0, (mixed_seconds_ - p.started) / p.fade_seconds));

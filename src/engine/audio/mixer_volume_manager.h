@@ -8,15 +8,19 @@
 // has run out, with or without a device.
 //
 // - Clips: WAV files named by their path in the content folder, decoded once
-//   with SDL and resampled to 48 kHz stereo float. A clip that cannot be
-//   found or read is logged once and plays nothing.
+//   with SDL to stereo float at their own rate; the mixer resamples them to
+//   48 kHz as it plays. A clip that cannot be found or read is logged once and
+//   plays nothing.
 // - Sounds (PlaySoundOnce, and AudioSource::Play) follow the global sound
 //   volume, music (PlayMusic) the music volume; both apply at once to what
 //   is playing. Starting music that already plays leaves it playing. Music
 //   fades in over its fade time. A source's own voice stops when the source
 //   is destroyed, also with keep_across_loads: nothing could stop it after;
 //   survivors of scene loads (the audio facade's sources) keep playing.
-//   Pitch is not applied.
+// - Pitch: every voice of a source plays at the source's pitch, read once a
+//   frame and reached smoothly over the frame's samples; clamped to
+//   Mixer::kMinPitch..kMaxPitch (0.25..4). A one-shot at pitch p lasts its
+//   length / p, with or without a device.
 // - Per source: its volume and mute, and for spatial sources the distance to
 //   the listener (the main camera): full volume up to minDistance, falling
 //   linearly to silence at maxDistance. Without a main camera spatial sources
@@ -89,7 +93,7 @@ private:
 
     World& world_;
     std::string content_dir_;
-    Mixer mixer_;
+    Mixer mixer_{kRate};
     std::vector<Voice> voices_;
     std::map<std::string, std::shared_ptr<const AudioClipData>> clips_;
     std::set<std::string> failed_clips_;  // logged once each
