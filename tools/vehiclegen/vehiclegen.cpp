@@ -49,6 +49,8 @@ const char* kBrakeOff = "materials/brake_off.json";
 const char* kBrakeOn = "materials/brake_on.json";
 const char* kReverseOff = "materials/reverse_off.json";
 const char* kReverseOn = "materials/reverse_on.json";
+const char* kEngineClip = "audio/Engine.wav";
+const char* kReverseClip = "audio/Reverse.wav";
 
 // Builds one prefab: objects under the root, with ids for the references.
 class Builder {
@@ -466,6 +468,8 @@ Json Prefab(const Spec& s) {
                 {"brakeLightOn", kBrakeOn},
                 {"reverseLightOff", kReverseOff},
                 {"reverseLightOn", kReverseOn}}}},
+         // The engine pitched by speed and the reversing beep; the pitches are the component's.
+         Json{{"type", "EngineSound"}, {"fields", {{"engineClip", kEngineClip}, {"reverseClip", kReverseClip}}}},
          // The level's crash and finish detection rides on every vehicle a level can spawn.
          Json{{"type", "GameOverCollider"}}});
     root["children"] = colliders;
