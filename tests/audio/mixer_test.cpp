@@ -189,7 +189,7 @@ TEST_F(SoundFixture, ALoopPlaysAtItsSourcesPitchWithinTheClampedRange) {
     }
 }
 
-TEST_F(SoundFixture, PitchAndVolumeChangesOfAPlayingLoopGlideWithoutClicks) {
+TEST_F(SoundFixture, PitchAndVolumeChangesAndStopsOfAPlayingLoopGlideWithoutClicks) {
     auto sound = Package();
     AudioSource* engine = Source("Engine", "audio/tone.wav", true);
     engine->pitch = 0.8f;
@@ -202,6 +202,21 @@ TEST_F(SoundFixture, PitchAndVolumeChangesOfAPlayingLoopGlideWithoutClicks) {
         engine->volume = frame % 30 == 0 ? (frame % 60 == 0 ? 0.2f : 1.0f) : engine->volume;
         world.Frame(kFrame);
     }
+    // Stopped (or its source gone) at any point of the tone: it fades out over a frame instead of breaking off.
+    for (int frames : {7, 12, 20}) {
+        sound->Stop(*engine);
+        EXPECT_FALSE(sound->IsPlaying(*engine));
+        world.RunSeconds(0.1, kFrame);
+        // Starting on the tone's peak is the clip's own click: started silent, it is turned up.
+        engine->volume = 0.0f;
+        sound->Play(*engine);
+        world.Frame(kFrame);
+        engine->volume = 1.0f;
+        world.RunSeconds(frames * kFrame, kFrame);
+    }
+    world.Destroy(&engine->gameObject());
+    world.RunSeconds(0.1, kFrame);
+    EXPECT_EQ(sound->voice_count(), 0u);
     ASSERT_GT(samples.size(), size_t{2 * 48000 * 5});
     // A sine's steepest step at the highest pitch; a seam, a jump in position
     // or a jump in gain would be many times that.

@@ -23,12 +23,19 @@ int Mixer::Play(std::shared_ptr<const AudioClipData> clip, float gain, bool loop
 }
 
 void Mixer::Stop(int voice) {
-    std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+    if (Voice* v = Find(voice)) {
+        v->stopped = true;
+        v->target_gain = 0.0f;
+    }
+}
+
+size_t Mixer::voice_count() const {
+    return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.stopped; }));
 }
 
 const Mixer::Voice* Mixer::Find(int voice) const {
     for (const Voice& v : voices_)
-        if (v.id == voice) return &v;
+        if (v.id == voice && !v.stopped) return &v;
     return nullptr;
 }
 
@@ -70,7 +77,9 @@ void Mixer::Run(float* out, size_t frames) {
         v.pitch = v.target_pitch;
         v.gain = v.target_gain;
     }
-    std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= static_cast<double>(v.clip->frames()); });
+    std::erase_if(voices_, [](const Voice& v) {
+        return v.stopped || (!v.loop && v.position >= static_cast<double>(v.clip->frames()));
+    });
 }
 
 void Mixer::Render(const Voice& v, float* out, size_t frames, double step, double step_change) const {

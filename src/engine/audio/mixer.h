@@ -28,6 +28,8 @@ public:
 
     // A new voice, from the clip's start; returns its id (never 0).
     int Play(std::shared_ptr<const AudioClipData> clip, float gain, bool loop, float pitch = 1.0f);
+    // Stops at once for Playing; what is heard fades out over the next mixed
+    // block rather than breaking off with a click.
     void Stop(int voice);
     void StopAll() { voices_.clear(); }
     // False once a voice was stopped or its (non-looping) clip has ended.
@@ -35,7 +37,7 @@ public:
     // Both reached over the next mixed (or advanced) block.
     void SetGain(int voice, float gain);
     void SetPitch(int voice, float pitch);
-    size_t voice_count() const { return voices_.size(); }
+    size_t voice_count() const;  // the playing ones
     int rate() const { return rate_; }
 
     // Adds `frames` stereo frames of every voice to `out` (which the caller
@@ -52,6 +54,7 @@ private:
         float gain = 1.0f, target_gain = 1.0f;
         float pitch = 1.0f, target_pitch = 1.0f;
         bool loop = false;
+        bool stopped = false;  // fading out over the next block, then gone
     };
     const Voice* Find(int voice) const;
     Voice* Find(int voice);

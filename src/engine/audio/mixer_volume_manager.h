@@ -13,10 +13,13 @@
 //   plays nothing.
 // - Sounds (PlaySoundOnce, and AudioSource::Play) follow the global sound
 //   volume, music (PlayMusic) the music volume; both apply at once to what
-//   is playing. Starting music that already plays leaves it playing. Music
-//   fades in over its fade time. A source's own voice stops when the source
-//   is destroyed, also with keep_across_loads: nothing could stop it after;
-//   survivors of scene loads (the audio facade's sources) keep playing.
+//   is playing (gliding over the frame's samples). Starting music that
+//   already plays leaves it playing. Music fades in over its fade time. A
+//   source's own voice stops when the source is destroyed, also with
+//   keep_across_loads: nothing could stop it after; survivors of scene loads
+//   (the audio facade's sources) keep playing. A stopped voice is no longer
+//   playing at once, and fades out over the next frame's samples rather than
+//   breaking off with a click.
 // - Pitch: every voice of a source plays at the source's pitch, read once a
 //   frame and reached smoothly over the frame's samples; clamped to
 //   Mixer::kMinPitch..kMaxPitch (0.25..4). A one-shot at pitch p lasts its
