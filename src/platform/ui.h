@@ -2,8 +2,10 @@
 // Screen-space user interface: canvases, rect transforms, texts, images and
 // buttons. Layout is in canvas units (the canvas's reference resolution);
 // screen rectangles are in pixels with the origin at the bottom left, like the
-// mouse position. Only the RectTransform places an element; the object's
-// Transform pose plays no part in UI layout.
+// mouse position. The RectTransform places an element; of the object's
+// Transform pose only the local rotation's Z angle counts: it turns the element
+// (and everything under it) counter-clockwise about its pivot, in degrees, as
+// drawn and as hit by the pointer. Position and scale play no part.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -115,7 +117,9 @@ public:
     // This element inside a parent rectangle, in the parent's units.
     UiRect RectIn(const UiRect& parent) const;
     // On screen, in pixels, through the hierarchy up to the canvas. Without a
-    // canvas above it the screen itself is the parent, at scale 1.
+    // canvas above it the screen itself is the parent, at scale 1. Turns are
+    // not applied: this is the upright layout rectangle, whose pivot point is
+    // where a turned element still has its pivot when nothing above it turns.
     UiRect screen_rect() const;
 
 private:
@@ -166,12 +170,23 @@ public:
     const FontRef& font() const { return font_; }
     void set_font(FontRef font) { font_ = std::move(font); }
 
+    // An outline drawn around every glyph, `outline_width` canvas units wide
+    // (0 to kMaxOutlineWidth), in its own colour (times the text's alpha).
+    // Without one (width 0) light text still gets the renderer's thin dark edge.
+    static constexpr float kMaxOutlineWidth = 16.0f;
+    const Color& outline_color() const { return outline_color_; }
+    void set_outline_color(const Color& c) { outline_color_ = c; }
+    float outline_width() const { return outline_width_; }
+    void set_outline_width(float width);  // clamped to 0..kMaxOutlineWidth
+
 private:
     YM_REGISTRY_FRIEND
     std::string text_;
     int32_t font_size_ = 14;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     FontRef font_;
+    Color outline_color_{0.0f, 0.0f, 0.0f, 1.0f};
+    float outline_width_ = 0.0f;
 };
 
 class Image : public Graphic {

@@ -91,6 +91,31 @@ TEST(UiDrawList, FillAmountIsClampedAndADisabledButtonIsTinted) {
     EXPECT_EQ(BuildDrawList(w)[1].color, Color::white());
 }
 
+TEST(UiDrawList, ATextsOutlineIsInPixelsAndFadesWithTheText) {
+    World w;
+    test::SetScreen(w, 960, 540);  // scale 0.5
+    w.NewScene("t");
+    Canvas* canvas = MakeCanvas(w);
+    auto* label = test::MakeBox(w, canvas->transform(), "Label", 0, 0, 400, 60)->AddComponent<Text>();
+    label->set_text("Weldone");
+    EXPECT_FLOAT_EQ(BuildDrawList(w)[0].outline_width, 0.0f) << "none unless asked for";
+
+    label->set_outline_width(6);
+    label->set_outline_color({0.1f, 0.2f, 0.3f, 0.8f});
+    label->set_color({1, 1, 1, 0.5f});
+    const UiDrawItem item = BuildDrawList(w)[0];
+    EXPECT_FLOAT_EQ(item.outline_width, 3.0f);
+    EXPECT_FLOAT_EQ(item.outline_color.r, 0.1f);
+    EXPECT_FLOAT_EQ(item.outline_color.a, 0.4f);
+
+    // Widths out of range are held to it, as the scene check refuses them.
+    const std::pair<float, float> widths[] = {{-2.0f, 0.0f}, {40.0f, Text::kMaxOutlineWidth}, {std::nanf(""), 0.0f}};
+    for (auto [in, out] : widths) {
+        label->set_outline_width(in);
+        EXPECT_FLOAT_EQ(label->outline_width(), out) << in;
+    }
+}
+
 TEST(UiDrawList, EmptyWithoutCanvasesAndAfterTheLastOneIsGone) {
     World w;
     test::SetScreen(w);

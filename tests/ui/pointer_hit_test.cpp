@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/draw_list.h"
 #include "engine/ui/ui_system.h"
 #include "ui_test_support.h"
 
@@ -220,6 +221,52 @@ TEST_F(UiPointerHit, ACanvasThatIsOffOrNestedDoesNotTakeHitsOfItsOwn) {
     Click(w, {50, 50});
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(nested_clicks, 0);
+}
+
+TEST_F(UiPointerHit, ATurnedButtonIsHitWhereItIsDrawn) {
+    // A 200x200 panel with its pivot (bottom left) at (500, 500) and in it a
+    // 200x100 button, pivot bottom left too, `offset` from the panel's corner.
+    // Turns are counter-clockwise, composed down the hierarchy.
+    struct Case {
+        const char* name;
+        float panel_turn, button_turn, offset;
+        UiRect drawn;  // upright, centred where drawn
+        float rotation;
+        Vec2 hits[2];
+        Vec2 misses[2];
+    };
+    const Case cases[] = {
+        // About its own corner: it now stands up to the left of (500, 500).
+        {"button a quarter turn", 0, 90, 0, {350, 550, 200, 100}, 90, {{450, 600}, {401, 699}}, {{600, 550}, {399, 600}}},
+        // The panel's turn carries the button along with it.
+        {"panel a quarter turn", 90, 0, 0, {350, 550, 200, 100}, 90, {{450, 600}, {401, 699}}, {{600, 550}, {501, 600}}},
+        // Opposite turns: upright again, but moved round the panel's pivot.
+        {"turns that cancel", 90, -90, 100, {500, 600, 200, 100}, 0, {{650, 650}, {700, 700}}, {{650, 550}, {499, 650}}},
+        // Half a quarter: along the tilted long side, not in the upright box.
+        {"an eighth of a turn", 0, 45, 0, {435.3553f, 556.0660f, 200, 100}, 45, {{571, 641}, {458, 571}},
+         {{650, 520}, {690, 590}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        test::SetScreen(world);
+        world.NewScene("t");
+        Canvas* cv = MakeCanvas(world);
+        GameObject* panel = test::MakeBox(world, cv->transform(), "Panel", 500, 500, 200, 200);
+        panel->transform().set_local_rotation(math::Euler(0, 0, c.panel_turn));
+        int clicks = 0;
+        Button* b = MakeButton(world, panel->transform(), "Turned", c.offset, 0, 200, 100, &clicks);
+        b->transform().set_local_rotation(math::Euler(0, 0, c.button_turn));
+
+        const auto items = BuildDrawList(world);
+        ASSERT_EQ(items.size(), 1u);
+        test::ExpectRect(items[0].rect, c.drawn);
+        EXPECT_NEAR(items[0].rotation, c.rotation, 1e-3f);
+        for (Vec2 p : c.hits) EXPECT_EQ(UiSystem::Of(world)->ButtonAt(p), b) << p.x << ", " << p.y;
+        for (Vec2 p : c.misses) EXPECT_EQ(UiSystem::Of(world)->ButtonAt(p), nullptr) << p.x << ", " << p.y;
+        Click(world, c.hits[0]);
+        EXPECT_EQ(clicks, 1);
+    }
 }
 
 }  // namespace

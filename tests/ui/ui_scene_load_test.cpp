@@ -46,6 +46,8 @@ TEST_F(UiSceneFiles, AButtonFromASceneFileCallsItsHandlersWithTheirArguments) {
     EXPECT_EQ(items[2].text, "START");
     EXPECT_FLOAT_EQ(items[2].font_size, 32.0f);
     EXPECT_EQ(items[2].alignment, TextAnchor::MiddleCenter);
+    EXPECT_FLOAT_EQ(items[2].outline_width, 2.0f);  // 3 canvas units
+    EXPECT_EQ(items[2].outline_color, (Color{0.1f, 0.1f, 0.2f, 0.5f}));
 }
 
 TEST_F(UiSceneFiles, BadUiDataIsASceneErrorNamingFileAndReason) {
@@ -60,6 +62,7 @@ TEST_F(UiSceneFiles, BadUiDataIsASceneErrorNamingFileAndReason) {
         {"UiNoTarget", "onClick[0]: the call of 'StartTimer' has no target"},
         {"UiBadFill", "fillAmount must be within 0..1"},
         {"UiBadAlignment", "alignment must be 0..8"},
+        {"UiBadOutline", "outlineWidth must be within 0..16"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);

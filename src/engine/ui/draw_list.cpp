@@ -31,6 +31,7 @@ std::vector<UiDrawItem> BuildDrawList(const World& world) {
         if (e.rect.width <= 0.0f || e.rect.height <= 0.0f) continue;
         UiDrawItem item;
         item.rect = e.rect;
+        item.rotation = e.rotation;
         item.color = e.graphic->color() * TintOf(*e.graphic, e.canvas->gameObject(), system->pressed_button());
         item.sort_order = e.canvas->sort_order();
         if (item.color.a <= 0.0f) continue;
@@ -48,6 +49,9 @@ std::vector<UiDrawItem> BuildDrawList(const World& world) {
             item.font_size = static_cast<float>(text->font_size()) * e.scale;
             item.alignment = text->alignment();
             item.font = text->font();
+            item.outline_width = text->outline_width() * e.scale;
+            item.outline_color = text->outline_color();
+            item.outline_color.a *= item.color.a;
         } else {
             continue;  // a bare Graphic is an invisible hit area
         }

@@ -12,7 +12,8 @@ class World;
 struct UiDrawItem {
     enum class Kind { Image, Text };
     Kind kind = Kind::Image;
-    UiRect rect;        // pixels, origin bottom-left
+    UiRect rect;        // pixels, origin bottom-left: the item upright, centred where it is drawn
+    float rotation = 0.0f;  // degrees counter-clockwise about the rect's centre, within [0, 360)
     Color color;        // with a disabled button's tint applied
     int sort_order = 0; // of the canvas
 
@@ -28,6 +29,8 @@ struct UiDrawItem {
     float font_size = 0.0f;  // pixels
     TextAnchor alignment = TextAnchor::UpperLeft;
     FontRef font;  // empty: the default font
+    Color outline_color;          // with the text's alpha applied
+    float outline_width = 0.0f;   // pixels; 0 for none
 };
 
 // Every visible image and text of the world's active canvases, in draw

@@ -125,7 +125,7 @@ std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
 Graphic* UiSystem::GraphicAt(const Vec2& p) const {
     const auto elements = CollectElements(CanvasesInDrawOrder());
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if (it->graphic->raycast_target() && it->rect.Contains(p)) return it->graphic;
+        if (it->graphic->raycast_target() && it->Contains(p)) return it->graphic;
     return nullptr;
 }
 

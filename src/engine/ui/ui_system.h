@@ -40,7 +40,8 @@ public:
     // is hit (including a hit on a blocker, or on a button that is not
     // interactable).
     Button* ButtonAt(const Vec2& p) const;
-    // The topmost raycast-target graphic under `p`, or nullptr.
+    // The topmost raycast-target graphic under `p` as drawn (turned elements
+    // are hit on their turned shape), or nullptr.
     Graphic* GraphicAt(const Vec2& p) const;
     // The button the pointer went down on while it is still held there; it
     // draws with its pressed tint. nullptr otherwise.

@@ -1,5 +1,6 @@
 // The UI drawn at 16:9 and 4:3: buttons land where the canvas places them,
-// and a pointer on the drawn pixels presses that button.
+// and a pointer on the drawn pixels presses that button; turned images and
+// texts, and text outlines.
 #include <climits>
 
 #include "engine/ui/ui_system.h"
@@ -114,6 +115,132 @@ TEST_F(UiDrawTest, PressedAndDisabledButtonsLookDifferent) {
     world.input().SetMouseButton(0, false);
     world.Frame(1.0f / 60.0f);
     EXPECT_FALSE(Find(Render(world), red).empty()) << "released, it looks normal again";
+}
+
+// One 400x400 canvas at scale 1 on a black backdrop, for turns and outlines.
+struct UiShapeTest : RenderTest {
+    UiShapeTest() {
+        world.app().screen_width = 400;
+        world.app().screen_height = 400;
+        world.NewScene("Shapes");
+        canvas = world.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>()->set_reference_resolution({400, 400});
+        Element("Backdrop", canvas->transform(), {0, 0}, {400, 400})->AddComponent<Image>()->set_color(Color::black());
+    }
+    // Centred on the parent's centre plus `at`, pivot in the middle.
+    GameObject* Element(const char* name, Transform& parent, Vec2 at, Vec2 size, float turn = 0.0f) {
+        GameObject* o = world.CreateObject(name, &parent);
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->set_anchored_position(at);
+        rt->set_size_delta(size);
+        o->transform().set_local_rotation(math::Euler(0, 0, turn));
+        return o;
+    }
+    Text* Label(Transform& parent, const char* text, float turn = 0.0f) {
+        auto* label = Element("Label", parent, {0, 0}, {360, 100}, turn)->AddComponent<Text>();
+        label->set_text(text);
+        label->set_font_size(64);
+        label->set_alignment(TextAnchor::MiddleCenter);
+        label->set_color(Color::white());
+        return label;
+    }
+    Picture Draw() {
+        world.Frame(1.0f / 60.0f);
+        return Render(world);
+    }
+    static bool Is(const Picture& image, Vec2 p, const uint8_t rgb[3]) {
+        const uint8_t* px = image.at(static_cast<int>(p.x), image.height - 1 - static_cast<int>(p.y));
+        return px[0] == rgb[0] && px[1] == rgb[1] && px[2] == rgb[2];
+    }
+    World world;
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(UiShapeTest, ATurnedButtonIsDrawnTurnedAboutItsPivotAndHitThere) {
+    const uint8_t red[3] = {255, 0, 0};
+    GameObject* bar = Element("Bar", canvas->transform(), {0, 0}, {240, 40});
+    bar->AddComponent<Image>()->set_color({1, 0, 0, 1});
+    auto* button = bar->AddComponent<Button>();
+    const UiSystem* ui = UiSystem::Of(world);
+
+    // A quarter turn stands the bar up on the same centre.
+    bar->transform().set_local_rotation(math::Euler(0, 0, 90));
+    Box drawn = Find(Draw(), red);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_NEAR(drawn.min_x, 180, 1.5f);
+    EXPECT_NEAR(drawn.max_x + 1, 220, 1.5f);
+    EXPECT_NEAR(drawn.min_y, 80, 1.5f);
+    EXPECT_NEAR(drawn.max_y + 1, 320, 1.5f);
+    EXPECT_EQ(ui->ButtonAt({200, 300}), button);
+    EXPECT_EQ(ui->ButtonAt({300, 200}), nullptr) << "where it stood upright";
+
+    // An eighth of a turn, about a pivot at its left end: it rises from there
+    // to the upper right, and the pointer finds it along that diagonal.
+    auto* rt = bar->GetComponent<RectTransform>();
+    rt->set_pivot({0, 0.5f});
+    rt->set_anchored_position({-120, 0});  // the left end stays at (80, 200)
+    bar->transform().set_local_rotation(math::Euler(0, 0, 45));
+    const Picture turned = Draw();
+    for (float along : {30.0f, 120.0f, 220.0f}) {
+        const Vec2 p = Vec2(80, 200) + Vec2(1, 1) * (along * 0.70710678f);
+        EXPECT_TRUE(Is(turned, p, red)) << along;
+        EXPECT_EQ(ui->ButtonAt(p), button) << along;
+    }
+    for (const Vec2 p : {Vec2(200, 200), Vec2(300, 200), Vec2(80 - 20, 200 - 20)}) {
+        EXPECT_FALSE(Is(turned, p, red)) << p.x << ", " << p.y;
+        EXPECT_EQ(ui->ButtonAt(p), nullptr) << p.x << ", " << p.y;
+    }
+}
+
+TEST_F(UiShapeTest, TextTurnsWithTheElementAboveIt) {
+    const uint8_t white[3] = {255, 255, 255};
+    GameObject* panel = Element("Panel", canvas->transform(), {0, 0}, {360, 100});
+    Label(panel->transform(), "WELDONE");
+    const Box upright = Find(Draw(), white);
+    ASSERT_FALSE(upright.empty());
+    EXPECT_GT(upright.max_x - upright.min_x, 2 * (upright.max_y - upright.min_y)) << "a line is wide";
+
+    // The panel turned a quarter (clockwise): the line runs down the screen.
+    panel->transform().set_local_rotation(math::Euler(0, 0, -90));
+    const Box turned = Find(Draw(), white);
+    ASSERT_FALSE(turned.empty());
+    EXPECT_NEAR(turned.max_y - turned.min_y, upright.max_x - upright.min_x, 2.5f);
+    EXPECT_NEAR(turned.max_x - turned.min_x, upright.max_y - upright.min_y, 2.5f);
+    EXPECT_NEAR((turned.min_y + turned.max_y) * 0.5f, 200, 3.0f) << "about the same centre";
+}
+
+TEST_F(UiShapeTest, AnOutlineSurroundsTheGlyphsInItsColourAndWidth) {
+    const uint8_t white[3] = {255, 255, 255};
+    const uint8_t blue[3] = {0, 0, 255};
+    Text* label = Label(canvas->transform(), "Go");
+    const Picture plain = Draw();
+    EXPECT_TRUE(Find(plain, blue).empty()) << "no outline unless asked for";
+    const Box text = Find(plain, white);
+    ASSERT_FALSE(text.empty());
+
+    label->set_outline_color({0, 0, 1, 1});
+    label->set_outline_width(5);
+    const Picture outlined = Draw();
+    const Box outline = Find(outlined, blue);
+    ASSERT_FALSE(outline.empty());
+    // Solid out to the width on every side; the text itself stays on top.
+    EXPECT_NEAR(outline.min_x, text.min_x - 5, 1.5f);
+    EXPECT_NEAR(outline.max_x, text.max_x + 5, 1.5f);
+    EXPECT_NEAR(outline.min_y, text.min_y - 5, 1.5f);
+    EXPECT_NEAR(outline.max_y, text.max_y + 5, 1.5f);
+    EXPECT_FALSE(Find(outlined, white).empty());
+    // Past the glyph's soft edge, 3 px at mid height are all outline:
+    // no gaps between the copies.
+    const int mid = (text.min_y + text.max_y) / 2;
+    int edge = text.min_x;  // the leftmost glyph pixel on that row
+    while (edge < text.max_x && !Is(plain, Vec2(edge, mid), white)) ++edge;
+    for (int dx = 2; dx <= 4; ++dx) EXPECT_TRUE(Is(outlined, Vec2(edge - dx, mid), blue)) << dx;
+
+    // Twice the canvas scale, twice the width in pixels.
+    world.app().screen_width = world.app().screen_height = 800;
+    const Box wide = Find(Draw(), blue);
+    const Box wide_text = Find(Render(world), white);
+    EXPECT_NEAR(wide_text.min_x - wide.min_x, 10, 2.0f);
 }
 
 }  // namespace

@@ -127,24 +127,26 @@ void UiRenderer::Flush() {
     vertices_.clear();
 }
 
-void UiRenderer::Quad(const Shape& s, const UiRect& p, float u0, float v0, float u1, float v1, const Color& c) {
+UiRenderer::Vertex UiRenderer::At(const Shape& s, const Vec2& p, float u, float v, const Color& c) const {
     const Vec2 centre = s.rect.center();
-    const float hw = s.rect.width * 0.5f, hh = s.rect.height * 0.5f;
-    auto vertex = [&](float x, float y, float u, float v) {
-        return Vertex{x, y, u, v, c.r, c.g, c.b, c.a, x - centre.x, y - centre.y, hw, hh, s.radius, s.mode};
-    };
-    const Vertex a = vertex(p.x, p.y, u0, v0), b = vertex(p.x + p.width, p.y, u1, v0);
-    const Vertex d = vertex(p.x, p.y + p.height, u0, v1), e = vertex(p.x + p.width, p.y + p.height, u1, v1);
+    const Vec2 d = p - turn_centre_;
+    const Vec2 at = turn_centre_ + Vec2(turn_.x * d.x - turn_.y * d.y, turn_.y * d.x + turn_.x * d.y);
+    // The rounded-corner coverage works in the shape's own upright frame.
+    return Vertex{at.x, at.y, u, v, c.r, c.g, c.b, c.a, p.x - centre.x, p.y - centre.y,
+                  s.rect.width * 0.5f, s.rect.height * 0.5f, s.radius, s.mode};
+}
+
+void UiRenderer::Quad(const Shape& s, const UiRect& p, float u0, float v0, float u1, float v1, const Color& c) {
+    const Vertex a = At(s, {p.x, p.y}, u0, v0, c), b = At(s, {p.x + p.width, p.y}, u1, v0, c);
+    const Vertex d = At(s, {p.x, p.y + p.height}, u0, v1, c), e = At(s, {p.x + p.width, p.y + p.height}, u1, v1, c);
     vertices_.insert(vertices_.end(), {a, b, e, a, e, d});
 }
 
 void UiRenderer::Polygon(const Shape& s, const std::vector<Vec2>& fan, const Color& c) {
-    const Vec2 centre = s.rect.center();
-    const float hw = s.rect.width * 0.5f, hh = s.rect.height * 0.5f;
     auto vertex = [&](const Vec2& p) {
         // Sprites are stored top row first.
         const float u = (p.x - s.rect.x) / s.rect.width, v = 1.0f - (p.y - s.rect.y) / s.rect.height;
-        return Vertex{p.x, p.y, u, v, c.r, c.g, c.b, c.a, p.x - centre.x, p.y - centre.y, hw, hh, s.radius, s.mode};
+        return At(s, p, u, v, c);
     };
     for (size_t i = 1; i + 1 < fan.size(); ++i) vertices_.insert(vertices_.end(), {vertex(fan[0]), vertex(fan[i]), vertex(fan[i + 1])});
 }
@@ -242,27 +244,52 @@ void UiRenderer::TextItem(const UiDrawItem& item) {
     const float total = atlas->line_height() * static_cast<float>(lines.size());
     const float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + total) * 0.5f : r.y + total;
 
-    // Light text gets a dark outline so that it reads on any background.
-    const float luminance = 0.2126f * item.color.r + 0.7152f * item.color.g + 0.0722f * item.color.b;
-    const float outline = luminance > 0.5f ? std::max(1.0f, item.font_size / 20.0f) : 0.0f;
-    const Color dark(0.01f, 0.01f, 0.015f, item.color.a * 0.8f);
-    const Vec2 offsets[9] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 0}};
+    // The copies drawn under the text, each at an offset in the text's own frame.
+    struct Copy {
+        Vec2 offset;
+        Color colour;
+    };
+    std::vector<Copy> copies;
+    if (item.outline_width > 0.0f) {
+        // Rings of copies out to the outline's width, at most 2 px apart and
+        // 1.5 px apart along each ring, so that even a wide outline is solid.
+        const int rings = std::max(1, static_cast<int>(std::ceil(item.outline_width / 2.0f)));
+        for (int k = 1; k <= rings; ++k) {
+            const float radius = item.outline_width * static_cast<float>(k) / static_cast<float>(rings);
+            const int steps = std::max(8, static_cast<int>(std::ceil(2.0f * math::kPi * radius / 1.5f)));
+            for (int i = 0; i < steps; ++i) {
+                const float a = 2.0f * math::kPi * static_cast<float>(i) / static_cast<float>(steps);
+                copies.push_back({Vec2(std::cos(a), std::sin(a)) * radius, item.outline_color});
+            }
+        }
+    } else {
+        // Without an outline of its own, light text still gets a thin dark edge
+        // so that it reads on any background.
+        const float luminance = 0.2126f * item.color.r + 0.7152f * item.color.g + 0.0722f * item.color.b;
+        if (luminance > 0.5f) {
+            const float edge = std::max(1.0f, item.font_size / 20.0f);
+            const Color dark(0.01f, 0.01f, 0.015f, item.color.a * 0.8f);
+            for (const Vec2 d : {Vec2(-1, -1), Vec2(0, -1), Vec2(1, -1), Vec2(-1, 0), Vec2(1, 0), Vec2(-1, 1), Vec2(0, 1), Vec2(1, 1)})
+                copies.push_back({d * edge, dark});
+        }
+    }
+    copies.push_back({Vec2(0.0f), item.color});  // the text itself, on top
 
-    for (int pass = outline > 0.0f ? 0 : 8; pass < 9; ++pass) {
-        const Vec2 off = offsets[pass] * outline;
-        const Color& colour = pass == 8 ? item.color : dark;
+    for (const Copy& copy : copies) {
         for (size_t i = 0; i < lines.size(); ++i) {
             float width = 0.0f;
             for (unsigned cp : lines[i]) width += atlas->Advance(cp);
-            float pen = column == 0 ? r.x : column == 1 ? r.x + (r.width - width) * 0.5f : r.x + r.width - width;
-            pen = std::round(pen + off.x);
-            const float baseline = std::round(top - atlas->ascent() - atlas->line_height() * static_cast<float>(i) + off.y);
+            const float start = column == 0 ? r.x : column == 1 ? r.x + (r.width - width) * 0.5f : r.x + r.width - width;
+            // Whole pixels keep upright glyphs crisp; the copies sit around them.
+            float pen = std::round(start) + copy.offset.x;
+            const float baseline =
+                std::round(top - atlas->ascent() - atlas->line_height() * static_cast<float>(i)) + copy.offset.y;
             for (unsigned cp : lines[i]) {
                 stbtt_aligned_quad q = atlas->Quad(cp, pen, 0.0f);
                 // The quad's y grows downwards from the baseline; ours grows upwards.
                 const UiRect glyph{q.x0, baseline - q.y1, q.x1 - q.x0, q.y1 - q.y0};
                 if (glyph.width <= 0.0f || glyph.height <= 0.0f) continue;
-                Quad(Shape{glyph, 0.0f, 1.0f}, glyph, q.s0, q.t1, q.s1, q.t0, colour);
+                Quad(Shape{glyph, 0.0f, 1.0f}, glyph, q.s0, q.t1, q.s1, q.t0, copy.colour);
             }
         }
     }
@@ -283,6 +310,9 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     texture_ = 0;
     for (const UiDrawItem& item : items) {
+        const float turn = item.rotation * math::kDeg2Rad;
+        turn_ = item.rotation == 0.0f ? Vec2(1.0f, 0.0f) : Vec2(std::cos(turn), std::sin(turn));
+        turn_centre_ = item.rect.center();
         if (item.kind == UiDrawItem::Kind::Image) Image(item);
         else TextItem(item);
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Draws the UI draw list over the 3D view in screen pixels: plain and
 // sprite images (with horizontal, vertical and radial fills), built-in rounded
-// shapes ("builtin:rounded", "builtin:circle"), and text in TrueType fonts.
-// Consecutive items on one texture share a draw call.
+// shapes ("builtin:rounded", "builtin:circle"), and text in TrueType fonts with
+// an optional outline; any item turned about its centre. Consecutive items on
+// one texture share a draw call.
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,8 @@ private:
         float mode;  // 0 colour times texture, 1 coverage from the red channel (text)
     };
 
+    // Shapes are given upright; the current item's turn places their corners.
+    Vertex At(const Shape& s, const Vec2& p, float u, float v, const Color& c) const;
     void Quad(const Shape& s, const UiRect& part, float u0, float v0, float u1, float v1, const Color& c);
     void Polygon(const Shape& s, const std::vector<Vec2>& fan, const Color& c);  // fan around fan[0]
     void Image(const UiDrawItem& item);
@@ -56,6 +59,9 @@ private:
     std::vector<Vertex> vertices_;
     GLuint texture_ = 0;
     FrameReport* report_ = nullptr;
+    // The item being drawn: turned by (cos, sin) about this centre.
+    Vec2 turn_{1.0f, 0.0f};
+    Vec2 turn_centre_{0.0f, 0.0f};
     std::map<std::string, std::vector<unsigned char>> font_files_;
     std::map<std::pair<std::string, int>, std::unique_ptr<FontAtlas>> atlases_;
 };
