@@ -400,17 +400,16 @@ Picture TargetMarker() {
     return p;
 }
 
-// The marker at the screen's edge while the target is out of sight: a round
-// badge with the pin inside and a bright rim, so it reads as "the target lies
-// this way" wherever along the edge it sits.
-Picture TargetEdgeMarker() {
+// The marker at the screen's edge while the target is out of sight: an arrow
+// pointing up (the picture's top), which the indicator turns about the
+// picture's centre to point at the target, in the pin's yellow so the two read
+// as one marker.
+Picture ObjectiveArrow() {
     Picture p(128, 128);
-    p.Fill(Circle(64, 64, 62), kInk);
-    p.Fill(Circle(64, 64, 57), kHazard);
-    p.Fill(Circle(64, 64, 48), Hex(0x2A2D33));
-    const Shape pin = Union(Circle(64, 54, 22), Polygon({{46, 66}, {82, 66}, {64, 96}}));
-    p.Outlined(pin, kYellow, 4);
-    p.Fill(Circle(64, 54, 9), kInk);
+    const Shape head = Polygon({{64, 6}, {120, 70}, {84, 70}, {84, 116}, {44, 116}, {44, 70}, {8, 70}});
+    p.Outlined(head, Vertical(Hex(0xFFD95C), Hex(0xE5A91F), 6, 116), 5);
+    p.Fill(Polygon({{64, 22}, {98, 61}, {64, 61}}), Hex(0xFFFFFF, 0.3f));  // light on one face
+    p.Fill(Circle(64, 92, 9), kInk);
     return p;
 }
 
@@ -646,7 +645,7 @@ int main(int argc, char** argv) {
         {"grid", Grid},
         {"play", Play},
         {"target", TargetMarker},
-        {"target_edge", TargetEdgeMarker},
+        {"arrow", ObjectiveArrow},
         {"bg_yard", YardBackground},
         {"bg_garage", GarageBackground},
     };
