@@ -2,11 +2,13 @@
 // other's objects, and World::Current() never hands out a destroyed world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
 #include "platform/engine.h"
 
 using namespace ym;
@@ -82,6 +84,30 @@ TEST(CoreWorlds, TwoWorldsSideBySideNeverSeeEachOther) {
         EXPECT_EQ(Counted::alive, 3);
     }
     EXPECT_EQ(Counted::alive, 2) << "a world's systems go with it";
+}
+
+// Physics is installed on one world, and a world without it says so once,
+// whatever another world of the process said before.
+TEST(CoreWorlds, PhysicsAndItsMissingWarningBelongToOneWorld) {
+    std::vector<std::string> lines;
+    const int sink = Debug::AddSink([&lines](const std::string& l) { lines.push_back(l); });
+    auto warnings = [&lines] {
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find("is not simulated") != std::string::npos; });
+    };
+    World simulated;
+    simulated.NewScene("S");
+    PhysicsWorld physics(simulated);
+    for (int round = 0; round < 2; ++round) {
+        World bare;
+        bare.NewScene("S");
+        EXPECT_EQ(PhysicsWorld::Find(simulated), &physics);
+        EXPECT_EQ(PhysicsWorld::Find(bare), nullptr);
+        for (const char* name : {"crate", "barrel"}) bare.CreateObject(name)->AddComponent<Rigidbody>();
+        bare.Frame(1 / 60.f);
+        EXPECT_EQ(warnings(), round + 1) << "round " << round << ": once for each world without physics";
+    }
+    Debug::RemoveSink(sink);
 }
 
 TEST(CoreWorlds, CurrentIsNeverADestroyedWorldWhateverTheOrderWorldsEnd) {
