@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/silent_volume_manager.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "platform/ad_mediator.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 
 using namespace ym;
@@ -108,6 +111,31 @@ TEST(CoreWorlds, PhysicsAndItsMissingWarningBelongToOneWorld) {
         EXPECT_EQ(warnings(), round + 1) << "round " << round << ": once for each world without physics";
     }
     Debug::RemoveSink(sink);
+}
+
+// The stand-in services (silent sound, ads never ready) are each world's own:
+// volumes, playing sources and recorded calls do not carry over.
+TEST(CoreWorlds, StandInServicesBelongToOneWorld) {
+    World first;
+    first.NewScene("S");
+    auto* radio = first.CreateObject("radio")->AddComponent<AudioSource>();
+    VolumeManager::Current().SetSoundVolume(0.25f);
+    VolumeManager::Current().Play(*radio);
+    AdMediator::Current().Initialize();
+    {
+        World second;
+        second.NewScene("S");
+        auto* other = second.CreateObject("radio")->AddComponent<AudioSource>();
+        auto& silent = static_cast<SilentVolumeManager&>(VolumeManager::Current());
+        EXPECT_EQ(silent.SoundVolume(), 1.0f);
+        EXPECT_TRUE(silent.calls().empty());
+        EXPECT_FALSE(silent.IsPlaying(*radio));
+        EXPECT_FALSE(silent.IsPlaying(*other));
+        EXPECT_FALSE(AdMediator::Current().IsInitialized());
+    }
+    EXPECT_EQ(VolumeManager::Current().SoundVolume(), 0.25f);
+    EXPECT_TRUE(VolumeManager::Current().IsPlaying(*radio));
+    EXPECT_TRUE(AdMediator::Current().IsInitialized());
 }
 
 TEST(CoreWorlds, CurrentIsNeverADestroyedWorldWhateverTheOrderWorldsEnd) {
