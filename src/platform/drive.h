@@ -198,27 +198,27 @@ private:
 
 // ---------------------------------------------------------------- camera
 
-enum class CameraView : int32_t { Chase = 0, Near = 1, Cinematic = 2 };
+enum class CameraView : int32_t { Chase = 0, Near = 1, Cinematic = 2, TopDown = 3 };
 
-// Follows a vehicle in LateUpdate, on the interpolated pose of its body and on
-// unscaled time, so it glides at any time scale, paused included.
 class DriveCamera : public Component {
 public:
     YM_COMPONENT(DriveCamera)
 
     Ref<DriveController> target;  // empty: the player's vehicle
     CameraView view = CameraView::Chase;
-    float chaseDistance = 9.0f;
-    float chaseHeight = 3.5f;
+    float chaseDistance = 7.0f;
+    float chaseHeight = 3.0f;
     float lookHeight = 1.5f;
+    float chaseClearance = 0.4f;        // kept between the camera and a collider in the way
     Vec3 nearOffset{0.0f, 2.4f, 0.6f};  // in the vehicle's space, looking ahead
+    float topDownHeight = 22.0f;        // straight above the vehicle, its front up the screen
     float cinematicRange = 40.0f;       // a new camera spot once the vehicle is this far
     float cinematicHeight = 4.0f;
     float cinematicSide = 9.0f;
     float positionSmoothing = 5.0f;     // per second
     float rotationSmoothing = 8.0f;
 
-    void NextView();  // chase, near, cinematic, chase...
+    void NextView();  // chase, near, top-down, cinematic, chase...
     void SwitchToCinematic();
     void SetView(CameraView v);
 
@@ -233,6 +233,9 @@ private:
     Vec3 spot_{0, 0, 0};
     bool has_spot_ = false;
     bool placed_ = false;
+
+    // Where the chase camera may stand on the way from `pivot` to `wanted`.
+    Vec3 ClearOfColliders(const Vec3& pivot, const Vec3& wanted) const;
 };
 
 // ---------------------------------------------------------------- touch controls

@@ -23,12 +23,36 @@ protected:
 TEST_F(DriveCameraTest, NextViewCyclesAndCinematicIsAFixedSpotWatchingTheVehicle) {
     Seconds(1);
     EXPECT_EQ(camera->view, CameraView::Chase);
-    camera->NextView();
+    // Chase: behind and above, looking slightly down at the vehicle.
+    const Vec3 back = CameraPos() - car.position();
+    EXPECT_NEAR(glm::dot(back, -car.object->transform().forward()), camera->chaseDistance, 0.5f);
+    EXPECT_NEAR(back.y, camera->chaseHeight, 0.5f);
+    EXPECT_LT(camera->transform().forward().y, -0.1f);
+    EXPECT_GT(camera->transform().forward().y, -0.4f);
+
+    // Keyboard C and the gamepad's Y step through the views, as NextView does.
+    world.input().SetKey(Key::C, true);
+    world.Frame(1.0f / 60.0f);
+    world.input().SetKey(Key::C, false);
     EXPECT_EQ(camera->view, CameraView::Near);
-    Seconds(0.1);
+    Seconds(0.1);  // held or not, one press is one step
+    EXPECT_EQ(camera->view, CameraView::Near);
     // Near: on the vehicle, looking where it heads.
     EXPECT_LT(glm::distance(CameraPos(), car.position()), 4.0f);
     EXPECT_GT(glm::dot(camera->transform().forward(), car.object->transform().forward()), 0.99f);
+
+    world.input().SetPadButton(PadButton::Y, true);
+    world.Frame(1.0f / 60.0f);
+    world.input().SetPadButton(PadButton::Y, false);
+    EXPECT_EQ(camera->view, CameraView::TopDown);
+    Seconds(2);
+    // Top-down: straight above, the vehicle's front towards the top of the screen.
+    const Vec3 above = CameraPos() - car.position();
+    EXPECT_NEAR(above.y, camera->topDownHeight, 0.5f);
+    EXPECT_LT(glm::length(Vec3(above.x, 0, above.z)), 0.5f);
+    EXPECT_LT(camera->transform().forward().y, -0.99f);
+    EXPECT_GT(glm::dot(camera->transform().up(), car.object->transform().forward()), 0.99f);
+
     camera->NextView();
     EXPECT_EQ(camera->view, CameraView::Cinematic);
     camera->NextView();
@@ -94,6 +118,46 @@ TEST_F(DriveCameraTest, StandsStillWhenPausedAfterSettling) {
     Seconds(1);
     EXPECT_LT(glm::distance(CameraPos(), settled), 1e-3f);
     EXPECT_EQ(car.position(), car_at);
+}
+
+TEST_F(DriveCameraTest, ChaseViewStaysInFrontOfFixedCollidersOnly) {
+    Seconds(1);
+    const Vec3 pivot = car.position() + Vec3(0, camera->lookHeight, 0);
+    const Vec3 free_spot = CameraPos();
+    const float free_range = glm::distance(free_spot, pivot);
+    // A moving body in the way (a passing car) does not pull the camera in: it would jump.
+    GameObject* crate = world.CreateObject("Crate");
+    crate->transform().set_position(car.position() + Vec3(0, 2.2f, -4.0f));
+    crate->AddComponent<BoxCollider>()->size = Vec3(6, 1.5f, 0.5f);
+    crate->AddComponent<Rigidbody>()->isKinematic = true;
+    Seconds(0.5);
+    EXPECT_NEAR(glm::distance(CameraPos(), pivot), free_range, 0.2f);
+    crate->SetActive(false);
+
+    // A wall 4 m behind the vehicle, higher than the camera: the camera stands just in front of it.
+    GameObject* wall = world.CreateObject("Wall");
+    const float wall_z = car.position().z - 4.0f;
+    wall->transform().set_position(Vec3(car.position().x, 3, wall_z));
+    wall->AddComponent<BoxCollider>()->size = Vec3(20, 6, 0.5f);
+    world.Frame(1.0f / 60.0f);  // at once, not eased through the wall
+    EXPECT_GT(CameraPos().z, wall_z + 0.25f);
+    Seconds(1);
+    EXPECT_GT(CameraPos().z, wall_z + 0.25f);
+    EXPECT_LT(CameraPos().z, car.position().z);
+    Vec3 to_car = glm::normalize(pivot - CameraPos());
+    EXPECT_GT(glm::dot(camera->transform().forward(), to_car), 0.99f);
+
+    // Wall gone: back out to the chase distance, gliding rather than jumping.
+    wall->SetActive(false);
+    Vec3 last = CameraPos();
+    float biggest = 0;
+    for (int i = 0; i < 180; ++i) {
+        world.Frame(1.0f / 60.0f);
+        biggest = std::max(biggest, glm::distance(CameraPos(), last));
+        last = CameraPos();
+    }
+    EXPECT_NEAR(glm::distance(CameraPos(), free_spot), 0.0f, 0.2f);
+    EXPECT_LT(biggest, 0.5f);
 }
 
 }  // namespace

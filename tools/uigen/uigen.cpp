@@ -385,6 +385,35 @@ Picture Play() {
     return p;
 }
 
+// The objective marker over the target: a pin whose tip (the bottom centre of
+// the picture) stands on the target, a ring inside its head.
+Shape PinShape() {
+    return Union(Circle(64, 50, 42), Polygon({{30, 74}, {98, 74}, {64, 126}}));
+}
+
+Picture TargetMarker() {
+    Picture p(128, 128);
+    p.Outlined(PinShape(), Vertical(Hex(0xFFD95C), Hex(0xE5A91F), 8, 126), 5);
+    p.Fill(Circle(64, 50, 22), kInk);
+    p.Fill(Circle(64, 50, 15), kWhite);
+    p.Fill(Capsule(40, 30, 52, 20, 6), Hex(0xFFFFFF, 0.45f));
+    return p;
+}
+
+// The marker at the screen's edge while the target is out of sight: a round
+// badge with the pin inside and a bright rim, so it reads as "the target lies
+// this way" wherever along the edge it sits.
+Picture TargetEdgeMarker() {
+    Picture p(128, 128);
+    p.Fill(Circle(64, 64, 62), kInk);
+    p.Fill(Circle(64, 64, 57), kHazard);
+    p.Fill(Circle(64, 64, 48), Hex(0x2A2D33));
+    const Shape pin = Union(Circle(64, 54, 22), Polygon({{46, 66}, {82, 66}, {64, 96}}));
+    p.Outlined(pin, kYellow, 4);
+    p.Fill(Circle(64, 54, 9), kInk);
+    return p;
+}
+
 // ---- Garage thumbnails, 640 x 320, facing right, standing on a shadow.
 
 void Wheel(Picture& p, float cx, float cy, float r, Rgba rim) {
@@ -616,6 +645,8 @@ int main(int argc, char** argv) {
         {"restart", Restart},
         {"grid", Grid},
         {"play", Play},
+        {"target", TargetMarker},
+        {"target_edge", TargetEdgeMarker},
         {"bg_yard", YardBackground},
         {"bg_garage", GarageBackground},
     };

@@ -1,7 +1,9 @@
 #include <cmath>
 
+#include "engine/core/world.h"
 #include "platform/drive.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 #include "platform/time.h"
@@ -27,11 +29,33 @@ void DriveCamera::SetView(CameraView v) {
     placed_ = false;
 }
 
-void DriveCamera::NextView() { SetView(static_cast<CameraView>((static_cast<int>(view) + 1) % 3)); }
+void DriveCamera::NextView() {
+    switch (view) {
+        case CameraView::Chase: SetView(CameraView::Near); break;
+        case CameraView::Near: SetView(CameraView::TopDown); break;
+        case CameraView::TopDown: SetView(CameraView::Cinematic); break;
+        default: SetView(CameraView::Chase); break;
+    }
+}
+
+Vec3 DriveCamera::ClearOfColliders(const Vec3& pivot, const Vec3& wanted) const {
+    const Vec3 way = wanted - pivot;
+    const float length = glm::length(way);
+    if (length < 1e-3f) return wanted;
+    QueryFilter filter;
+    filter.ignore = body_.get();
+    // Only fixed colliders pull the camera in: a passing car or walker would make it jump.
+    for (const RaycastHit& hit : Physics::RaycastAll(pivot, way, length + chaseClearance, filter)) {
+        if (hit.rigidbody) continue;
+        return pivot + way / length * std::max(0.0f, hit.distance - chaseClearance);
+    }
+    return wanted;
+}
 
 void DriveCamera::SwitchToCinematic() { SetView(CameraView::Cinematic); }
 
 void DriveCamera::LateUpdate() {
+    if (Input::GetKeyDown(Key::C) || gameObject().world().input().pad_button_down(PadButton::Y)) NextView();
     DriveController* car = target.get();
     if (!car) car = Drive::PlayerVehicle();
     if (!car) return;
@@ -64,9 +88,18 @@ void DriveCamera::LateUpdate() {
     switch (view) {
         case CameraView::Chase: {
             Vec3 desired = pos - heading_ * chaseDistance + up * chaseHeight;
-            Vec3 at = math::Lerp(cam.position(), desired, kp);
+            const Vec3 pivot = pos + up * lookHeight;
+            // Smoothed first, then pulled in: it never eases through a wall, and glides back out.
+            const Vec3 at = ClearOfColliders(pivot, math::Lerp(cam.position(), desired, kp));
             cam.set_position(at);
-            cam.set_rotation(math::Slerp(cam.rotation(), math::LookRotation(pos + up * lookHeight - at), kr));
+            cam.set_rotation(math::Slerp(cam.rotation(), math::LookRotation(pivot - at), kr));
+            break;
+        }
+        case CameraView::TopDown: {
+            // Looking straight down with the vehicle's heading as the screen's up.
+            const Vec3 above = pos + up * topDownHeight;
+            cam.set_position(math::Lerp(cam.position(), above, kp));
+            cam.set_rotation(math::Slerp(cam.rotation(), math::LookRotation(-up, heading_), kr));
             break;
         }
         case CameraView::Near: {
@@ -99,7 +132,9 @@ YM_REGISTER(ym::DriveCamera, [](auto& t) {
     t.Field("chaseDistance", &DriveCamera::chaseDistance);
     t.Field("chaseHeight", &DriveCamera::chaseHeight);
     t.Field("lookHeight", &DriveCamera::lookHeight);
+    t.Field("chaseClearance", &DriveCamera::chaseClearance);
     t.Field("nearOffset", &DriveCamera::nearOffset);
+    t.Field("topDownHeight", &DriveCamera::topDownHeight);
     t.Field("cinematicRange", &DriveCamera::cinematicRange);
     t.Field("cinematicHeight", &DriveCamera::cinematicHeight);
     t.Field("cinematicSide", &DriveCamera::cinematicSide);
