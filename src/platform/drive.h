@@ -269,8 +269,10 @@ public:
     void ReleaseAll();
 
     VehicleControls Read() const;
-    // The controls the player's vehicle reads: the last started, enabled ones.
+    // The controls the player's vehicle reads: the last started, enabled ones
+    // of the current world, or of the given one.
     static TouchControls* Active();
+    static TouchControls* ActiveIn(World& world);
 
     void Start() override;  // the package's start-up of the controls
     void OnDisable() override;

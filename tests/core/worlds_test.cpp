@@ -2,11 +2,16 @@
 // other's objects, and World::Current() never hands out a destroyed world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/silent_volume_manager.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "platform/ad_mediator.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 
 using namespace ym;
@@ -82,6 +87,55 @@ TEST(CoreWorlds, TwoWorldsSideBySideNeverSeeEachOther) {
         EXPECT_EQ(Counted::alive, 3);
     }
     EXPECT_EQ(Counted::alive, 2) << "a world's systems go with it";
+}
+
+// Physics is installed on one world, and a world without it says so once,
+// whatever another world of the process said before.
+TEST(CoreWorlds, PhysicsAndItsMissingWarningBelongToOneWorld) {
+    std::vector<std::string> lines;
+    const int sink = Debug::AddSink([&lines](const std::string& l) { lines.push_back(l); });
+    auto warnings = [&lines] {
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find("is not simulated") != std::string::npos; });
+    };
+    World simulated;
+    simulated.NewScene("S");
+    PhysicsWorld physics(simulated);
+    for (int round = 0; round < 2; ++round) {
+        World bare;
+        bare.NewScene("S");
+        EXPECT_EQ(PhysicsWorld::Find(simulated), &physics);
+        EXPECT_EQ(PhysicsWorld::Find(bare), nullptr);
+        for (const char* name : {"crate", "barrel"}) bare.CreateObject(name)->AddComponent<Rigidbody>();
+        bare.Frame(1 / 60.f);
+        EXPECT_EQ(warnings(), round + 1) << "round " << round << ": once for each world without physics";
+    }
+    Debug::RemoveSink(sink);
+}
+
+// The stand-in services (silent sound, ads never ready) are each world's own:
+// volumes, playing sources and recorded calls do not carry over.
+TEST(CoreWorlds, StandInServicesBelongToOneWorld) {
+    World first;
+    first.NewScene("S");
+    auto* radio = first.CreateObject("radio")->AddComponent<AudioSource>();
+    VolumeManager::Current().SetSoundVolume(0.25f);
+    VolumeManager::Current().Play(*radio);
+    AdMediator::Current().Initialize();
+    {
+        World second;
+        second.NewScene("S");
+        auto* other = second.CreateObject("radio")->AddComponent<AudioSource>();
+        auto& silent = static_cast<SilentVolumeManager&>(VolumeManager::Current());
+        EXPECT_EQ(silent.SoundVolume(), 1.0f);
+        EXPECT_TRUE(silent.calls().empty());
+        EXPECT_FALSE(silent.IsPlaying(*radio));
+        EXPECT_FALSE(silent.IsPlaying(*other));
+        EXPECT_FALSE(AdMediator::Current().IsInitialized());
+    }
+    EXPECT_EQ(VolumeManager::Current().SoundVolume(), 0.25f);
+    EXPECT_TRUE(VolumeManager::Current().IsPlaying(*radio));
+    EXPECT_TRUE(AdMediator::Current().IsInitialized());
 }
 
 TEST(CoreWorlds, CurrentIsNeverADestroyedWorldWhateverTheOrderWorldsEnd) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/drive/player_vehicle_input.h"
 #include "platform/drive.h"
 
 namespace ym {
@@ -35,6 +36,36 @@ TEST(DrivePerWorld, RegistryTouchControlsAndSettingsStayWithTheirWorld) {
     // The second world is gone with its state; the first kept its own.
     EXPECT_EQ(Drive::PlayerVehicle(), vehicle);
     EXPECT_EQ(DriveSettings::Instance().controlType, ControlType::SteeringWheel);
+}
+
+// The player's input is its world's: keys, pad and touch controls of one run
+// never drive the other's vehicle, whichever world is current when it is read.
+TEST(DrivePerWorld, PlayerInputReadsItsOwnWorld) {
+    World first;
+    first.NewScene("S");
+    auto* touch = first.CreateObject("touch")->AddComponent<TouchControls>();
+    first.Frame(1 / 60.f);
+    first.GetSystem<DriveSettings>().SetControlType(0);  // touch buttons
+    touch->SetLeft(true);
+    first.input().SetKey(Key::W, true);
+    first.Frame(1 / 60.f);  // keys are latched at the start of a frame
+
+    World second;  // the newest, so the current one from here on
+    second.NewScene("S");
+    second.GetSystem<DriveSettings>().SetControlType(3);  // joystick: the buttons' left would not steer
+    second.input().SetPadButton(PadButton::B, true);
+    second.Frame(1 / 60.f);
+    ASSERT_EQ(World::Current(), &second);
+
+    const VehicleControls mine = PlayerVehicleInput::Of(first).Read();
+    EXPECT_EQ(mine.throttle, 1.0f);
+    EXPECT_EQ(mine.steer, -1.0f);
+    EXPECT_FALSE(mine.handbrake);
+    const VehicleControls theirs = PlayerVehicleInput::Of(second).Read();
+    EXPECT_EQ(theirs.throttle, 0.0f);
+    EXPECT_EQ(theirs.steer, 0.0f);
+    EXPECT_TRUE(theirs.handbrake);
+    EXPECT_NE(&PlayerVehicleInput::Of(first), &PlayerVehicleInput::Of(second));
 }
 
 }  // namespace

@@ -88,10 +88,10 @@ TEST_F(DriveInputTest, AnUnpluggedGamepadLeavesNothingHeld) {
     world.input().SetPadAxis(PadAxis::TriggerRight, 1.0f);
     world.input().SetPadButton(PadButton::B, true);
     world.Frame(1.0f / 60.0f);
-    ASSERT_EQ(PlayerVehicleInput::Shared().Read().throttle, 1.0f);
+    ASSERT_EQ(PlayerVehicleInput::Of(world).Read().throttle, 1.0f);
     world.input().ReleasePad();
     world.Frame(1.0f / 60.0f);
-    const VehicleControls after = PlayerVehicleInput::Shared().Read();
+    const VehicleControls after = PlayerVehicleInput::Of(world).Read();
     EXPECT_EQ(after.throttle, 0.0f);
     EXPECT_FALSE(after.handbrake);
 }

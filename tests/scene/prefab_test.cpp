@@ -116,5 +116,35 @@ TEST_F(ScenePrefabs, CloneCopiesFieldsAndRemapsReferencesInsideTheSubtree) {
     EXPECT_EQ(m->any.get(), body.GetComponent<Box>());
 }
 
+// Runs one after another (the autopilot sweep) share one library: a prefab is
+// read and checked once for all of them, a broken one is refused every time,
+// and another library reads the folder afresh.
+TEST(ScenePrefabLibrary, OneLibraryServesRunsOneAfterAnother) {
+    TempContent content;
+    content.WriteStandardBuildList();
+    std::string error;
+    std::shared_ptr<ContentLibrary> library = LoadContentLibrary(content.dir(), error);
+    ASSERT_TRUE(library) << error;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        World world;
+        world.SetBuildList(library->MakeBuildEntries());
+        ASSERT_TRUE(world.LoadSceneNow("Main")) << world.last_load_error();
+        const Prefab& truck = GameObject::Find("Manager")->GetComponent<Mover>()->spawn;
+        GameObject* copy = Instantiate(truck);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->name(), "Truck");
+        EXPECT_EQ(copy->transform().GetChild(0)->gameObject().name(), "Cab");
+        std::string reason;
+        EXPECT_EQ(library->GetPrefab("prefabs/bad_two_roots.json", reason), nullptr);
+        EXPECT_NE(reason.find("prefab 'prefabs/bad_two_roots.json' does not load"), std::string::npos) << reason;
+        // Spoilt between the runs: the library keeps what it checked.
+        content.Write("prefabs/truck.json", "{");
+    }
+    std::string reason;
+    EXPECT_EQ(ContentLibrary::Create(content.dir())->GetPrefab("prefabs/truck.json", reason), nullptr);
+    EXPECT_NE(reason.find("malformed JSON"), std::string::npos) << reason;
+}
+
 }  // namespace
 }  // namespace ym::test

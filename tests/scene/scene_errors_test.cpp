@@ -131,12 +131,20 @@ TEST(SceneContentPath, OnlyFilesInsideTheFolderResolve) {
         {"./scenes/main.json", false}, {"scenes/../scenes/main.json", false}, {"C:/x.json", false},
         {"scenes", false},  // a folder, not a file
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        std::string full, reason;
-        EXPECT_EQ(ResolveContentFile(content.dir(), c.path, full, reason), c.ok) << reason;
-        EXPECT_EQ(reason.empty(), c.ok);
-    }
+    // The same rules through a library, which remembers the files it found:
+    // asked twice, it answers the same, and never lets a refused name in.
+    auto library = ContentLibrary::Create(content.dir());
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.path) + " round " + std::to_string(round));
+            std::string full, reason;
+            EXPECT_EQ(ResolveContentFile(content.dir(), c.path, full, reason), c.ok) << reason;
+            EXPECT_EQ(reason.empty(), c.ok);
+            std::string through_library, library_reason;
+            EXPECT_EQ(library->ResolveAsset(c.path, through_library, library_reason), c.ok) << library_reason;
+            EXPECT_EQ(library_reason, reason);
+            EXPECT_EQ(through_library, full);
+        }
     fs::remove(outside);
 }
 

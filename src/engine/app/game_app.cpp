@@ -146,13 +146,14 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     } services_guard;
 
     // The first scene of the content's build list starts the game.
-    auto list = MakeBuildList(content, error);
-    if (!list) {
+    std::shared_ptr<ContentLibrary> library = mode ? mode->Content() : nullptr;
+    if (!library) library = LoadContentLibrary(content, error);
+    if (!library) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
         PrefsStore::Install(nullptr);
         return 2;
     }
-    std::vector<BuildEntry> build = std::move(*list);
+    std::vector<BuildEntry> build = library->MakeBuildEntries();
     if (build.empty()) {
         std::fprintf(stderr, "yardmaster: %s has no scenes\n", content.c_str());
         PrefsStore::Install(nullptr);

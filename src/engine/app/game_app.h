@@ -9,6 +9,10 @@
 #include "engine/core/world.h"
 #include "platform/prefs_store.h"
 
+namespace ym {
+class ContentLibrary;
+}
+
 namespace ym::app {
 
 class InputRecorder;
@@ -26,6 +30,9 @@ public:
     virtual bool Quiet() const = 0;
     // The store of the run; nullptr for the one in the data directory.
     virtual std::unique_ptr<PrefsStore> OpenStore(const Options& options) = 0;
+    // The content folder with its build list read, kept by the mode for runs
+    // one after another; nullptr to read it afresh for this run.
+    virtual std::shared_ptr<ContentLibrary> Content() const { return nullptr; }
 };
 
 inline constexpr int kHeadlessWidth = 1920;

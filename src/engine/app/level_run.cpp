@@ -165,13 +165,15 @@ int RunLevels(const Options& given) {
         std::fprintf(stderr, "yardmaster: --record takes one level, not --all-levels\n");
         return 2;
     }
+    // One content library for the whole sweep: each file is found, and each
+    // prefab read and checked, once, not once per level.
     std::string error;
-    auto build = MakeBuildList(ContentDir(options), error);
-    if (!build) {
+    std::shared_ptr<ContentLibrary> content = LoadContentLibrary(ContentDir(options), error);
+    if (!content) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
         return 2;
     }
-    const std::vector<int> levels = LevelsOf(*build);
+    const std::vector<int> levels = LevelsOf(content->MakeBuildEntries());
     if (levels.empty()) {
         std::fprintf(stderr, "yardmaster: the build list has no level scenes\n");
         return 2;
@@ -185,6 +187,7 @@ int RunLevels(const Options& given) {
         Options one = options;
         one.level = level;
         LevelRun run(level, one);
+        run.set_content(content);
         const auto began = Clock::now();
         const int code =
             RunWorld(one, [&](World& world, ScriptPlayer& player, WatchList& watches) { return run.Loop(one, world, player, watches); }, &run);

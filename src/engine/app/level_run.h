@@ -2,6 +2,7 @@
 // Level runs from the command line: one level opened directly, as the level
 // selection would open it, played by the autopilot or by an input script, and
 // the autopilot's sweep over every level of the build list.
+#include <memory>
 #include <string>
 
 #include "engine/app/game_app.h"
@@ -19,6 +20,9 @@ public:
     bool Quiet() const override { return autopilot_; }
     // Without --data-dir a level run keeps the player's progress out of it.
     std::unique_ptr<PrefsStore> OpenStore(const Options& options) override;
+    // The sweep's content, read once for all its levels.
+    std::shared_ptr<ContentLibrary> Content() const override { return content_; }
+    void set_content(std::shared_ptr<ContentLibrary> content) { content_ = std::move(content); }
 
     // The frames: until the level ends (or --frames / --seconds, else 900 s).
     // Prints how it ended; returns the exit code.
@@ -36,6 +40,7 @@ private:
     AutopilotDriver driver_;
     InputRecorder* recorder_ = nullptr;
     World* world_ = nullptr;
+    std::shared_ptr<ContentLibrary> content_;
     double simulated_ = 0.0;
     std::string pose_ = "pose: no player vehicle";  // the vehicle's as last seen
 };

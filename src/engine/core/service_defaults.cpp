@@ -1,8 +1,9 @@
 // The services a run gets until the app or a test installs others: ads that are
-// never ready and a sound package without a device.
+// never ready and a sound package without a device, one set per world.
 #include <algorithm>
 
 #include "engine/core/silent_volume_manager.h"
+#include "engine/core/world.h"
 #include "platform/ad_mediator.h"
 #include "platform/audio.h"
 #include "platform/game_object.h"
@@ -46,24 +47,29 @@ AdMediator* installed_mediator = nullptr;
 VideoAdService* installed_video = nullptr;
 VolumeManager* installed_volume = nullptr;
 
+// What a world gets while nothing is installed: its own, so no volume, playing
+// source or recorded call of one world reaches another.
+struct FallbackServices {
+    NoAdMediator mediator;
+    NoVideoAdService video;
+    SilentVolumeManager volume;
+};
+
+FallbackServices& Fallbacks() {
+    if (World* w = World::Current()) return w->GetSystem<FallbackServices>();
+    static FallbackServices outside_any_world;
+    return outside_any_world;
+}
+
 }  // namespace
 
-AdMediator& AdMediator::Current() {
-    static NoAdMediator fallback;
-    return installed_mediator ? *installed_mediator : fallback;
-}
+AdMediator& AdMediator::Current() { return installed_mediator ? *installed_mediator : Fallbacks().mediator; }
 void AdMediator::Install(AdMediator* mediator) { installed_mediator = mediator; }
 
-VideoAdService& VideoAdService::Current() {
-    static NoVideoAdService fallback;
-    return installed_video ? *installed_video : fallback;
-}
+VideoAdService& VideoAdService::Current() { return installed_video ? *installed_video : Fallbacks().video; }
 void VideoAdService::Install(VideoAdService* service) { installed_video = service; }
 
-VolumeManager& VolumeManager::Current() {
-    static SilentVolumeManager fallback;
-    return installed_volume ? *installed_volume : fallback;
-}
+VolumeManager& VolumeManager::Current() { return installed_volume ? *installed_volume : Fallbacks().volume; }
 void VolumeManager::Install(VolumeManager* manager) { installed_volume = manager; }
 
 // ---- SilentVolumeManager

@@ -74,7 +74,7 @@ detail::DriveVehicle* DriveController::Vehicle() {
 }
 
 VehicleControls DriveController::ReadInput() {
-    VehicleControls c = input ? input->Read() : PlayerVehicleInput::Shared().Read();
+    VehicleControls c = input ? input->Read() : PlayerVehicleInput::Of(world()).Read();
     c.throttle = std::clamp(c.throttle, 0.0f, 1.0f);
     c.brake = std::clamp(c.brake, 0.0f, 1.0f);
     c.steer = std::clamp(c.steer, -1.0f, 1.0f);

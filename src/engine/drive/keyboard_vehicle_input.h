@@ -5,9 +5,12 @@
 
 namespace ym {
 
+class InputState;
+
 class KeyboardVehicleInput final : public VehicleInput {
 public:
     VehicleControls Read() override;
+    static VehicleControls From(const InputState& input);
 };
 
 }  // namespace ym

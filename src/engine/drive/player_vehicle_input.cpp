@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/world.h"
+
 namespace ym {
 
 VehicleControls PlayerVehicleInput::Merge(const VehicleControls& a, const VehicleControls& b) {
@@ -15,14 +17,11 @@ VehicleControls PlayerVehicleInput::Merge(const VehicleControls& a, const Vehicl
 }
 
 VehicleControls PlayerVehicleInput::Read() {
-    VehicleControls c = Merge(keyboard_.Read(), gamepad_.Read());
-    if (TouchControls* touch = TouchControls::Active()) c = Merge(c, touch->Read());
+    VehicleControls c = Merge(KeyboardVehicleInput::From(world_.input()), GamepadVehicleInput::From(world_.input()));
+    if (TouchControls* touch = TouchControls::ActiveIn(world_)) c = Merge(c, touch->Read());
     return c;
 }
 
-PlayerVehicleInput& PlayerVehicleInput::Shared() {
-    static PlayerVehicleInput shared;
-    return shared;
-}
+PlayerVehicleInput& PlayerVehicleInput::Of(World& world) { return world.GetSystem<PlayerVehicleInput>(); }
 
 }  // namespace ym

@@ -28,7 +28,11 @@ float Wrap180(float a) {
 
 TouchControls* TouchControls::Active() {
     World* w = World::Current();
-    ActiveTouchControls* active = w ? w->FindSystem<ActiveTouchControls>() : nullptr;
+    return w ? ActiveIn(*w) : nullptr;
+}
+
+TouchControls* TouchControls::ActiveIn(World& world) {
+    ActiveTouchControls* active = world.FindSystem<ActiveTouchControls>();
     TouchControls* t = active ? active->controls.get() : nullptr;
     return t && t->isActiveAndEnabled() ? t : nullptr;
 }
@@ -81,13 +85,15 @@ VehicleControls TouchControls::Read() const {
     c.throttle = throttle_ ? 1.0f : 0.0f;
     c.brake = brake_ ? 1.0f : 0.0f;
     c.handbrake = handbrake_;
-    switch (DriveSettings::Instance().controlType) {
+    // Our world's settings and tilt, whichever world is current.
+    InputState& input = world().input();
+    switch (world().GetSystem<DriveSettings>().controlType) {
         case ControlType::TouchButtons:
             c.steer = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
             break;
         case ControlType::Tilt:
             // Tilted to the right (positive x) steers right.
-            c.steer = std::clamp((Input::acceleration().x + key_tilt_) * tiltSensitivity, -1.0f, 1.0f);
+            c.steer = std::clamp((input.acceleration().x + key_tilt_) * tiltSensitivity, -1.0f, 1.0f);
             break;
         case ControlType::SteeringWheel:
             c.steer = wheelMaxAngle > 0.0f ? std::clamp(wheel_angle_ / wheelMaxAngle, -1.0f, 1.0f) : 0.0f;

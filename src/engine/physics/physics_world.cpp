@@ -10,15 +10,10 @@ namespace ym {
 
 namespace {
 
-struct Installed {
-    const World* world;
-    PhysicsWorld* physics;
+// The physics installed on one world, oldest first (the oldest answers Find).
+struct InstalledPhysics {
+    std::vector<PhysicsWorld*> list;
 };
-
-std::vector<Installed>& Installations() {
-    static std::vector<Installed> list;
-    return list;
-}
 
 std::string Describe(const Component& c) { return std::string(c.type_name()) + " on '" + c.gameObject().name() + "'"; }
 
@@ -64,14 +59,14 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     filter_ = std::make_unique<PairFilter>();
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
 
-    Installations().push_back({&world_, this});
+    world_.GetSystem<InstalledPhysics>().list.push_back(this);
     world_.AddSystem(this);
     AdoptExisting();
 }
 
 PhysicsWorld::~PhysicsWorld() {
     world_.RemoveSystem(this);
-    std::erase_if(Installations(), [this](const Installed& i) { return i.physics == this; });
+    if (auto* installed = world_.FindSystem<InstalledPhysics>()) std::erase(installed->list, this);
     // The components outlive us: cut them loose without events.
     for (auto& b : bodies_) {
         if (b->action) dynamics_->removeAction(b->action.get());
@@ -88,9 +83,8 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld* PhysicsWorld::Find(const World& world) {
-    for (const Installed& i : Installations())
-        if (i.world == &world) return i.physics;
-    return nullptr;
+    const InstalledPhysics* installed = world.FindSystem<InstalledPhysics>();
+    return installed && !installed->list.empty() ? installed->list.front() : nullptr;
 }
 
 PhysicsWorld* PhysicsWorld::Current() {

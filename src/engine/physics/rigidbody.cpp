@@ -6,8 +6,15 @@
 
 namespace ym {
 
+namespace {
+// Said once per world, not once per process.
+struct NoPhysicsWarned {
+    bool warned = false;
+};
+}  // namespace
+
 void WarnNoPhysicsWorld(const Component& c) {
-    static bool warned = false;
+    bool& warned = c.world().GetSystem<NoPhysicsWarned>().warned;
     if (warned) return;
     warned = true;
     Debug::Log(std::string(c.type_name()) + " on '" + c.gameObject().name() +

@@ -3,7 +3,7 @@
 namespace ym {
 
 MemoryPrefsStore::~MemoryPrefsStore() {
-    if (&PrefsStore::Current() == this) PrefsStore::Install(nullptr);
+    PrefsStore::Uninstall(this);
 }
 
 bool MemoryPrefsStore::HasKey(const std::string& key) const { return entries_.contains(key); }

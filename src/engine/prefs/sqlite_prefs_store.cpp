@@ -552,7 +552,7 @@ bool SqlitePrefsStore::Connect(SqliteDb db, std::string& error) {
 }
 
 SqlitePrefsStore::~SqlitePrefsStore() {
-    if (&PrefsStore::Current() == this) PrefsStore::Install(nullptr);
+    PrefsStore::Uninstall(this);
 }
 
 bool SqlitePrefsStore::HasKey(const std::string& key) const { return cache_.HasKey(key); }

@@ -28,9 +28,21 @@ std::shared_ptr<ContentLibrary> ContentLibrary::Create(std::string dir) {
     return std::shared_ptr<ContentLibrary>(new ContentLibrary(std::move(dir)));
 }
 
+bool ContentLibrary::ResolveFile(const std::string& relative, std::string& full, std::string& reason) const {
+    if (auto it = found_.find(relative); it != found_.end()) {
+        full = it->second;
+        return true;
+    }
+    if (!IsSafeRelativePath(relative, reason)) return false;
+    if (root_.empty() && !CanonicalContentDir(dir_, root_, reason)) return false;
+    if (!ResolveUnderContentRoot(root_, relative, full, reason)) return false;
+    found_.emplace(relative, full);
+    return true;
+}
+
 bool ContentLibrary::ReadDocument(const std::string& relative, nlohmann::json& doc, Diagnostics& diag) const {
     std::string full, reason;
-    if (!ResolveContentFile(dir_, relative, full, reason)) {
+    if (!ResolveFile(relative, full, reason)) {
         diag.AddAt("", reason);
         return false;
     }
@@ -148,7 +160,7 @@ bool ContentLibrary::ResolveAsset(const std::string& relative, std::string& full
         full.clear();
         return true;
     }
-    return ResolveContentFile(dir_, relative, full, reason);
+    return ResolveFile(relative, full, reason);
 }
 
 std::shared_ptr<const PrefabTemplate> ContentLibrary::GetPrefab(const std::string& relative, std::string& reason) {
@@ -158,16 +170,24 @@ std::shared_ptr<const PrefabTemplate> ContentLibrary::GetPrefab(const std::strin
     auto t = std::make_shared<PrefabTemplate>();
     t->path = relative;
     t->library = shared_from_this();
+    if (auto checked = checked_prefabs_.find(relative); checked != checked_prefabs_.end()) {
+        t->document = checked->second;
+        prefabs_[relative] = t;
+        return t;
+    }
     Diagnostics diag(relative);
-    if (ReadDocument(relative, t->document, diag)) {
+    auto document = std::make_shared<nlohmann::json>();
+    if (ReadDocument(relative, *document, diag)) {
+        t->document = document;
         prefabs_[relative] = t;  // before the check, so a prefab may name itself
-        Validate(t->document, true, diag);
+        Validate(*document, true, diag);
     }
     if (!diag.ok()) {
         prefabs_.erase(relative);
         reason = "prefab '" + relative + "' does not load: " + diag.first_message();
         return nullptr;
     }
+    checked_prefabs_[relative] = document;
     return t;
 }
 
@@ -180,13 +200,19 @@ void ContentLibrary::Validate(const nlohmann::json& doc, bool prefab, Diagnostic
     loader.Build(doc, &scratch_scene, nullptr, prefab);
 }
 
-std::optional<std::vector<BuildEntry>> MakeBuildList(const std::string& content_dir, std::string& error) {
+std::shared_ptr<ContentLibrary> LoadContentLibrary(const std::string& content_dir, std::string& error) {
     auto library = ContentLibrary::Create(content_dir);
     Diagnostics diag(scene_format::kBuildListFile);
     if (!library->LoadBuildList(diag)) {
         error = diag.first_message();
-        return std::nullopt;
+        return nullptr;
     }
+    return library;
+}
+
+std::optional<std::vector<BuildEntry>> MakeBuildList(const std::string& content_dir, std::string& error) {
+    auto library = LoadContentLibrary(content_dir, error);
+    if (!library) return std::nullopt;
     return library->MakeBuildEntries();
 }
 

@@ -2,6 +2,9 @@
 // One content folder: its build list, its scene files and a cache of the
 // prefabs its scenes refer to. Scene builders made from it load the JSON
 // files, so World::LoadSceneNow and SceneManager::LoadScene load from disk.
+// A library holds content only, never state of a run: runs one after another
+// (the autopilot sweep) may share one, and a file is resolved and a prefab
+// read and checked once for all of them.
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,10 +30,10 @@ struct BuildListEntry {
 class PrefabTemplate {
 public:
     std::string path;  // relative to the content folder
-    nlohmann::json document;
-    std::shared_ptr<ContentLibrary> library;  // for the prefabs and assets it names
+    std::shared_ptr<const nlohmann::json> document;  // checked, shared with the library's cache
+    std::shared_ptr<ContentLibrary> library;         // for the prefabs and assets it names
 
-    const nlohmann::json& root() const { return document.at("objects").at(0); }
+    const nlohmann::json& root() const { return document->at("objects").at(0); }
 };
 
 class ContentLibrary : public std::enable_shared_from_this<ContentLibrary> {
@@ -57,7 +60,7 @@ public:
 
     // An asset path: "builtin:..." or an existing file of the folder (its path in `full`).
     bool ResolveAsset(const std::string& relative, std::string& full, std::string& reason) const;
-    // A checked prefab, from the cache when another live object still uses it.
+    // A checked prefab. Its document is read and checked once per library.
     std::shared_ptr<const PrefabTemplate> GetPrefab(const std::string& relative, std::string& reason);
 
     // Builds a scene or prefab file into a world of its own, waking nothing:
@@ -67,11 +70,25 @@ public:
 private:
     explicit ContentLibrary(std::string dir) : dir_(std::move(dir)) {}
 
+    // `relative` under the folder, through the cache of files already found.
+    bool ResolveFile(const std::string& relative, std::string& full, std::string& reason) const;
+
     std::string dir_;
     bool has_build_list_ = false;
     std::vector<BuildListEntry> scenes_;
+    // Templates in use (also the one being checked, so a prefab may name itself).
     std::map<std::string, std::weak_ptr<const PrefabTemplate>> prefabs_;
+    // Documents of the prefabs that passed their check.
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> checked_prefabs_;
+    // The canonical folder once found, and the files found under it: a name
+    // is checked against the folder (inside it, a regular file) once.
+    mutable std::string root_;
+    mutable std::map<std::string, std::string> found_;
 };
+
+// A content folder with its build list read; nullptr with the message when
+// the build list is missing or bad.
+std::shared_ptr<ContentLibrary> LoadContentLibrary(const std::string& content_dir, std::string& error);
 
 // The build list of a content folder, as the world wants it; nullopt with
 // the message when the build list is missing or bad.

@@ -40,19 +40,33 @@ bool IsSafeRelativePath(const std::string& relative, std::string& reason) {
     return true;
 }
 
-bool ResolveContentFile(const std::string& content_dir, const std::string& relative, std::string& full,
-                        std::string& reason) {
-    if (!IsSafeRelativePath(relative, reason)) return false;
+bool CanonicalContentDir(const std::string& content_dir, std::string& root, std::string& reason) {
     std::error_code ec;
-    fs::path root = fs::canonical(content_dir, ec);
+    fs::path canonical = fs::canonical(content_dir, ec);
     if (ec) {
         reason = "content folder '" + content_dir + "' not found";
         return false;
     }
-    if (!fs::is_directory(root, ec)) {
+    if (!fs::is_directory(canonical, ec)) {
         reason = "content folder '" + content_dir + "' is a file, not a folder";
         return false;
     }
+    root = canonical.string();
+    return true;
+}
+
+bool ResolveContentFile(const std::string& content_dir, const std::string& relative, std::string& full,
+                        std::string& reason) {
+    if (!IsSafeRelativePath(relative, reason)) return false;
+    std::string root;
+    return CanonicalContentDir(content_dir, root, reason) && ResolveUnderContentRoot(root, relative, full, reason);
+}
+
+bool ResolveUnderContentRoot(const std::string& root_text, const std::string& relative, std::string& full,
+                             std::string& reason) {
+    if (!IsSafeRelativePath(relative, reason)) return false;
+    std::error_code ec;
+    const fs::path root(root_text);
     fs::path candidate = root / relative;
     const fs::file_status status = fs::status(candidate, ec);
     if (status.type() == fs::file_type::not_found) {

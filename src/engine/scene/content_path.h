@@ -15,4 +15,10 @@ bool IsSafeRelativePath(const std::string& relative, std::string& reason);
 bool ResolveContentFile(const std::string& content_dir, const std::string& relative, std::string& full,
                         std::string& reason);
 
+// The two halves of ResolveContentFile, for callers that resolve many files
+// of one folder: the folder made canonical once, then each file under it.
+bool CanonicalContentDir(const std::string& content_dir, std::string& root, std::string& reason);
+bool ResolveUnderContentRoot(const std::string& root, const std::string& relative, std::string& full,
+                             std::string& reason);
+
 }  // namespace ym

@@ -16,7 +16,11 @@ void JsonPath::Append(std::string& out) const {
         out += std::to_string(index_);
         return;
     }
-    for (char c : key_) {
+    AppendToken(out, key_);
+}
+
+void JsonPath::AppendToken(std::string& out, std::string_view key) {
+    for (char c : key) {
         if (c == '~')
             out += "~0";
         else if (c == '/')

@@ -16,6 +16,9 @@ public:
     // "/objects/3/components/1/fields/timeLeft"; "" for the document.
     std::string str() const;
 
+    // Appends one key as a pointer token: '~' as "~0", '/' as "~1".
+    static void AppendToken(std::string& out, std::string_view key);
+
 private:
     void Append(std::string& out) const;
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "engine/scene/json_path.h"
 #include "engine/scene/regular_file.h"
 
 namespace ym {
@@ -115,14 +116,7 @@ private:
                 out += std::to_string(i + 1 < open_.size() ? size - 1 : size);
                 continue;
             }
-            for (char c : f.key) {
-                if (c == '~')
-                    out += "~0";
-                else if (c == '/')
-                    out += "~1";
-                else
-                    out += c;
-            }
+            JsonPath::AppendToken(out, f.key);
         }
         return out;
     }

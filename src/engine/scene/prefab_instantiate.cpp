@@ -18,7 +18,7 @@ GameObject* FromTemplate(const Prefab& prefab, Transform* parent, const Vec3* po
     world->BeginBatch();
     Diagnostics diag(t->path);
     SceneLoader loader(*world, t->library.get(), diag);
-    loader.Build(t->document, nullptr, parent, true);
+    loader.Build(*t->document, nullptr, parent, true);
     GameObject* root = loader.roots().empty() ? nullptr : loader.roots().front();
     if (!diag.ok()) {
         // Checked when the prefab was first named, so only a file changed underneath gets here.
