@@ -40,7 +40,7 @@ TEST(Watch, PrintsFieldsTransformsAndObjectsWhenTheyChangeAcrossScenes) {
                       "--watch", "Nowhere/Object"});
     ASSERT_EQ(r.exit_code, 0);
     struct Case {
-        const char* spec;
+        const char* target;
         std::vector<std::string> values;  // every line, in order; empty: checked below
     };
     const Case cases[] = {
@@ -54,7 +54,7 @@ TEST(Watch, PrintsFieldsTransformsAndObjectsWhenTheyChangeAcrossScenes) {
         {"Nowhere/Object", {"(none)"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Starting(r.lines, std::string("watch ") + c.spec + " = "), c.values) << c.spec;
+        EXPECT_EQ(Starting(r.lines, std::string("watch ") + c.target + " = "), c.values) << c.target;
 
     // A value that changes every frame of the countdown, printed only on change.
     auto time_left = Starting(r.lines, "watch LevelManager:LevelManager.timeLeft = ");
@@ -70,7 +70,7 @@ TEST(Watch, PrintsFieldsTransformsAndObjectsWhenTheyChangeAcrossScenes) {
 
 TEST(Watch, UnknownNamesAreRefusedBeforeTheRunWithWhatExists) {
     struct Case {
-        const char* spec;
+        const char* target;
         const char* error;
     };
     const Case cases[] = {
@@ -83,8 +83,8 @@ TEST(Watch, UnknownNamesAreRefusedBeforeTheRunWithWhatExists) {
         {"Truck:visible", "expected active, activeInHierarchy, tag, parent, transform.FIELD or Component.field"},
     };
     for (const Case& c : cases) {
-        auto r = RunGame({"--headless", "--frames", "1", "--data-dir", ym::app::TempDir("ym_watch_bad"), "--watch", c.spec});
-        EXPECT_EQ(r.exit_code, 2) << c.spec;
+        auto r = RunGame({"--headless", "--frames", "1", "--data-dir", ym::app::TempDir("ym_watch_bad"), "--watch", c.target});
+        EXPECT_EQ(r.exit_code, 2) << c.target;
         ASSERT_FALSE(r.lines.empty());
         EXPECT_NE(r.lines.front().find(c.error), std::string::npos) << r.lines.front();
     }

@@ -49,7 +49,7 @@ struct Page {
     const char* prices;    // its price field
     const char* models;    // its model list
     const char* picture;   // the pictures' stem in textures/ui
-    std::span<const fleet::Spec> table;
+    std::span<const fleet::VehicleRow> table;
     std::span<const int32_t> seeds;  // the counters the page writes on a fresh device
 };
 
@@ -70,12 +70,12 @@ TEST(Garage, EachPageShowsTheTablesVehiclesWithTheirPricesAndCounters) {
         ASSERT_EQ(fields[page.models].size(), page.table.size());
         ASSERT_EQ(page.seeds.size(), page.table.size());
         for (size_t i = 0; i < page.table.size(); ++i) {
-            const fleet::Spec& spec = page.table[i];
-            SCOPED_TRACE(spec.file);
-            EXPECT_EQ(fields[page.prices][i].get<int>(), spec.price);
-            EXPECT_EQ(page.seeds[i], spec.videos);
+            const fleet::VehicleRow& row = page.table[i];
+            SCOPED_TRACE(row.file);
+            EXPECT_EQ(fields[page.prices][i].get<int>(), row.price);
+            EXPECT_EQ(page.seeds[i], row.videos);
             // Free vehicles cost nothing and need no video; the others need both.
-            EXPECT_EQ(spec.price == 0, spec.videos == 0);
+            EXPECT_EQ(row.price == 0, row.videos == 0);
             const int id = fields[page.models][i]["object"].get<int>();
             const json* model = Find(objects, [&](const json& o) { return o.value("id", -1) == id; });
             ASSERT_NE(model, nullptr);
@@ -86,7 +86,7 @@ TEST(Garage, EachPageShowsTheTablesVehiclesWithTheirPricesAndCounters) {
             const json* name = Find(List(*model, "children"),
                                     [](const json& o) { return o.value("name", "") == "Name"; });
             ASSERT_NE(name, nullptr);
-            EXPECT_EQ((*Component(*name, "Text"))["fields"].value("text", ""), spec.name);
+            EXPECT_EQ((*Component(*name, "Text"))["fields"].value("text", ""), row.name);
         }
         // Dearer further along the page.
         for (size_t i = 1; i < page.table.size(); ++i) EXPECT_GE(page.table[i].price, page.table[i - 1].price) << i;

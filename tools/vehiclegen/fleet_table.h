@@ -10,7 +10,7 @@ namespace ym::fleet {
 enum class Kind { Tractor, CabOver, LongHood };
 enum class Load { None, Pickup, Flat, Box, Tank, Dump };
 
-struct Spec {
+struct VehicleRow {
     const char* file;         // prefab name, also the root object's name
     const char* name;         // shown in the garage
     Kind kind;
@@ -32,7 +32,7 @@ struct Spec {
 // that it corners as well as the small ones in spite of its bulk, and it turns
 // wider, so it is harder to put in a bay. Tractors are slower and hold less
 // sideways than any truck.
-inline constexpr Spec kTractors[] = {
+inline constexpr VehicleRow kTractors[] = {
     {"Tractor0", "RED RUNNER", Kind::Tractor, Load::None, "#C8322B", "", 3.5f, 1.8f, 2.6f, 2800, 9000, 32, 0.62f, 0.42f, 0.72f, 0, 0},
     {"Tractor1", "GREEN MEADOW", Kind::Tractor, Load::None, "#3F9B3A", "", 3.6f, 1.9f, 2.7f, 3000, 9900, 34, 0.65f, 0.44f, 0.76f, 0, 0},
     {"Tractor2", "BLUE OX", Kind::Tractor, Load::None, "#2F6FC9", "", 3.8f, 2.0f, 2.75f, 3300, 11500, 36, 0.69f, 0.45f, 0.80f, 800, 5},
@@ -41,7 +41,7 @@ inline constexpr Spec kTractors[] = {
     {"Tractor5", "PURPLE GIANT", Kind::Tractor, Load::None, "#7A4CC2", "", 4.4f, 2.3f, 3.05f, 4600, 18900, 42, 0.80f, 0.52f, 0.98f, 4000, 8},
 };
 
-inline constexpr Spec kTrucks[] = {
+inline constexpr VehicleRow kTrucks[] = {
     {"Truck0", "CITY PICKUP", Kind::LongHood, Load::Pickup, "#2F6FC9", "#2F6FC9", 5.4f, 2.0f, 2.0f, 2400, 9000, 100, 0.95f, 0.40f, 0.40f, 0, 0},
     {"Truck1", "BOX VAN", Kind::CabOver, Load::Box, "#C8322B", "#F4F4F0", 6.4f, 2.4f, 3.2f, 4200, 12500, 85, 0.86f, 0.48f, 0.48f, 0, 0},
     {"Truck2", "FLATBED", Kind::LongHood, Load::Flat, "#3F9B3A", "#6B6E73", 7.0f, 2.4f, 2.9f, 4600, 14000, 86, 0.86f, 0.50f, 0.50f, 500, 5},

@@ -55,9 +55,9 @@ const char* kReverseClip = "audio/Reverse.wav";
 // Builds one prefab: objects under the root, with ids for the references.
 class Builder {
 public:
-    explicit Builder(const Spec& s) : s_(s), body_(std::string("builtin:") + s.colour) {}
+    explicit Builder(const VehicleRow& s) : s_(s), body_(std::string("builtin:") + s.colour) {}
 
-    const Spec& spec() const { return s_; }
+    const VehicleRow& row() const { return s_; }
     const std::string& body() const { return body_; }
 
     // y of a height above the settled ground.
@@ -134,7 +134,7 @@ private:
         Add(parent, std::move(o));
     }
 
-    const Spec& s_;
+    const VehicleRow& s_;
     std::string body_;
     int next_id_ = 2;  // 1 is the root
 };
@@ -161,7 +161,7 @@ struct Layout {
 // Four wheels: the front pair steers, the rear pair drives and holds the handbrake.
 void Wheels(Builder& b, Json& root, Layout& l, double xf, double zf, double xr, double zr, double tyre_front,
             double tyre_rear) {
-    const Spec& s = b.spec();
+    const VehicleRow& s = b.row();
     struct W { double x, z, r, width; bool front; };
     const W list[] = {{-xf, zf, s.front, tyre_front, true},
                       {xf, zf, s.front, tyre_front, true},
@@ -182,7 +182,7 @@ void Wheels(Builder& b, Json& root, Layout& l, double xf, double zf, double xr, 
 // ---------------------------------------------------------------- tractor
 
 void TractorBody(Builder& b, Json& root, Layout& l, Json& colliders) {
-    const Spec& s = b.spec();
+    const VehicleRow& s = b.row();
     const double L = s.length, W = s.width, fr = s.front, rr = s.rear;
     const double tyre_rear = 0.22 + 0.32 * rr, tyre_front = 0.26;
     const double zr = -L / 2 + rr + 0.05, zf = L / 2 - fr - 0.05;
@@ -248,7 +248,7 @@ void TractorBody(Builder& b, Json& root, Layout& l, Json& colliders) {
 // ---------------------------------------------------------------- truck
 
 void TruckBody(Builder& b, Json& root, Layout& l, Json& colliders) {
-    const Spec& s = b.spec();
+    const VehicleRow& s = b.row();
     const double L = s.length, W = s.width, H = s.height, r = std::max(s.front, s.rear);
     const double tyre = W < 2.2 ? 0.26 : 0.34;
     const bool cab_over = s.kind == Kind::CabOver;
@@ -408,7 +408,7 @@ void TruckBody(Builder& b, Json& root, Layout& l, Json& colliders) {
 
 // ---------------------------------------------------------------- the prefab
 
-Json Tuning(const Spec& s, const Layout& l) {
+Json Tuning(const VehicleRow& s, const Layout& l) {
     const bool tractor = s.kind == Kind::Tractor;
     Json t;
     t["mass"] = R(s.mass);
@@ -435,7 +435,7 @@ Json Tuning(const Spec& s, const Layout& l) {
     return t;
 }
 
-Json Prefab(const Spec& s) {
+Json Prefab(const VehicleRow& s) {
     Builder b(s);
     Json root;
     root["name"] = s.file;
@@ -506,7 +506,7 @@ void Write(std::string& out, const Json& j, int indent) {
     out += std::string(indent, ' ') + (object ? "}" : "]");
 }
 
-std::string KindName(const Spec& s) {
+std::string KindName(const VehicleRow& s) {
     static const char* const kinds[] = {"tractor", "cab-over truck", "long-hood truck"};
     static const char* const loads[] = {"", "", " flatbed", " with a box", " with a tank", " with a tipper"};
     if (s.load == Load::Pickup) return "pickup";
@@ -516,7 +516,7 @@ std::string KindName(const Spec& s) {
 void Table() {
     std::printf("| prefab | name | kind | colours | length x width x height | mass | power | top speed | grip | wheels front/rear | price | videos |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
-    auto row = [](const Spec& s) {
+    auto row = [](const VehicleRow& s) {
         const std::string colours = *s.loadColour && std::string(s.loadColour) != s.colour
                                         ? std::string(s.colour) + " / " + s.loadColour
                                         : std::string(s.colour);
@@ -524,8 +524,8 @@ void Table() {
                     s.file, s.name, KindName(s).c_str(), colours.c_str(), s.length, s.width, s.height, s.mass, s.power, s.top,
                     s.grip, s.front, s.rear, s.price, s.videos);
     };
-    for (const Spec& s : kTractors) row(s);
-    for (const Spec& s : kTrucks) row(s);
+    for (const VehicleRow& s : kTractors) row(s);
+    for (const VehicleRow& s : kTrucks) row(s);
 }
 
 }  // namespace
@@ -539,10 +539,10 @@ int main(int argc, char** argv) {
         Table();
         return 0;
     }
-    std::vector<const Spec*> all;
-    for (const Spec& s : kTractors) all.push_back(&s);
-    for (const Spec& s : kTrucks) all.push_back(&s);
-    for (const Spec* s : all) {
+    std::vector<const VehicleRow*> all;
+    for (const VehicleRow& s : kTractors) all.push_back(&s);
+    for (const VehicleRow& s : kTrucks) all.push_back(&s);
+    for (const VehicleRow* s : all) {
         std::string text;
         Write(text, Prefab(*s), 0);
         text += "\n";

@@ -93,9 +93,9 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     // Watched fields are checked against the registry before anything runs.
     WatchList watches;
     watches.set_every_step(options.watch_steps);
-    for (const std::string& spec : options.watches) {
+    for (const std::string& target : options.watches) {
         std::string error;
-        if (!watches.Add(spec, error)) {
+        if (!watches.Add(target, error)) {
             std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
             PrefsStore::Install(nullptr);
             return 2;

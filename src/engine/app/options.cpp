@@ -64,8 +64,8 @@ std::string UsageText() {
            "                      offscreen (no display needed) and write it to OUT as PNG\n"
            "  --size WxH          screen size (headless default 1920x1080; the window's size)\n"
            "  --stats             show draw calls, triangles and frame time\n"
-           "  --watch SPEC        headless: print a value whenever it changed after a frame;\n"
-           "                      SPEC is OBJECT_PATH or OBJECT_PATH:Component.field (repeatable)\n"
+           "  --watch TARGET      headless: print a value whenever it changed after a frame;\n"
+           "                      TARGET is OBJECT_PATH or OBJECT_PATH:Component.field (repeatable)\n"
            "  --watch-steps       headless: also print watched values after every fixed step\n"
            "  --log-times         start every output line with [g GAME_TIME r REAL_TIME f FRAME]\n" +
            RunOptionsUsage() +

@@ -25,18 +25,18 @@ std::string ObjectPath(const GameObject& object) {
     return path;
 }
 
-bool WatchList::Add(const std::string& spec, std::string& error) {
+bool WatchList::Add(const std::string& target, std::string& error) {
     Watch w;
-    w.spec = spec;
-    const size_t colon = spec.rfind(':');
-    w.path = spec.substr(0, colon);
+    w.target = target;
+    const size_t colon = target.rfind(':');
+    w.path = target.substr(0, colon);
     auto refuse = [&](const std::string& why) {
-        error = "--watch " + spec + ": " + why;
+        error = "--watch " + target + ": " + why;
         return false;
     };
     if (w.path.empty()) return refuse("the object path is empty");
     if (colon != std::string::npos) {
-        const std::string what = spec.substr(colon + 1);
+        const std::string what = target.substr(colon + 1);
         const size_t dot = what.find('.');
         const std::string head = what.substr(0, dot);
         const std::string field = dot == std::string::npos ? std::string() : what.substr(dot + 1);
@@ -124,7 +124,7 @@ void WatchList::Sample(World& world) {
         std::string value = Value(world, w);
         if (value == w.last) continue;
         w.last = std::move(value);
-        Debug::Log("watch " + w.spec + " = " + w.last);
+        Debug::Log("watch " + w.target + " = " + w.last);
     }
 }
 

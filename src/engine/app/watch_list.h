@@ -1,7 +1,7 @@
 #pragma once
 // --watch: values watched from outside a headless run. After every frame (and
 // with --watch-steps after every fixed step) each value that changed since it
-// was last printed gives one line, "watch SPEC = VALUE", VALUE in the scene
+// was last printed gives one line, "watch TARGET = VALUE", VALUE in the scene
 // files' JSON form; "(none)" once while the object or component is missing.
 // Nothing is looked at when the list is empty.
 #include <string>
@@ -14,12 +14,12 @@ namespace ym::app {
 
 class WatchList : public WorldSystem {
 public:
-    // SPEC: OBJECT_PATH (whether the object is active in the hierarchy), or
+    // TARGET: OBJECT_PATH (whether the object is active in the hierarchy), or
     // OBJECT_PATH:active / activeInHierarchy / tag / parent, or
     // OBJECT_PATH:transform.position / rotation / localPosition / localRotation / localScale, or
     // OBJECT_PATH:Component.field, a field the registry knows, `enabled`, or Rigidbody.velocity.
     // False with the reason (for an unknown field, the fields the type has).
-    bool Add(const std::string& spec, std::string& error);
+    bool Add(const std::string& target, std::string& error);
     bool empty() const { return watches_.empty(); }
     void set_every_step(bool every_step) { every_step_ = every_step; }
 
@@ -34,7 +34,7 @@ private:
     enum class Kind { ObjectShown, Active, ActiveInHierarchy, Tag, Parent, Position, Rotation, LocalPosition,
                       LocalRotation, LocalScale, Enabled, Field, Velocity };
     struct Watch {
-        std::string spec;
+        std::string target;
         std::string path;
         Kind kind = Kind::ObjectShown;
         std::string component;          // registered type name, for component kinds

@@ -46,13 +46,13 @@ struct UiDrawTest : RenderTest {
         auto* c = canvas->AddComponent<Canvas>();
         c->set_reference_resolution({1920, 1080});
         c->set_match_width_or_height(0.5f);
-        struct Spec { const char* name; Vec2 anchor; Vec2 pos; Color colour; };
-        const Spec specs[] = {
+        struct Box { const char* name; Vec2 anchor; Vec2 pos; Color colour; };
+        const Box boxes[] = {
             {"Play", {0.5f, 0.5f}, {0, 0}, {1, 0, 0, 1}},
             {"Back", {0, 0}, {200, 120}, {0, 1, 0, 1}},
             {"Coins", {1, 1}, {-220, -110}, {0, 0, 1, 1}},
         };
-        for (const Spec& s : specs) {
+        for (const Box& s : boxes) {
             GameObject* o = world.CreateObject(s.name, &canvas->transform());
             auto* rt = o->AddComponent<RectTransform>();
             rt->set_anchor_min(s.anchor);
