@@ -99,13 +99,17 @@ int LevelRun::Loop(const Options& options, World& world, ScriptPlayer& player, W
         if (!watches.empty()) watches.Sample(world);
         // The level scene goes with its end; keep the vehicle's last pose before that.
         if (dump_pose_)
-            if (DriveController* vehicle = Drive::PlayerVehicle())
-                pose_ = PoseText(vehicle->transform().position(), vehicle->transform().rotation());
+            if (DriveController* vehicle = Drive::PlayerVehicle()) {
+                seen_pose_ = true;
+                last_position_ = vehicle->transform().position();
+                last_rotation_ = vehicle->transform().rotation();
+            }
     }
     simulated_ = world.unscaled_time();
     if (!watch_.ended()) watch_.Fail("no end after " + std::to_string(static_cast<int>(simulated_)) + " s");
     std::printf("%s\n", watch_.Line().c_str());
-    if (dump_pose_) std::printf("%s\n", pose_.c_str());
+    if (dump_pose_)
+        std::printf("%s\n", seen_pose_ ? PoseText(last_position_, last_rotation_).c_str() : "pose: no player vehicle");
     std::fflush(stdout);
     return watch_.state() == LevelWatch::State::Complete ? 0 : 1;
 }

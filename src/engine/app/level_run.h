@@ -42,7 +42,10 @@ private:
     World* world_ = nullptr;
     std::shared_ptr<ContentLibrary> content_;
     double simulated_ = 0.0;
-    std::string pose_ = "pose: no player vehicle";  // the vehicle's as last seen
+    // The vehicle's pose as last seen (with --dump-pose), printed when the run ends.
+    bool seen_pose_ = false;
+    Vec3 last_position_{};
+    Quat last_rotation_{};
 };
 
 // --level / --autopilot / --all-levels; returns the exit code.
