@@ -39,9 +39,6 @@ protected:
     void SetUp() override {
         LevelFixture::SetUp();
         log.clear();
-        DriveSettings::Instance() = DriveSettings{};
-        Drive::RegisterPlayerVehicle(nullptr);
-        Drive::RegisterPlayerCamera(nullptr);
         physics = std::make_unique<PhysicsWorld>(world);
     }
     void TearDown() override {

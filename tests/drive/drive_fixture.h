@@ -58,9 +58,6 @@ protected:
     GameObject* ground = nullptr;
 
     void SetUp() override {
-        DriveSettings::Instance() = DriveSettings{};
-        Drive::RegisterPlayerVehicle(nullptr);
-        Drive::RegisterPlayerCamera(nullptr);
         world.NewScene("Test");
         physics = std::make_unique<PhysicsWorld>(world);
         // 4 km of flat ground, top face at y = 0.

@@ -45,9 +45,6 @@ protected:
         log.clear();
         fail_loads = complete_loads = env_loads = 0;
         extra = fail_scene = complete_scene = nullptr;
-        DriveSettings::Instance() = DriveSettings{};
-        Drive::RegisterPlayerVehicle(nullptr);
-        Drive::RegisterPlayerCamera(nullptr);
         physics = std::make_unique<PhysicsWorld>(world);
     }
     void TearDown() override {
