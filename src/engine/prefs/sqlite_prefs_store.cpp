@@ -155,6 +155,7 @@ bool IsReadFailure(const std::string& finding) {
 
 struct CheckResult {
     int rc = SQLITE_OK;   // the check itself failed to run to its end
+    std::string error;     // and why
     std::string findings;  // "ok" when nothing is wrong; at most a few, on one line
     bool read_failed = false;
 };
@@ -175,6 +176,7 @@ CheckResult QueryCheck(sqlite3* db) {
             }
             if (out.rc == SQLITE_DONE) out.rc = SQLITE_OK;
         }
+        if (out.rc != SQLITE_OK) out.error = ErrorText(db, out.rc);
     }
     Exec(db, "PRAGMA ignore_check_constraints = 0");
     return out;
@@ -189,9 +191,10 @@ int QueryInt(sqlite3* db, const char* sql, int64_t& out) {
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-Inspection Failed(sqlite3* db, int rc) {
+// `error`: the failure's text when the connection has moved on since.
+Inspection Failed(sqlite3* db, int rc, std::string error = {}) {
     Inspection out;
-    out.reason = ErrorText(db, rc);
+    out.reason = error.empty() ? ErrorText(db, rc) : std::move(error);
     if (ProvesDamage(rc)) {
         out.state = State::Damaged;
     } else {
@@ -263,11 +266,56 @@ Inspection LoadRows(sqlite3* db) {
     return found;
 }
 
-// Our checks over an open connection, which changes nothing.
+// Reads every page of the database file through SQLite's own file layer,
+// as the check does; false, with why, where a read fails. A read error of the
+// device (EIO) reaches a statement as "malformed": only where every byte can
+// be read does such a finding prove the bytes wrong.
+bool ReadsToTheEnd(sqlite3* db, std::string& why) {
+    const char* name = sqlite3_db_filename(db, "main");
+    if (!name || !*name) return true;
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    // A file name laid out as SQLite hands it to a VFS: zero bytes around it.
+    std::string path(4, '\0');
+    path += name;
+    path.append(4, '\0');
+    std::vector<sqlite3_int64> space(static_cast<size_t>(vfs->szOsFile) / sizeof(sqlite3_int64) + 1);
+    auto* file = reinterpret_cast<sqlite3_file*>(space.data());
+    int flags = 0;
+    int rc = vfs->xOpen(vfs, path.c_str() + 4, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags);
+    if (rc != SQLITE_OK) {
+        if (file->pMethods) file->pMethods->xClose(file);
+        why = sqlite3_errstr(rc);
+        return false;
+    }
+    sqlite3_int64 size = 0;
+    rc = file->pMethods->xFileSize(file, &size);
+    std::vector<char> page(4096);
+    for (sqlite3_int64 at = 0; rc == SQLITE_OK && at < size; at += static_cast<sqlite3_int64>(page.size())) {
+        const int n = static_cast<int>(std::min<sqlite3_int64>(size - at, static_cast<sqlite3_int64>(page.size())));
+        rc = file->pMethods->xRead(file, page.data(), n, at);
+        if (rc != SQLITE_OK) why = "reading at byte " + std::to_string(at) + ": " + sqlite3_errstr(rc);
+    }
+    file->pMethods->xClose(file);
+    if (rc != SQLITE_OK && why.empty()) why = sqlite3_errstr(rc);
+    return rc == SQLITE_OK;
+}
+
+Inspection InspectChecks(sqlite3* db);
+
+// Our checks over an open connection, which changes nothing. Damage is proven
+// only by a check that could read the whole file.
 Inspection InspectDb(sqlite3* db) {
+    Inspection found = InspectChecks(db);
+    if (found.state != State::Damaged) return found;
+    std::string why;
+    if (ReadsToTheEnd(db, why))  return found;
+    return {State::Unavailable, "a read failed during the integrity check (" + why + ")", {}, false};
+}
+
+Inspection InspectChecks(sqlite3* db) {
     // The first statement reads the header: a file that is no database fails here.
     const CheckResult check = QueryCheck(db);
-    if (check.rc != SQLITE_OK) return Failed(db, check.rc);
+    if (check.rc != SQLITE_OK) return Failed(db, check.rc, check.error);
     // Only a check that read every page proves damage.
     if (check.read_failed) return {State::Unavailable, "a read failed during the integrity check: " + check.findings, {}, false};
     if (check.findings != "ok") return Damaged("integrity check: " + check.findings);
