@@ -303,13 +303,17 @@ bool ReadsToTheEnd(sqlite3* db, std::string& why) {
 Inspection InspectChecks(sqlite3* db);
 
 // Our checks over an open connection, which changes nothing. Damage is proven
-// only by a check that could read the whole file.
+// only by a check that read the whole file: where a read fails now, the file
+// cannot be used now; where every byte reads, a second check tells a read
+// that failed once (a page the first check could not get) from bytes that are wrong.
 Inspection InspectDb(sqlite3* db) {
     Inspection found = InspectChecks(db);
     if (found.state != State::Damaged) return found;
     std::string why;
-    if (ReadsToTheEnd(db, why))  return found;
-    return {State::Unavailable, "a read failed during the integrity check (" + why + ")", {}, false};
+    if (!ReadsToTheEnd(db, why))
+        return {State::Unavailable, "a read failed during the integrity check (" + why + ")", {}, false};
+    Inspection again = InspectChecks(db);
+    return again.state == State::Damaged ? found : again;
 }
 
 Inspection InspectChecks(sqlite3* db) {
