@@ -3,14 +3,13 @@
 // store, held for as long as the store is open. The system drops it when the
 // process ends, however it ends, so a killed game never leaves it behind.
 #include <filesystem>
-#include <string>
 
 namespace ym {
 
 class StoreLock {
 public:
     enum class State {
-        Held,       // ours until destroyed
+        Held,         // ours until destroyed
         HeldByOther,  // another process has the store open
         Unlockable,   // no lock file can be opened here (a read-only folder): nobody can hold one
     };
@@ -25,15 +24,12 @@ public:
     ~StoreLock();
 
     State state() const { return state_; }
-    // Why the lock could not be opened, for Unlockable.
-    const std::string& error() const { return error_; }
 
 private:
-    StoreLock(State state, int fd, std::string error) : state_(state), fd_(fd), error_(std::move(error)) {}
+    StoreLock(State state, int fd) : state_(state), fd_(fd) {}
 
     State state_;
     int fd_;
-    std::string error_;
 };
 
 }  // namespace ym
