@@ -156,6 +156,8 @@ TEST_F(PrefsGame, KillsDuringAPurchaseALevelRewardAndTheSoundSwitchLoseNoKey) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     int kills = 0, lost = 0, moved = 0, mixed = 0;
+    // For kills between two writes of a run: which of the run's keys were saved already.
+    std::map<std::string, int> saved_so_far;
     for (const Scenario& s : Scenarios()) {
         SCOPED_TRACE(s.name);
         // The run to its end: what every key holds after it, and how long it takes.
@@ -181,6 +183,7 @@ TEST_F(PrefsGame, KillsDuringAPurchaseALevelRewardAndTheSoundSwitchLoseNoKey) {
             if (MovedAside(dir) || restart_text.find("not a usable save store") != std::string::npos) ++moved;
             // Every key holds what it held before the run or what the whole run leaves.
             bool any_after = false, any_before = false;
+            std::string saved_keys;
             std::set<std::string> names;
             for (const auto& [k, v] : baseline_) names.insert(k);
             for (const auto& [k, v] : after) names.insert(k);
@@ -200,14 +203,19 @@ TEST_F(PrefsGame, KillsDuringAPurchaseALevelRewardAndTheSoundSwitchLoseNoKey) {
                 if (was == baseline_.end() || will == after.end() || was->second != will->second) {
                     any_before |= is_before;
                     any_after |= is_after;
+                    if (is_after && !is_before) saved_keys += " " + k;
                 }
             }
-            mixed += any_before && any_after;
+            if (any_before && any_after) {
+                ++mixed;
+                ++saved_so_far[std::string(s.name) + ":" + saved_keys];
+            }
             fs::remove_all(dir);
         }
     }
     std::printf("game kills: %d, keys lost: %d, stores moved aside: %d, kills between two writes of a run: %d\n",
                 kills, lost, moved, mixed);
+    for (const auto& [keys, count] : saved_so_far) std::printf("  %d kills with only these keys of the run saved: %s\n", count, keys.c_str());
     RecordProperty("kills", kills);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(moved, 0);
