@@ -269,7 +269,9 @@ Inspection LoadRows(sqlite3* db) {
 // Reads every page of the database file through SQLite's own file layer,
 // as the check does; false, with why, where a read fails. A read error of the
 // device (EIO) reaches a statement as "malformed": only where every byte can
-// be read does such a finding prove the bytes wrong.
+// be read does such a finding prove the bytes wrong. Through the VFS, not a
+// plain open and close: closing a descriptor of the file would drop the locks
+// this process holds on it through its connections; the VFS keeps them.
 bool ReadsToTheEnd(sqlite3* db, std::string& why) {
     const char* name = sqlite3_db_filename(db, "main");
     if (!name || !*name) return true;
