@@ -6,7 +6,6 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <cstdint>
 #include <cstdio>
@@ -141,23 +140,10 @@ int QueryText(sqlite3* db, const char* sql, std::string& out) {
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// A finding of the check that is a failed read ("unable to get the page.
-// error code=N" with N no code of damage): the check did not see those bytes,
-// so it proves nothing about them.
-bool IsReadFailure(const std::string& finding) {
-    static constexpr std::string_view kCode = "error code=";
-    for (size_t at = finding.find(kCode); at != std::string::npos; at = finding.find(kCode, at + 1)) {
-        const int code = std::atoi(finding.c_str() + at + kCode.size());
-        if (!ProvesDamage(code)) return true;
-    }
-    return false;
-}
-
 struct CheckResult {
     int rc = SQLITE_OK;   // the check itself failed to run to its end
     std::string error;     // and why
     std::string findings;  // "ok" when nothing is wrong; at most a few, on one line
-    bool read_failed = false;
 };
 
 // The integrity check. Values that break the table's CHECK rules are left to
@@ -169,10 +155,8 @@ CheckResult QueryCheck(sqlite3* db) {
         SqliteStmt stmt = Prepare(db, "PRAGMA quick_check(5)", out.rc);
         if (out.rc == SQLITE_OK) {
             while ((out.rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-                const std::string finding = OneLine(ColumnText(stmt.get(), 0));
-                out.read_failed = out.read_failed || IsReadFailure(finding);
                 if (!out.findings.empty()) out.findings += "; ";
-                out.findings += finding;
+                out.findings += OneLine(ColumnText(stmt.get(), 0));
             }
             if (out.rc == SQLITE_DONE) out.rc = SQLITE_OK;
         }
@@ -322,8 +306,6 @@ Inspection InspectChecks(sqlite3* db) {
     // The first statement reads the header: a file that is no database fails here.
     const CheckResult check = QueryCheck(db);
     if (check.rc != SQLITE_OK) return Failed(db, check.rc, check.error);
-    // Only a check that read every page proves damage.
-    if (check.read_failed) return {State::Unavailable, "a read failed during the integrity check: " + check.findings, {}, false};
     if (check.findings != "ok") return Damaged("integrity check: " + check.findings);
     int rc = SQLITE_OK;
 
