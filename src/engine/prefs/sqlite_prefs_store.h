@@ -54,8 +54,9 @@ public:
 
     // Opens the store at `file`, creating it when missing.
     //
-    // Only a file proven damaged (not a database, malformed, failing the
-    // integrity check, another program's database or not our layout) is
+    // Only a file proven damaged (not a database, malformed, failing an
+    // integrity check that read the whole file, keys out of order, another
+    // program's database or not our layout) is
     // renamed with its sidecars to "<file>.damaged-YYYYMMDD-HHMMSS", logged,
     // and replaced by a fresh store. A file that merely cannot be used now (an
     // I/O error, a full disk, permissions, a read-only directory, a lock) stays
