@@ -14,6 +14,8 @@
 //                     most sideways acceleration held before the vehicle slides (an axle's path
 //                     leaves its wheels' heading by more than 6 degrees) or tips (its up axis
 //                     leans past 45 degrees), with the body's roll at that limit and what came past it
+//   full lock at top speed  flung into full lock from 95 % of the top speed, throttle held: tips
+//                     (leans past 45 degrees within 4 s) or slides, and the most roll
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -92,6 +94,8 @@ struct Limit {
 struct Figures {
     float to30 = -1, to50 = -1, top = 0, brake30 = -1, brake50 = -1, circle = 0;
     Limit half, full;
+    float flung_roll = 0;  // flung into full lock from near top speed: the most roll, degrees
+    bool flung_tips = false;
 };
 
 void Acceleration(const Variant& v, Figures& f) {
@@ -193,6 +197,21 @@ void CorneringLimit(const Variant& v, float steer, Limit& f) {
     }
 }
 
+// From 95 % of the top speed, full lock at once with the throttle held: does it tip?
+void HardTurn(const Variant& v, Figures& f) {
+    Track t(v);
+    t.drive().set_speed(t.drive().tuning.topSpeed * 0.95f);
+    t.controls().throttle = 1;
+    t.controls().steer = 1;
+    for (int i = 0; i < static_cast<int>(4 / kStep) && !f.flung_tips; ++i) {
+        t.Step();
+        const Vec3 up = t.transform().up();
+        f.flung_tips = up.y < std::cos(45.0f * ym::math::kDeg2Rad);
+        f.flung_roll = std::max(f.flung_roll, std::asin(std::clamp(std::fabs(t.transform().right().y), 0.0f, 1.0f)) *
+                                                  ym::math::kRad2Deg);
+    }
+}
+
 std::string Seconds(float s) {
     if (s < 0) return "-";
     char buf[32];
@@ -227,8 +246,8 @@ int main(int argc, char** argv) {
         for (int i = 1; i < argc; ++i) variants.push_back({argv[i], argv[i]});
     }
     std::printf("| vehicle | 0-30 km/h | 0-50 km/h | top speed | brake 30-0 | brake 50-0 | turning circle (kerb to kerb) | "
-                "limit at half lock | limit at full lock |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+                "limit at half lock | limit at full lock | full lock at top speed |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Variant& v : variants) {
         if (!Track(v).ok()) return 1;
         Figures f;
@@ -238,9 +257,15 @@ int main(int argc, char** argv) {
         TurningCircle(v, f);
         CorneringLimit(v, 0.5f, f.half);
         CorneringLimit(v, 1.0f, f.full);
-        std::printf("| %s | %s | %s | %.1f km/h | %s | %s | %.1f m | %s | %s |\n", v.label, Seconds(f.to30).c_str(),
+        HardTurn(v, f);
+        char flung[64];
+        if (f.flung_tips)
+            std::snprintf(flung, sizeof flung, "tips");
+        else
+            std::snprintf(flung, sizeof flung, "slides, roll up to %.1f deg", f.flung_roll);
+        std::printf("| %s | %s | %s | %.1f km/h | %s | %s | %.1f m | %s | %s | %s |\n", v.label, Seconds(f.to30).c_str(),
                     Seconds(f.to50).c_str(), f.top, Metres(f.brake30).c_str(), Metres(f.brake50).c_str(), f.circle,
-                    AtLimit(f.half).c_str(), AtLimit(f.full).c_str());
+                    AtLimit(f.half).c_str(), AtLimit(f.full).c_str(), flung);
     }
     return 0;
 }

@@ -89,22 +89,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- the hold and speed changes
 
-TEST_F(DriveTest, ASpeedSetFromAStandRollsOnInsteadOfBeingHeld) {
+TEST_F(DriveTest, AMotionGivenFromAStandRollsOnInsteadOfBeingHeld) {
     struct Case {
+        const char* name;
         const char* prefab;
         float kmh;
+        void (*give)(Car& car, float kmh);
     };
-    for (const Case& c : {Case{kTruckPrefab, 50}, Case{kTractorPrefab, 30}}) {
+    const Case cases[] = {
+        {"truck, speed set", kTruckPrefab, 50, [](Car& car, float kmh) { car.drive->set_speed(kmh); }},
+        {"tractor, speed set", kTractorPrefab, 30, [](Car& car, float kmh) { car.drive->set_speed(kmh); }},
+        {"truck, velocity set on the body", kTruckPrefab, 50,
+         [](Car& car, float kmh) { car.body->set_velocity(car.object->transform().forward() * (kmh / 3.6f)); }},
+        {"tractor, pushed", kTractorPrefab, 30,
+         [](Car& car, float kmh) {
+             car.body->AddForce(car.object->transform().forward() * (kmh / 3.6f), ForceMode::VelocityChange);
+         }},
+    };
+    for (const Case& c : cases) {
         Car car = MakeCar(c.prefab);
         Seconds(2);
-        ASSERT_TRUE(car.drive->holding()) << c.prefab;
-        car.drive->set_speed(c.kmh);
+        ASSERT_TRUE(car.drive->holding()) << c.name;
+        c.give(car, c.kmh);
         const Vec3 start = car.position();
         Seconds(2);
-        EXPECT_FALSE(car.drive->holding()) << c.prefab;
+        EXPECT_FALSE(car.drive->holding()) << c.name;
         // Coasting on rolling resistance alone: well over half the speed after two seconds.
-        EXPECT_GT(car.drive->speed(), c.kmh * 0.6f) << c.prefab;
-        EXPECT_GT(glm::distance(car.position(), start), c.kmh / 3.6f * 2 * 0.7f) << c.prefab;
+        EXPECT_GT(car.drive->speed(), c.kmh * 0.6f) << c.name;
+        EXPECT_GT(glm::distance(car.position(), start), c.kmh / 3.6f * 2 * 0.7f) << c.name;
         Destroy(car.object);
         Seconds(0.1);
     }
@@ -158,24 +170,36 @@ TEST_P(BrakeGrip, NoBrakeStopsHarderThanTheGripOfTheWheelsItActsOn) {
     const BrakeCase& c = GetParam();
     Car car = MakeCar(c.prefab);
     Seconds(1);
-    car.drive->set_speed(c.kmh);
+    car.controls().throttle = 1;
+    while (car.drive->forward_speed() < c.kmh) world.Frame(Time::fixed_delta_time());
+    car.controls().throttle = 0;
     if (c.handbrake)
         car.controls().handbrake = true;
     else
         car.controls().brake = 1;
-    float seconds = 0;
-    while (car.drive->forward_speed() > 1.0f && seconds < 30) {
+    // The hardest a quarter of a second slows it, and the average, down to the
+    // walking pace where the parking hold takes over.
+    std::vector<float> speeds{car.drive->forward_speed() / 3.6f};
+    while (speeds.back() > 1.5f && speeds.size() < 1500) {
         world.Frame(Time::fixed_delta_time());
-        seconds += Time::fixed_delta_time();
+        speeds.push_back(car.drive->forward_speed() / 3.6f);
     }
-    const float decel = (c.kmh - 1.0f) / 3.6f / seconds;
+    const float dt = Time::fixed_delta_time();
+    const size_t window = 12;
+    float hardest = 0;
+    for (size_t i = 0; i + window < speeds.size(); ++i)
+        hardest = std::max(hardest, (speeds[i] - speeds[i + window]) / (window * dt));
+    const float average = (speeds.front() - speeds.back()) / ((speeds.size() - 1) * dt);
     const VehicleTuning& t = car.drive->tuning;
-    // The braked wheels' grip on their (static) share of the weight, and the
-    // rolling resistance of the others when only the handbrake is pulled.
+    // The braked wheels' grip on their (static) share of the weight, the
+    // rolling resistance of the others when only the handbrake is pulled, and
+    // the body's drag at the starting speed.
     const float share = c.handbrake ? LoadShare(*car.drive, [](const WheelSetup& w) { return w.handbrake; }) : 1.0f;
-    const float limit = t.frictionSlip * kG * share + (c.handbrake ? t.idleBrakeForce / t.mass : 0.0f);
-    EXPECT_LT(decel, limit * 1.03f) << "stopped at " << decel << " m/s2 where the grip allows " << limit;
-    EXPECT_GT(decel, limit * 0.7f) << "stopped at " << decel << " m/s2 where the grip allows " << limit;
+    const float limit = t.frictionSlip * kG * share + (c.handbrake ? t.idleBrakeForce / t.mass : 0.0f) +
+                        car.body->drag * speeds.front();
+    EXPECT_LT(hardest, limit * 1.05f) << "slowed at up to " << hardest << " m/s2 where the grip allows " << limit;
+    EXPECT_LT(average, limit * 1.02f) << "stopped at " << average << " m/s2 where the grip allows " << limit;
+    EXPECT_GT(average, limit * 0.7f) << "stopped at " << average << " m/s2 where the grip allows " << limit;
     EXPECT_GT(car.object->transform().up().y, 0.98f);
 }
 

@@ -113,7 +113,7 @@ void DriveController::FixedUpdate() {
     }
     // No pedal: coast; once standing, hold on like a parking brake until a pedal is pressed.
     const bool pedal = controls_.throttle > 0.0f || controls_.brake > 0.0f;
-    if (pedal)
+    if (pedal || v->Disturbed())
         parked_ = false;
     else if (std::fabs(along) < kStandstill || v->Held())
         parked_ = true;
@@ -126,7 +126,7 @@ void DriveController::FixedUpdate() {
     const bool standing = v->Held() || (kmh < kHoldSpeed * kKmh && std::fabs(along) < kHoldSpeed);
     holding_ = controls_.throttle <= 0.0f && standing && ((!pedal && parked_) || controls_.handbrake) &&
                v->TyresCanHold();
-    v->SetHold(holding_);
+    v->SetHold(holding_, 1.0f / (1.0f + std::max(rb.drag, 0.0f) * dt));
 
     const float fraction = t.topSpeed > 0.0f ? std::clamp(kmh / t.topSpeed, 0.0f, 1.0f) : 0.0f;
     const float lock = t.maxSteerAngle + (t.highSpeedSteerAngle - t.maxSteerAngle) * fraction;
@@ -179,7 +179,7 @@ void DriveController::set_speed(float kmh) {
     // A new motion given from outside: the parking hold of the old one is over.
     // (A vehicle set to stand parks again in its next step.)
     parked_ = holding_ = false;
-    if (detail::DriveVehicle* v = Built()) v->SetHold(false);
+    if (detail::DriveVehicle* v = Built()) v->SetHold(false, 1.0f);
     const Vec3 ground = ground_velocity();
     if (kmh == 0.0f) {
         rb->set_velocity(ground);

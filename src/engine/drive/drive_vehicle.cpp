@@ -175,6 +175,10 @@ void DriveVehicle::updateVehicle(btScalar step) {
     // the wheel spin and (through the grounds given to the tyres) the friction.
     btRigidBody& chassis = *getRigidBody();
     const int n = getNumWheels();
+    // A held vehicle stands without touching anything but through its wheels:
+    // a velocity other than the one it left (after gravity and drag) was given from outside.
+    constexpr btScalar kDisturbance = 0.05f;  // m/s
+    disturbed_ = has_expected_ && (chassis.getLinearVelocity() - expected_ * keep_).length() > kDisturbance;
     for (int i = 0; i < n; ++i) updateWheelTransform(i, false);
     for (int i = 0; i < n; ++i) {
         raycaster.Cast(i);
@@ -195,7 +199,7 @@ void DriveVehicle::updateVehicle(btScalar step) {
     // Held, the vehicle keeps its place on the ground within the tyres' grip;
     // otherwise (or once it has slid off its place) the tyres work wheel by wheel.
     tyres_can_hold_ = GripHolds();
-    if (!(hold_ && tyres_can_hold_ && Hold(step))) {
+    if (!(hold_ && tyres_can_hold_ && !disturbed_ && Hold(step))) {
         anchored_ = false;
         Friction(step);
     } else {
@@ -214,6 +218,8 @@ void DriveVehicle::updateVehicle(btScalar step) {
         w.m_rotation += w.m_deltaRotation;
         w.m_deltaRotation *= btScalar(0.99);  // a wheel in the air slows down
     }
+    expected_ = chassis.getLinearVelocity() + chassis.getGravity() * step;
+    has_expected_ = true;
 }
 
 void DriveVehicle::Friction(btScalar step) {

@@ -73,10 +73,15 @@ public:
     btVector3 GroundVelocity() const;
     // Hold the chassis still on its ground in the coming steps (the parking
     // hold): it stays where it stands on that ground, up to the tyres' grip.
-    void SetHold(bool hold) {
+    // `keep`: the share of its velocity the body keeps through its drag in the coming step.
+    void SetHold(bool hold, btScalar keep) {
         if (!hold) anchored_ = false;
         hold_ = hold;
+        keep_ = keep;
     }
+    // Whether, since the vehicle last acted, something other than its own
+    // step changed its motion (code setting its velocity, a push): that ends a hold.
+    bool Disturbed() const { return disturbed_; }
     // Whether, in the last step, the tyres' grip could hold the vehicle still
     // against the pull of gravity along the ground (false in the air).
     bool TyresCanHold() const { return tyres_can_hold_; }
@@ -103,7 +108,13 @@ private:
 
     VehicleTuning tuning_;
     bool hold_ = false;
+    btScalar keep_ = 1;
     bool tyres_can_hold_ = false;
+    // The velocity the chassis would start the next step with if only this
+    // step's gravity acted on it after the vehicle (before that step's drag).
+    btVector3 expected_{0, 0, 0};
+    bool has_expected_ = false;
+    bool disturbed_ = false;
     std::vector<bool> locked_;
     struct Push {
         btVector3 along{0, 0, 0}, side{0, 0, 0};  // impulses on the chassis at the tyre
