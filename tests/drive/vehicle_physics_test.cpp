@@ -248,7 +248,13 @@ TEST_P(TooSteep, AHoldTheTyresCannotKeepLetsGoAndTheVehicleSlides) {
 
 INSTANTIATE_TEST_SUITE_P(Slopes, TooSteep,
                          ::testing::Values(SteepCase{kTruckPrefab, 50, false}, SteepCase{kTruckPrefab, 50, true},
-                                           SteepCase{kTractorPrefab, 50, false}, SteepCase{kTractorPrefab, 40, true}));
+                                           SteepCase{kTractorPrefab, 50, false}, SteepCase{kTractorPrefab, 40, true}),
+                         [](const auto& info) {
+                             const std::string prefab = info.param.prefab;
+                             return std::string(prefab.find("Truck") != std::string::npos ? "Truck" : "Tractor") +
+                                    std::to_string(static_cast<int>(info.param.degrees)) +
+                                    (info.param.handbrake ? "Handbrake" : "Parked");
+                         });
 
 // ---------------------------------------------------------------- roll and tipping
 

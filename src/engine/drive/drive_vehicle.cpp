@@ -171,8 +171,9 @@ void DriveVehicle::MeasureAfterTheGroundsMove(int i, btScalar step) {
 }
 
 void DriveVehicle::updateVehicle(btScalar step) {
-    // Bullet's own update, with the ground's motion taken out of the suspension,
-    // the wheel spin and (through the grounds given to the tyres) the friction.
+    // Bullet's update, with the ground's motion taken out of the suspension,
+    // the wheel spin and (through the grounds given to the tyres) the friction,
+    // and our own tyre forces and hold.
     btRigidBody& chassis = *getRigidBody();
     const int n = getNumWheels();
     // A held vehicle stands without touching anything but through its wheels:

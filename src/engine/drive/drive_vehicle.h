@@ -87,8 +87,6 @@ public:
     bool TyresCanHold() const { return tyres_can_hold_; }
     // Whether the hold kept the vehicle in its place on the ground in the last step.
     bool Held() const { return anchored_; }
-    // Whether a wheel was locked by its brake and slid in the last step.
-    bool Locked(int wheel) const { return wheel >= 0 && wheel < static_cast<int>(locked_.size()) && locked_[wheel]; }
 
     void updateVehicle(btScalar step) override;
     void OnObjectRemoved(const btCollisionObject& object) override { raycaster.Forget(object); }
@@ -115,7 +113,7 @@ private:
     btVector3 expected_{0, 0, 0};
     bool has_expected_ = false;
     bool disturbed_ = false;
-    std::vector<bool> locked_;
+    std::vector<bool> locked_;  // wheels locked by their brake in the last step: they do not turn
     struct Push {
         btVector3 along{0, 0, 0}, side{0, 0, 0};  // impulses on the chassis at the tyre
     };
