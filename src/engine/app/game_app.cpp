@@ -10,6 +10,7 @@
 #include "engine/adsim/sim_ad_network.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/mixer_volume_manager.h"
+#include "engine/audio/wav_recording.h"
 #include "engine/app/input_recorder.h"
 #include "engine/app/input_script.h"
 #include "engine/app/run_log.h"
@@ -137,6 +138,12 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         if (!sound.OpenDevice(why)) Debug::Log("Sound: " + why + "; playing silent");
     }
     VolumeManager::Install(&sound);
+    // --audio-out: every mixed block is kept and written as a WAV file after the run.
+    std::optional<WavRecording> audio_out;
+    if (!options.audio_out.empty()) {
+        audio_out.emplace(MixerVolumeManager::kRate);
+        sound.set_output([&audio_out](const float* samples, size_t frames) { audio_out->Append(samples, frames); });
+    }
     struct ServicesGuard {
         ~ServicesGuard() {
             AdMediator::Install(nullptr);
@@ -188,7 +195,11 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     // The end screens' button for watching the last level run again.
     std::optional<LastRunReplay> replay;
     if (own_store) replay.emplace(world, LastRunFile(options.data_dir), player, click);
-    const int code = loop(world, player, watches);
+    int code = loop(world, player, watches);
+    if (audio_out && !audio_out->Write(options.audio_out, error)) {
+        std::fprintf(stderr, "yardmaster: --audio-out: %s\n", error.c_str());
+        if (code == 0) code = 1;
+    }
     world.RemoveSystem(&scene_log);
     if (!watches.empty() && options.watch_steps) world.RemoveSystem(&watches);
     if (!options.record.empty() && !WriteRecording(recorder, options, error))

@@ -169,6 +169,10 @@ int RunLevels(const Options& given) {
         std::fprintf(stderr, "yardmaster: --record takes one level, not --all-levels\n");
         return 2;
     }
+    if (!options.audio_out.empty()) {
+        std::fprintf(stderr, "yardmaster: --audio-out takes one level, not --all-levels\n");
+        return 2;
+    }
     // One content library for the whole sweep: each file is found, and each
     // prefab read and checked, once, not once per level.
     std::string error;

@@ -27,6 +27,7 @@ struct Options {
     std::vector<std::string> watches;  // --watch OBJECT_PATH[:Component.field]
     bool watch_steps = false;          // also print watched values after every fixed step
     bool log_times = false;            // prefix output lines with game time, real time and frame
+    std::string audio_out;             // --audio-out FILE.wav: the run's mixed sound as a WAV file
     // Level runs, the autopilot and replays (run_options.cpp).
     std::optional<int> level;    // --level N: open "Level<N>" as the level selection would
     std::optional<int> vehicle;  // --vehicle N: the "CarIndex" the level spawns
