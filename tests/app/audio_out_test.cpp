@@ -147,20 +147,18 @@ protected:
     fs::path dir;
 };
 
-// Level 6 from its mission panel, driven straight ahead into what stands there.
-constexpr const char* kCrashDrive = "real 0.5 click Canvas/MissionPanel/StartButton\nreal 1 press Up\n";
-
 TEST_F(AudioOut, ALevelRunWithACrashStaysBelowMinusOneDbAndTheCrashIsHeardWhenItIsLogged) {
-    const fs::path script = Script("crash.txt", kCrashDrive);
+    // Level 6 from its mission panel, driven straight ahead into what stands there.
+    const std::string script = YM_FIXTURES_DIR "/scripts/level_drive_ahead.txt";
     const fs::path wav = dir / "level6.wav";
-    RunResult r = RunGame({"--headless", "--level", "6", "--script", script.string(), "--seconds", "7", "--log-times",
+    RunResult r = RunGame({"--headless", "--level", "6", "--script", script, "--seconds", "8", "--log-times",
                            "--audio-out", wav.string()});
     ASSERT_EQ(r.exit_code, 1) << Lines(r);  // the level fails
     const std::optional<double> crash = LoggedAt(r, "YOU  JUST  CRASHED!");
     ASSERT_TRUE(crash) << Lines(r);
     const std::optional<Heard> heard = Heard::Read(wav);
     ASSERT_TRUE(heard);
-    // Until the fail screen: 7 s of real time, but the run ends with the level.
+    // Up to the fail screen, where the level run ends.
     EXPECT_GT(heard->seconds(), *crash + 0.4);
 
     EXPECT_LE(heard->Peak(), kMinusOneDb) << "peak " << Db(heard->Peak()) << " dBFS";
@@ -175,7 +173,7 @@ TEST_F(AudioOut, ALevelRunWithACrashStaysBelowMinusOneDbAndTheCrashIsHeardWhenIt
 
     // The same run again writes the same bytes.
     const fs::path again = dir / "again.wav";
-    RunResult r2 = RunGame({"--headless", "--level", "6", "--script", script.string(), "--seconds", "7", "--log-times",
+    RunResult r2 = RunGame({"--headless", "--level", "6", "--script", script, "--seconds", "8", "--log-times",
                             "--audio-out", again.string()});
     ASSERT_EQ(r2.exit_code, 1);
     EXPECT_TRUE(ReadBytes(wav) == ReadBytes(again));

@@ -328,6 +328,46 @@ TEST_F(SoundFixture, SpatialSourcesFadeWithDistanceFromTheMainCamera) {
     }
 }
 
+TEST_F(SoundFixture, MusicIsLoweredWhileASustainedSoundPlaysAndComesBackAfter) {
+    auto sound = Package();
+    AudioSource* menu = Source("Ingame", "audio/music.wav", true);
+    AudioSource* engine = Source("Engine", "audio/a.wav", true);
+    AudioSource* horn = Source("Horn", "audio/b.wav");
+    engine->volume = 0.6f;
+    sound->PlayMusic(*menu, 1.0f, 0.0f, false);
+    world.RunSeconds(0.5, kFrame);
+    EXPECT_NEAR(At(0.4), 0.05f * kHeard, 0.002f);
+    // A one-shot, however long, lowers nothing.
+    sound->PlaySoundOnce(*horn, horn->clip, 1.0f);
+    world.RunSeconds(0.9, kFrame);
+    EXPECT_NEAR(At(1.3), (0.05f + 0.2f) * kHeard, 0.002f);
+    EXPECT_EQ(sound->music_duck(), 0.0f);
+    world.RunSeconds(0.2, kFrame);
+
+    // The engine runs: the music glides down under it, then holds there.
+    samples.clear();
+    sound->Play(*engine);
+    world.RunSeconds(0.1, kFrame);
+    const float early = sound->music_duck();
+    EXPECT_GT(early, 0.0f);
+    EXPECT_LT(early, MixerVolumeManager::kMusicDuckDepth * 0.5f);  // a glide, not a jump
+    world.RunSeconds(2.4, kFrame);
+    EXPECT_NEAR(sound->music_duck(), MixerVolumeManager::kMusicDuckDepth, 0.01f);
+    const float ducked = 0.05f * (1.0f - MixerVolumeManager::kMusicDuckDepth);
+    EXPECT_NEAR(At(2.4), (0.1f * 0.6f + ducked) * kHeard, 0.002f);
+    // A quieter engine (far, or faded) lowers the music less.
+    engine->volume = 0.15f;
+    world.RunSeconds(6.0, kFrame);
+    EXPECT_NEAR(sound->music_duck(), MixerVolumeManager::kMusicDuckDepth * 0.5f, 0.01f);
+
+    // Stopped: the music comes back to its full level.
+    sound->Stop(*engine);
+    samples.clear();
+    world.RunSeconds(6.0, kFrame);
+    EXPECT_LT(sound->music_duck(), 0.01f);
+    EXPECT_NEAR(At(5.9), 0.05f * kHeard, 0.002f);
+}
+
 TEST(SoundClips, TheShippedClipsDecodeToStereo) {
     size_t count = 0;
     for (auto& e : fs::directory_iterator(fs::path(YM_CONTENT_DIR) / "audio")) {

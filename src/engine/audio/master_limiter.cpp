@@ -28,8 +28,9 @@ void MasterLimiter::Process(float* samples, size_t frames) {
             if (f.need < gain_) next = std::min(next, gain_ + (f.need - gain_) / static_cast<float>(k));
         }
         gain_ = next;
-        samples[i * 2] = out.left * gain_;
-        samples[i * 2 + 1] = out.right * gain_;
+        // The clamp only takes off a last bit of rounding: the gain already fits the ceiling.
+        samples[i * 2] = std::clamp(out.left * gain_, -kCeiling, kCeiling);
+        samples[i * 2 + 1] = std::clamp(out.right * gain_, -kCeiling, kCeiling);
         head_ = (head_ + 1) % size;
     }
 }
