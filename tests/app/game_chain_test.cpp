@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "run_game.h"
+#include "support/temp_dir.h"
 
 namespace ym::test {
 namespace {
@@ -114,6 +115,25 @@ TEST(GameChain, ARecordedLevel1ReplaysToTheSamePoseInAnotherRun) {
         EXPECT_NEAR(std::strtof(z.c_str(), nullptr), 45.0f, 4.6f) << drove.lines[1];
     }
     fs::remove_all(dir);
+}
+
+// A level opened directly on a fresh data folder counts as chosen on the level
+// selection, first-run seeds included: that page's first visit afterwards
+// keeps the unlock the level earned.
+TEST(GameChain, ALevelRunOnAFreshDeviceKeepsItsUnlockThroughTheFirstLevelSelection) {
+    const std::string content = YM_CONTENT_DIR;
+    test::TempDir dir("ym-level-seeds");
+    const std::string data = (dir / "data").string();
+    RunResult drove = RunGame({"--autopilot", "--content", content, "--level", "1", "--vehicle", "0", "--data-dir", data});
+    ASSERT_EQ(drove.exit_code, 0);
+    ASSERT_FALSE(drove.lines.empty());
+    EXPECT_EQ(drove.lines.back().rfind("Level1: complete, ", 0), 0u) << drove.lines.back();
+
+    RunResult menu = RunGame({"--headless", "--content", content, "--scene", "LevelSelection", "--seconds", "1",
+                              "--data-dir", data, "--dump-prefs"});
+    ASSERT_EQ(menu.exit_code, 0);
+    for (const char* key : {"TotalUnlockLevels=2", "levelselection=1", "CurrentLevel=1", "CheckLevelUnlock2"})
+        EXPECT_LT(IndexOf(menu, key), static_cast<long>(menu.lines.size())) << key;
 }
 
 }  // namespace
