@@ -227,7 +227,7 @@ TEST_F(CourseTriggersTest, ResetButtonWorksOnceItHasFoundTheVehicle) {
     button->InvokeClick();
     EXPECT_NEAR(truck.position().y, tilted.y - 0.3f, 1e-4f);
     EXPECT_LT(math::Angle(truck.object->transform().rotation(), math::Euler(0, 40, 0)), 0.01f);
-    EXPECT_TRUE(SoundCalls().empty()) << "the reset button plays no click";
+    EXPECT_TRUE(Sounds().empty()) << "the reset button plays no click";
 }
 
 }  // namespace

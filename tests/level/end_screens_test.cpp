@@ -44,7 +44,7 @@ protected:
         world.Frame(frame);
         ASSERT_EQ(ActiveScene(), failed ? "LevelFail" : "LevelComplete");
         sound.ClearCalls();
-        ads.calls.clear();
+        mediator.calls.clear();
     }
 };
 
@@ -71,8 +71,8 @@ TEST_F(EndScreensTest, EveryButtonRunsItsSequence) {
         EndLevel(c.failed);
         world.set_time_scale(0.0f);
         c.press();
-        EXPECT_EQ(SoundCalls(), c.click ? std::vector<std::string>{"sound BtnClick"} : std::vector<std::string>{});
-        EXPECT_EQ(ads.calls, c.ad_calls);
+        EXPECT_EQ(Sounds(), c.click ? std::vector<std::string>{"sound BtnClick"} : std::vector<std::string>{});
+        EXPECT_EQ(mediator.calls, c.ad_calls);
         bool restarts = std::string(c.next) == "Level4";
         // Leaving thaws time; a restart leaves it to the level, which freezes it when it wakes.
         EXPECT_EQ(world.time_scale(), restarts ? 0.0f : 1.0f);
@@ -90,12 +90,12 @@ TEST_F(EndScreensTest, FailScreenShowsWhyAndSkipAsksForTheSkipVideo) {
     EndLevel(true);
     EXPECT_EQ(world.FindRoot("Reason")->GetComponent<Text>()->text(), "DRIVE  CAREFULLY!");
     LevelFailHandler::Instance()->SkipLevel();  // no ad manager: only the click
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"sound BtnClick"}));
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"sound BtnClick"}));
     auto* ads_manager = world.CreateObject("Ads")->AddComponent<AdsManager>();
-    ads.rewarded_ready = true;
+    mediator.rewarded_ready = true;
     LevelFailHandler::Instance()->SkipLevel();
     EXPECT_EQ(ads_manager->currentRewardType, RewardType::WatchToSkip);
-    EXPECT_EQ(ads.calls.back(), "rewarded");
+    EXPECT_EQ(mediator.calls.back(), "rewarded");
     world.Frame(frame);
     EXPECT_EQ(ActiveScene(), "LevelFail");  // nothing happens until the video has been watched
 }

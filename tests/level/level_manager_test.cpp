@@ -19,9 +19,9 @@ TEST_F(LevelManagerTest, OpensInBriefingWithBannerAndLevelMusic) {
     EXPECT_FALSE(Active("Canvas/FadeScreen"));
     EXPECT_TRUE(Active("Canvas/ControllerButtons"));
     EXPECT_FALSE(manager->StartGame);
-    EXPECT_TRUE(ads.banner_visible);
-    EXPECT_EQ(ads.banner_position, BannerPosition::TopLeft);
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"stop Menu", "music Ingame"}));
+    EXPECT_TRUE(mediator.banner_visible);
+    EXPECT_EQ(mediator.banner_position, BannerPosition::TopLeft);
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"stop Menu", "music Ingame"}));
     EXPECT_EQ(GameManagerDontDestroy::Instance()->prevSceneName, "Level7");
 }
 
@@ -35,7 +35,7 @@ TEST_F(LevelManagerTest, StartTimerRunsTheCountdown) {
     EXPECT_TRUE(Active("Canvas/InGameUI"));
     EXPECT_TRUE(Active("Canvas/ControlPanel"));
     EXPECT_TRUE(Active("Canvas/FadeScreen"));
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"sound BtnClick"}));
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"sound BtnClick"}));
 }
 
 TEST_F(LevelManagerTest, FirstRunningFrameShowsTheTimeLeft) {
@@ -104,7 +104,7 @@ TEST_F(LevelManagerTest, CompletedLevelCountsForRateUsUpToFifty) {
         manager->LevelCompleted();
         EXPECT_EQ(prefs.GetInt(keys::RateUs), c.after) << c.before;
         EXPECT_FALSE(Active("Canvas/InGameUI"));
-        EXPECT_FALSE(ads.banner_visible);
+        EXPECT_FALSE(mediator.banner_visible);
         world.Frame(frame);
         EXPECT_EQ(SceneManager::GetActiveSceneName(), "LevelComplete");
     }
@@ -113,23 +113,23 @@ TEST_F(LevelManagerTest, CompletedLevelCountsForRateUsUpToFifty) {
 TEST_F(LevelManagerTest, LevelFailedWithoutAdReadyStillLoadsFailScene) {
     StartLevel();
     world.CreateObject("Ads")->AddComponent<AdsManager>();
-    ads.interstitial_ready = false;
+    mediator.interstitial_ready = false;
     manager->StartTimer();
     manager->LevelFailed();
     EXPECT_FALSE(Active("Canvas/InGameUI"));
-    EXPECT_FALSE(ads.banner_visible);
+    EXPECT_FALSE(mediator.banner_visible);
     world.Frame(frame);
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "LevelFail");
-    EXPECT_EQ(std::count(ads.calls.begin(), ads.calls.end(), "interstitial"), 0);
+    EXPECT_EQ(std::count(mediator.calls.begin(), mediator.calls.end(), "interstitial"), 0);
 }
 
 TEST_F(LevelManagerTest, LevelFailedAsksTheAdManagerForAnInterstitial) {
     StartLevel();
     world.CreateObject("Ads")->AddComponent<AdsManager>();
-    ads.interstitial_ready = true;
+    mediator.interstitial_ready = true;
     prefs.SetInt(keys::CurrentLevel, 7);  // odd: the mediator goes first
     manager->LevelFailed();
-    EXPECT_EQ(ads.calls.back(), "interstitial");
+    EXPECT_EQ(mediator.calls.back(), "interstitial");
     world.Frame(frame);
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "LevelFail");
 }
@@ -158,7 +158,7 @@ TEST_F(LevelManagerTest, LeavingButtonsShowTopBannerAndThawFrozenTime) {
         StartLevel();
         ASSERT_EQ(world.time_scale(), 0.0f);
         c.press(*manager);
-        EXPECT_EQ(ads.banner_position, BannerPosition::TopCenter);
+        EXPECT_EQ(mediator.banner_position, BannerPosition::TopCenter);
         EXPECT_EQ(world.time_scale(), 1.0f);
         world.Frame(frame);
         EXPECT_EQ(SceneManager::GetActiveSceneName(), c.scene);
@@ -187,10 +187,10 @@ TEST_F(LevelManagerTest, SkipLevelAsksForTheSkipVideoAndMoreGamesOpensTheStorePa
     StartLevel();
     manager->SkipLevel();  // no ad manager: nothing happens
     auto* adsManager = world.CreateObject("Ads")->AddComponent<AdsManager>();
-    ads.rewarded_ready = true;
+    mediator.rewarded_ready = true;
     manager->SkipLevel();
     EXPECT_EQ(adsManager->currentRewardType, RewardType::WatchToSkip);
-    EXPECT_EQ(ads.calls.back(), "rewarded");
+    EXPECT_EQ(mediator.calls.back(), "rewarded");
     world.app().settings["MoreGamesUrl"] = "https://store.example/dev?id=yard";
     manager->MoreGames();
     ASSERT_FALSE(world.app().opened_urls.empty());

@@ -150,7 +150,7 @@ TEST_F(TouchControlsTest, FirstStartComesWithTheCountdownAndPicksTheSteeringWhee
     EXPECT_EQ(TouchControls::Active(), Controls());
     EXPECT_FALSE(Active("Canvas/ControlPanel/Buttons"));
     EXPECT_TRUE(Active("Canvas/ControlPanel/Wheel"));
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"sound BtnClick", "sound BtnClick"}));  // start, resume
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"sound BtnClick", "sound BtnClick"}));  // start, resume
     EXPECT_EQ(world.time_scale(), 1.0f);
 }
 
@@ -190,7 +190,7 @@ TEST_F(TouchControlsTest, CameraButtonSwitchesThePlayerCameraToItsNextView) {
     sound.ClearCalls();
     Controls()->ChangeCameraView();
     EXPECT_EQ(camera->view, CameraView::Near);
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"sound BtnClick"}));
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"sound BtnClick"}));
 }
 
 }  // namespace

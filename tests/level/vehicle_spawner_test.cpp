@@ -114,11 +114,11 @@ TEST_F(VehicleSpawnerTest, RestartSceneReloadsTheLevelBehindItsMissionPanel) {
     StartSpawnLevel();
     manager->StartTimer();
     world.RunSeconds(2.0, frame);
-    ads.HideBanner();
+    mediator.HideBanner();
     world.FindRoot("Spawner")->GetComponent<VehicleSpawner>()->RestartScene();
     EXPECT_EQ(Count("Restart Scene"), 1);
-    EXPECT_TRUE(ads.banner_visible);
-    EXPECT_EQ(ads.banner_position, BannerPosition::TopLeft);
+    EXPECT_TRUE(mediator.banner_visible);
+    EXPECT_EQ(mediator.banner_position, BannerPosition::TopLeft);
     world.Frame(frame);
     world.Frame(frame);
     EXPECT_EQ(ActiveScene(), "Level4");
