@@ -38,20 +38,23 @@ TEST_F(LevelManagerTest, StartTimerRunsTheCountdown) {
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"sound BtnClick"}));
 }
 
-TEST_F(LevelManagerTest, FirstRunningFrameShowsTheTimeLeft) {
-    struct Case {
-        float time_left;
-        const char* shown;
-    };
-    for (Case c : {Case{20, "0:19"}, Case{75, "1:14"}, Case{125.5f, "2:05"}, Case{60.0f, "0:59"}}) {
-        TearDown();
-        SetUp();
-        StartLevel("Level7", {c.time_left, false});
-        manager->StartTimer();
-        world.Frame(frame);
-        EXPECT_EQ(TimerText(), c.shown) << c.time_left;
-    }
+struct TimeLeftCase {
+    float time_left;
+    const char* shown;
+};
+class FirstRunningFrameShowsTheTimeLeft : public LevelManagerTest,
+                                          public ::testing::WithParamInterface<TimeLeftCase> {};
+
+TEST_P(FirstRunningFrameShowsTheTimeLeft, Case) {
+    const TimeLeftCase& c = GetParam();
+    StartLevel("Level7", {c.time_left, false});
+    manager->StartTimer();
+    world.Frame(frame);
+    EXPECT_EQ(TimerText(), c.shown) << c.time_left;
 }
+INSTANTIATE_TEST_SUITE_P(LevelManager, FirstRunningFrameShowsTheTimeLeft,
+                         ::testing::Values(TimeLeftCase{20, "0:19"}, TimeLeftCase{75, "1:14"},
+                                           TimeLeftCase{125.5f, "2:05"}, TimeLeftCase{60.0f, "0:59"}));
 
 TEST_F(LevelManagerTest, FormatCountdownTable) {
     struct Case {
@@ -91,24 +94,27 @@ TEST_F(LevelManagerTest, PauseKeepsTextAndTime) {
     EXPECT_TRUE(manager->StartGame);
 }
 
-TEST_F(LevelManagerTest, CompletedLevelCountsForRateUsUpToFifty) {
-    struct Case {
-        int before, after;
-    };
-    for (Case c : {Case{0, 1}, Case{49, 50}, Case{50, 50}, Case{77, 77}}) {
-        TearDown();
-        SetUp();
-        prefs.SetInt(keys::RateUs, c.before);
-        StartLevel();
-        manager->StartTimer();
-        manager->LevelCompleted();
-        EXPECT_EQ(prefs.GetInt(keys::RateUs), c.after) << c.before;
-        EXPECT_FALSE(Active("Canvas/InGameUI"));
-        EXPECT_FALSE(mediator.banner_visible);
-        world.Frame(frame);
-        EXPECT_EQ(SceneManager::GetActiveSceneName(), "LevelComplete");
-    }
+struct RateUsCase {
+    int before, after;
+};
+class CompletedLevelCountsForRateUsUpToFifty : public LevelManagerTest,
+                                               public ::testing::WithParamInterface<RateUsCase> {};
+
+TEST_P(CompletedLevelCountsForRateUsUpToFifty, Case) {
+    const RateUsCase& c = GetParam();
+    prefs.SetInt(keys::RateUs, c.before);
+    StartLevel();
+    manager->StartTimer();
+    manager->LevelCompleted();
+    EXPECT_EQ(prefs.GetInt(keys::RateUs), c.after) << c.before;
+    EXPECT_FALSE(Active("Canvas/InGameUI"));
+    EXPECT_FALSE(mediator.banner_visible);
+    world.Frame(frame);
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "LevelComplete");
 }
+INSTANTIATE_TEST_SUITE_P(LevelManager, CompletedLevelCountsForRateUsUpToFifty,
+                         ::testing::Values(RateUsCase{0, 1}, RateUsCase{49, 50}, RateUsCase{50, 50},
+                                           RateUsCase{77, 77}));
 
 TEST_F(LevelManagerTest, LevelFailedWithoutAdReadyStillLoadsFailScene) {
     StartLevel();
@@ -146,24 +152,27 @@ TEST_F(LevelManagerTest, FailTextAndLevelNameSurviveIntoTheEndScene) {
     EXPECT_EQ(gm->failText, "YOU  JUST  CRASHED!");
 }
 
-TEST_F(LevelManagerTest, LeavingButtonsShowTopBannerAndThawFrozenTime) {
-    struct Case {
-        void (*press)(LevelManager&);
-        const char* scene;
-    };
-    for (Case c : {Case{[](LevelManager& m) { m.LevelSelection(); }, "VehicleSelection"},
-                   Case{[](LevelManager& m) { m.MainMenu(); }, "MainMenu"}}) {
-        TearDown();
-        SetUp();
-        StartLevel();
-        ASSERT_EQ(world.time_scale(), 0.0f);
-        c.press(*manager);
-        EXPECT_EQ(mediator.banner_position, BannerPosition::TopCenter);
-        EXPECT_EQ(world.time_scale(), 1.0f);
-        world.Frame(frame);
-        EXPECT_EQ(SceneManager::GetActiveSceneName(), c.scene);
-    }
+struct LeavingButtonCase {
+    void (*press)(LevelManager&);
+    const char* scene;
+};
+class LeavingButtonsShowTopBannerAndThawFrozenTime : public LevelManagerTest,
+                                                     public ::testing::WithParamInterface<LeavingButtonCase> {};
+
+TEST_P(LeavingButtonsShowTopBannerAndThawFrozenTime, Case) {
+    const LeavingButtonCase& c = GetParam();
+    StartLevel();
+    ASSERT_EQ(world.time_scale(), 0.0f);
+    c.press(*manager);
+    EXPECT_EQ(mediator.banner_position, BannerPosition::TopCenter);
+    EXPECT_EQ(world.time_scale(), 1.0f);
+    world.Frame(frame);
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), c.scene);
 }
+INSTANTIATE_TEST_SUITE_P(LevelManager, LeavingButtonsShowTopBannerAndThawFrozenTime,
+                         ::testing::Values(LeavingButtonCase{[](LevelManager& m) { m.LevelSelection(); },
+                                                             "VehicleSelection"},
+                                           LeavingButtonCase{[](LevelManager& m) { m.MainMenu(); }, "MainMenu"}));
 
 TEST_F(LevelManagerTest, TimeScaleButtonsAndSlowedCountdown) {
     StartLevel();
