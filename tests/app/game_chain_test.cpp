@@ -18,7 +18,6 @@ namespace {
 
 using ym::app::RunGame;
 using ym::app::RunResult;
-using ym::app::TempDir;
 namespace fs = std::filesystem;
 
 std::vector<std::string> WithPrefix(const RunResult& r, const std::string& prefix) {
@@ -50,7 +49,8 @@ real 22 click Canvas/Panel/LevelsButton
 
 TEST(GameChain, AFirstGameCompletesLevel1AndReturnsToTheLevelSelectionWithLevel2Open) {
     const std::string content = YM_CONTENT_DIR;
-    const std::string dir = TempDir("ym_chain");
+    const test::TempDir dir_folder("ym-chain");
+    const std::string dir = dir_folder.str();
     fs::create_directories(dir);
     const std::string script = dir + "/first_game.txt";
     std::ofstream(script) << kFirstGame;
@@ -83,14 +83,14 @@ TEST(GameChain, AFirstGameCompletesLevel1AndReturnsToTheLevelSelectionWithLevel2
     // The saved progress: the 1000 coins a new player starts with and the 1000 Level1 pays.
     for (const char* key : {"TotalUnlockLevels=2", "TotalCoins=2000", "CurrentLevel=1", "PrivacyPolicy=1", "CarIndex=0"})
         EXPECT_LT(IndexOf(r, key), static_cast<long>(r.lines.size())) << key;
-    fs::remove_all(dir);
 }
 
 // The autopilot's run of shipped Level1, recorded, replays in a new process
 // to the same outcome and the same final pose, bit for bit, at the bay.
 TEST(GameChain, ARecordedLevel1ReplaysToTheSamePoseInAnotherRun) {
     const std::string content = YM_CONTENT_DIR;
-    const std::string dir = TempDir("ym_replay");
+    const test::TempDir dir_folder("ym-replay");
+    const std::string dir = dir_folder.str();
     fs::create_directories(dir);
     for (const char* vehicle : {"0", "5"}) {
         SCOPED_TRACE(std::string("vehicle ") + vehicle);
@@ -114,7 +114,6 @@ TEST(GameChain, ARecordedLevel1ReplaysToTheSamePoseInAnotherRun) {
         EXPECT_LT(std::fabs(std::strtof(x.c_str(), nullptr)), 1.0f) << drove.lines[1];
         EXPECT_NEAR(std::strtof(z.c_str(), nullptr), 45.0f, 4.6f) << drove.lines[1];
     }
-    fs::remove_all(dir);
 }
 
 // A level opened directly on a fresh data folder counts as chosen on the level

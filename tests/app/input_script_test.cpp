@@ -8,6 +8,7 @@
 #include "engine/app/input_script.h"
 #include "engine/app/options.h"
 #include "engine/core/world.h"
+#include "support/temp_dir.h"
 
 using namespace ym;
 using namespace ym::app;
@@ -104,8 +105,8 @@ TEST(InputScript, ControllerEventsReachThePadState) {
 // Only regular files of bounded size are read as scripts: a directory, a
 // device or a FIFO is refused at once instead of playing nothing or hanging.
 TEST(InputScript, OnlyRegularFilesOfBoundedSizeAreRead) {
-    const auto dir = std::filesystem::temp_directory_path() / ("ym_script_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const ym::test::TempDir folder("ym-script");
+    const std::filesystem::path& dir = folder.path();
     const auto fifo = dir / "fifo.txt";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const auto big = dir / "big.txt";
@@ -125,7 +126,6 @@ TEST(InputScript, OnlyRegularFilesOfBoundedSizeAreRead) {
         EXPECT_FALSE(LoadInputScript(c.path, error)) << c.path;
         EXPECT_EQ(error.rfind(c.path + ": cannot open the input script: " + c.reason, 0), 0u) << error;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
