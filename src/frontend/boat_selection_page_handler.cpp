@@ -1,26 +1,6 @@
 #include "frontend/boat_selection_page_handler.h"
 
-#include "foundation/saved_keys.h"
 #include "platform/registry.h"
-
-namespace ym {
-
-static_assert(BoatSelectionPageHandler::kTractors == keys::kTractorCount);
-
-const GarageRow BoatSelectionPageHandler::kRow = {
-    .count = kTractors,
-    .videos_left_key = keys::TractorVideosLeftKey,
-    .videos_left_seeds = keys::kTractorVideosLeftSeeds.data(),
-    .index_key = keys::CarIndex,
-    .index_log = "countBoat",
-    .wraps = true,
-    .rides = true,
-    .sounds = true,
-    .prices_field = "CarPrice",
-    .models_field = "CarsInGarage",
-};
-
-}  // namespace ym
 
 YM_REGISTER(ym::BoatSelectionPageHandler, [](auto& t) {
     using P = ym::BoatSelectionPageHandler;

@@ -3,6 +3,7 @@
 // around, the menu music and click sounds, and the ride flag of the ride
 // video. The tractor it stores under "CarIndex" is the vehicle the levels
 // spawn; the ad manager's unlock and ride hand-outs call into it.
+#include "foundation/saved_keys.h"
 #include "frontend/garage_page.h"
 
 namespace ym {
@@ -10,8 +11,19 @@ namespace ym {
 class BoatSelectionPageHandler : public GaragePage, public InstanceAccessor<BoatSelectionPageHandler> {
 public:
     YM_COMPONENT(BoatSelectionPageHandler)
-    static const GarageRow kRow;
-    static constexpr int kTractors = 6;
+    static constexpr int kTractors = keys::kTractorCount;
+    static constexpr GarageRow kRow = {
+        .count = kTractors,
+        .videos_left_key = keys::TractorVideosLeftKey,
+        .videos_left_seeds = keys::kTractorVideosLeftSeeds.data(),
+        .index_key = keys::CarIndex,
+        .index_log = "countBoat",
+        .wraps = true,
+        .rides = true,
+        .sounds = true,
+        .prices_field = "CarPrice",
+        .models_field = "CarsInGarage",
+    };
 
     BoatSelectionPageHandler() : GaragePage(kRow) {}
 

@@ -1,26 +1,6 @@
 #include "frontend/vehicle_selection_page_handler.h"
 
-#include "foundation/saved_keys.h"
 #include "platform/registry.h"
-
-namespace ym {
-
-static_assert(VehicleSelectionPageHandler::kVehicles == keys::kTruckCount);
-
-const GarageRow VehicleSelectionPageHandler::kRow = {
-    .count = kVehicles,
-    .videos_left_key = keys::TruckVideosLeftKey,
-    .videos_left_seeds = keys::kTruckVideosLeftSeeds.data(),
-    .index_key = keys::VehicleIndex,
-    .index_log = "vehicleCount",
-    .wraps = false,
-    .rides = false,
-    .sounds = false,
-    .prices_field = "VehiclePrice",
-    .models_field = "VehiclesInGarage",
-};
-
-}  // namespace ym
 
 YM_REGISTER(ym::VehicleSelectionPageHandler, [](auto& t) {
     using P = ym::VehicleSelectionPageHandler;
