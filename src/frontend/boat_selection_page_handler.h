@@ -21,6 +21,7 @@ public:
         .wraps = true,
         .rides = true,
         .sounds = true,
+        .logs_play = true,
         .prices_field = "CarPrice",
         .models_field = "CarsInGarage",
     };

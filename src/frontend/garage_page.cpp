@@ -127,7 +127,7 @@ void GaragePage::CountWatchedVideo() {
 void GaragePage::Play() {
     Sound(sounds::BtnClick);
     PrefsStore& prefs = PrefsStore::Current();
-    if (row_.sounds) {
+    if (row_.logs_play) {
         // The unreduced index: past the last vehicle it names no key and reads 0.
         Debug::Log("Car Index " + std::to_string(prefs.GetInt(row_.videos_left_key(index_))));
         Debug::Log("CarIndex " + std::to_string(prefs.GetInt(row_.index_key)));

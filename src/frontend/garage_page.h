@@ -31,8 +31,10 @@ struct GarageRow {
     // A locked vehicle shows Play while "WatchVideoAndGetCar" is set, and
     // becomes the indexed one; the flag is seeded under "SetNewPlayerPref".
     bool rides;
-    // The menu music at opening and the click sounds; also the two log lines of Play.
+    // The menu music at opening and the click sounds.
     bool sounds;
+    // Play logs the counter under the unreduced index and the stored index.
+    bool logs_play;
     const char* prices_field;               // the scene's names of the two tables, for load errors
     const char* models_field;
 };

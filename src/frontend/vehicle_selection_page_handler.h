@@ -20,6 +20,7 @@ public:
         .wraps = false,
         .rides = false,
         .sounds = false,
+        .logs_play = false,
         .prices_field = "VehiclePrice",
         .models_field = "VehiclesInGarage",
     };
