@@ -22,11 +22,9 @@ protected:
     void Leave() { block->transform().set_position(kAway); }
 };
 
-class PumpNozzleDropsForTrafficAndRisesSevenSecondsAfterEachEntry : public CourseTriggersTest,
-                                                                    public ::testing::WithParamInterface<const char*> {
-};
+class CourseTriggersPumpNozzle : public CourseTriggersTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(PumpNozzleDropsForTrafficAndRisesSevenSecondsAfterEachEntry, Case) {
+TEST_P(CourseTriggersPumpNozzle, PumpNozzleDropsForTrafficAndRisesSevenSecondsAfterEachEntry) {
     const char* tag = GetParam();
     GameObject* nozzle = nullptr;
     StartCourse([&](World& w) {
@@ -65,8 +63,7 @@ TEST_P(PumpNozzleDropsForTrafficAndRisesSevenSecondsAfterEachEntry, Case) {
     Run(0.2);
     EXPECT_EQ(nozzle->transform().local_position(), PumpHandler::kRaised);
 }
-INSTANTIATE_TEST_SUITE_P(CourseTriggers, PumpNozzleDropsForTrafficAndRisesSevenSecondsAfterEachEntry,
-                         ::testing::Values("AICar", "Player"));
+INSTANTIATE_TEST_SUITE_P(Cases, CourseTriggersPumpNozzle, ::testing::Values("AICar", "Player"));
 
 TEST_F(CourseTriggersTest, GateOpensDelaySecondsAfterEachEntryAndClosesOnLeaving) {
     Animator* anim = nullptr;
@@ -104,10 +101,13 @@ struct PuzzleZoneCase {
     const char* parent;  // "" for none
     int lines;           // of the zone's name in the log
 };
-class PuzzleZonesChangeTheVehiclesParentKeepingItsPose : public CourseTriggersTest,
-                                                         public ::testing::WithParamInterface<PuzzleZoneCase> {};
+void PrintTo(const PuzzleZoneCase& c, std::ostream* os) {
+    *os << (std::string(c.zone) + " " + c.tag + (c.with_after ? "" : " without after"));
+}
 
-TEST_P(PuzzleZonesChangeTheVehiclesParentKeepingItsPose, Case) {
+class CourseTriggersPuzzleZone : public CourseTriggersTest, public ::testing::WithParamInterface<PuzzleZoneCase> {};
+
+TEST_P(CourseTriggersPuzzleZone, PuzzleZonesChangeTheVehiclesParentKeepingItsPose) {
     const PuzzleZoneCase& c = GetParam();
     GameObject* zone = nullptr;
     StartCourse([&](World& w) {
@@ -131,7 +131,7 @@ TEST_P(PuzzleZonesChangeTheVehiclesParentKeepingItsPose, Case) {
         EXPECT_TRUE(math::Approximately(block->transform().position(), at + Vec3(0, 0, 10)));
     }
 }
-INSTANTIATE_TEST_SUITE_P(CourseTriggers, PuzzleZonesChangeTheVehiclesParentKeepingItsPose,
+INSTANTIATE_TEST_SUITE_P(Cases, CourseTriggersPuzzleZone,
                          ::testing::ValuesIn(std::vector<PuzzleZoneCase>{
                              {"In", "Player", true, "In", 1},
                              {"Out", "Player", true, "CarPosAfterPuzzle", 1},  // without an "In" before
@@ -140,10 +140,9 @@ INSTANTIATE_TEST_SUITE_P(CourseTriggers, PuzzleZonesChangeTheVehiclesParentKeepi
                              {"In", "AICar", true, "", 0},
                          }));
 
-class EverySavePointPassCountsAndTheLastIsCurrent : public CourseTriggersTest,
-                                                    public ::testing::WithParamInterface<bool> {};
+class CourseTriggersSavePoints : public CourseTriggersTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(EverySavePointPassCountsAndTheLastIsCurrent, Case) {
+TEST_P(CourseTriggersSavePoints, EverySavePointPassCountsAndTheLastIsCurrent) {
     bool with_record = GetParam();
     GameObject* a = nullptr;
     GameObject* b = nullptr;
@@ -186,12 +185,11 @@ TEST_P(EverySavePointPassCountsAndTheLastIsCurrent, Case) {
     display->InstantiateCar();
     EXPECT_TRUE(math::Approximately(block->transform().position(), a->transform().position()));
 }
-INSTANTIATE_TEST_SUITE_P(CourseTriggers, EverySavePointPassCountsAndTheLastIsCurrent, ::testing::Values(true, false));
+INSTANTIATE_TEST_SUITE_P(Cases, CourseTriggersSavePoints, ::testing::Values(true, false));
 
-class ObjectOnShowsItsObjectWhileTheVehicleIsInside : public CourseTriggersTest,
-                                                      public ::testing::WithParamInterface<const char*> {};
+class CourseTriggersObjectOn : public CourseTriggersTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(ObjectOnShowsItsObjectWhileTheVehicleIsInside, Case) {
+TEST_P(CourseTriggersObjectOn, ObjectOnShowsItsObjectWhileTheVehicleIsInside) {
     const char* tag = GetParam();
     GameObject* sign = nullptr;
     StartCourse([&](World& w) {
@@ -210,8 +208,7 @@ TEST_P(ObjectOnShowsItsObjectWhileTheVehicleIsInside, Case) {
     EXPECT_FALSE(sign->active_self()) << tag;
     EXPECT_EQ(Logged("SetActiveFalse"), player ? 1 : 0) << tag;
 }
-INSTANTIATE_TEST_SUITE_P(CourseTriggers, ObjectOnShowsItsObjectWhileTheVehicleIsInside,
-                         ::testing::Values("Player", "AICar"));
+INSTANTIATE_TEST_SUITE_P(Cases, CourseTriggersObjectOn, ::testing::Values("Player", "AICar"));
 
 TEST_F(CourseTriggersTest, ResetButtonWorksOnceItHasFoundTheVehicle) {
     Truck truck;

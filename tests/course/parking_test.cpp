@@ -88,10 +88,11 @@ struct BayStayCase {
     std::vector<int> visits;  // steps inside, per visit
     bool parks;
 };
-class StayMustExceedFinalStopTimeSummedOverVisits : public ParkingTest,
-                                                    public ::testing::WithParamInterface<BayStayCase> {};
+void PrintTo(const BayStayCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(StayMustExceedFinalStopTimeSummedOverVisits, Case) {
+class ParkingBayStay : public ParkingTest, public ::testing::WithParamInterface<BayStayCase> {};
+
+TEST_P(ParkingBayStay, StayMustExceedFinalStopTimeSummedOverVisits) {
     const BayStayCase& c = GetParam();
     UseExactSteps();
     StartBay(0.25f);
@@ -115,7 +116,7 @@ TEST_P(StayMustExceedFinalStopTimeSummedOverVisits, Case) {
     Run(1.0);
     EXPECT_EQ(ActiveScene(), c.parks ? "LevelComplete" : "Level7") << c.name;
 }
-INSTANTIATE_TEST_SUITE_P(Parking, StayMustExceedFinalStopTimeSummedOverVisits,
+INSTANTIATE_TEST_SUITE_P(Cases, ParkingBayStay,
                          ::testing::ValuesIn(std::vector<BayStayCase>{
                              {"exactly the bay's time", {8}, false},
                              {"one step more", {9}, true},
@@ -166,9 +167,11 @@ struct BayEntryCase {
     double wait;  // game seconds before entering; the bay finds the vehicle at 3
     bool braked, buttons_hidden, counts;
 };
-class WhoEntersTheBayAndWhen : public ParkingTest, public ::testing::WithParamInterface<BayEntryCase> {};
+void PrintTo(const BayEntryCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(WhoEntersTheBayAndWhen, Case) {
+class ParkingBayEntry : public ParkingTest, public ::testing::WithParamInterface<BayEntryCase> {};
+
+TEST_P(ParkingBayEntry, WhoEntersTheBayAndWhen) {
     const BayEntryCase& c = GetParam();
     UseExactSteps();
     std::vector<GameObject*> passengers, drops;
@@ -208,7 +211,7 @@ TEST_P(WhoEntersTheBayAndWhen, Case) {
     Run(2.0);
     EXPECT_TRUE(MarkingShown()) << c.name << ": half a second is not enough";
 }
-INSTANTIATE_TEST_SUITE_P(Parking, WhoEntersTheBayAndWhen,
+INSTANTIATE_TEST_SUITE_P(Cases, ParkingBayEntry,
                          ::testing::ValuesIn(std::vector<BayEntryCase>{
                              {"the vehicle", "Player", 3.1, true, true, true},
                              {"the vehicle before the bay has found it", "Player", 1.0, false, false, false},
@@ -220,9 +223,11 @@ struct BackZoneCase {
     bool back_done, wrong_park;
     const char* line;
 };
-class BackZoneRecordsWhichEndReachedIt : public ParkingTest, public ::testing::WithParamInterface<BackZoneCase> {};
+void PrintTo(const BackZoneCase& c, std::ostream* os) { *os << c.tag; }
 
-TEST_P(BackZoneRecordsWhichEndReachedIt, Case) {
+class ParkingBackZone : public ParkingTest, public ::testing::WithParamInterface<BackZoneCase> {};
+
+TEST_P(ParkingBackZone, BackZoneRecordsWhichEndReachedIt) {
     const BackZoneCase& c = GetParam();
     ParkingBackCheck* back = nullptr;
     StartCourse([&](World& w) {
@@ -239,15 +244,14 @@ TEST_P(BackZoneRecordsWhichEndReachedIt, Case) {
         EXPECT_EQ(Logged(c.line), 1) << c.tag;
     }
 }
-INSTANTIATE_TEST_SUITE_P(Parking, BackZoneRecordsWhichEndReachedIt,
+INSTANTIATE_TEST_SUITE_P(Cases, ParkingBackZone,
                          ::testing::Values(BackZoneCase{"CarBack", true, false, "BackCollided"},
                                            BackZoneCase{"CarFront", false, true, "WrongPark"},
                                            BackZoneCase{"Player", false, false, ""}));
 
-class WallShowsTheWarningInEveryStepOfAPlayerContact : public ParkingTest,
-                                                       public ::testing::WithParamInterface<const char*> {};
+class ParkingWallContact : public ParkingTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(WallShowsTheWarningInEveryStepOfAPlayerContact, Case) {
+TEST_P(ParkingWallContact, WallShowsTheWarningInEveryStepOfAPlayerContact) {
     const char* tag = GetParam();
     UseExactSteps();
     StartCourse([&](World& w) {
@@ -266,7 +270,7 @@ TEST_P(WallShowsTheWarningInEveryStepOfAPlayerContact, Case) {
     }
     EXPECT_EQ(shown, std::string(tag) == "Player" ? 10 : 0) << tag;
 }
-INSTANTIATE_TEST_SUITE_P(Parking, WallShowsTheWarningInEveryStepOfAPlayerContact, ::testing::Values("Player", "AICar"));
+INSTANTIATE_TEST_SUITE_P(Cases, ParkingWallContact, ::testing::Values("Player", "AICar"));
 
 }  // namespace
 }  // namespace ym::test

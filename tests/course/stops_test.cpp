@@ -90,9 +90,9 @@ TEST_F(StopTest, DrivenTruckIsHeldAndReleasedAfterTheStopsTime) {
     EXPECT_EQ(ActiveScene(), "Level7") << "no stop ends the level";
 }
 
-class ReleaseNeedsAStayLongerThanTheStopsTime : public StopTest, public ::testing::WithParamInterface<int> {};
+class StopRelease : public StopTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(ReleaseNeedsAStayLongerThanTheStopsTime, Case) {
+TEST_P(StopRelease, ReleaseNeedsAStayLongerThanTheStopsTime) {
     const int steps = GetParam();  // steps of 1/32 s at a stop of 1 s
     UseExactSteps();
     StartStop(1);
@@ -108,16 +108,19 @@ TEST_P(ReleaseNeedsAStayLongerThanTheStopsTime, Case) {
     EXPECT_FLOAT_EQ(Drag(), released ? 0.05f : 8.0f) << steps << ": leaving unserved keeps the brake";
     EXPECT_EQ(stops->EnableStopNo, released ? 33 : 0) << steps << ": every check of the stay passes";
 }
-INSTANTIATE_TEST_SUITE_P(Stop, ReleaseNeedsAStayLongerThanTheStopsTime, ::testing::Values(32, 33));
+INSTANTIATE_TEST_SUITE_P(Cases, StopRelease, ::testing::Values(32, 33));
 
 struct ReturnCase {
     double away;
     double completes_after_return;  // the first visit's checks are still pending on a quick return
 };
-class ReturningAfterFiveOfEightSecondsCompletesTheStay : public StopTest,
-                                                         public ::testing::WithParamInterface<ReturnCase> {};
+void PrintTo(const ReturnCase& c, std::ostream* os) {
+    *os << ("away " + std::to_string(static_cast<int>(c.away)) + " s");
+}
 
-TEST_P(ReturningAfterFiveOfEightSecondsCompletesTheStay, Case) {
+class StopReturn : public StopTest, public ::testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(StopReturn, ReturningAfterFiveOfEightSecondsCompletesTheStay) {
     const ReturnCase& c = GetParam();
     UseExactSteps();
     StartStop(8);
@@ -136,8 +139,7 @@ TEST_P(ReturningAfterFiveOfEightSecondsCompletesTheStay, Case) {
     EXPECT_FLOAT_EQ(Drag(), 0.05f) << c.away;
     EXPECT_EQ(stops->EnableStopNo, 1) << c.away;
 }
-INSTANTIATE_TEST_SUITE_P(Stop, ReturningAfterFiveOfEightSecondsCompletesTheStay,
-                         ::testing::Values(ReturnCase{2.0, 3.0}, ReturnCase{10.0, 8.0}));
+INSTANTIATE_TEST_SUITE_P(Cases, StopReturn, ::testing::Values(ReturnCase{2.0, 3.0}, ReturnCase{10.0, 8.0}));
 
 TEST_F(StopTest, TrafficPassesThroughAndOnlyTheLogHearsIt) {
     UseExactSteps();

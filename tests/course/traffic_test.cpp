@@ -148,10 +148,11 @@ struct SensorCase {
     const char* tag;
     bool reacts;
 };
-class OnlyAFrontSensorReactsAndOnlyToTrafficOrTheVehicle : public TrafficTest,
-                                                           public ::testing::WithParamInterface<SensorCase> {};
+void PrintTo(const SensorCase& c, std::ostream* os) { *os << (std::string(c.sensor) + " " + c.tag); }
 
-TEST_P(OnlyAFrontSensorReactsAndOnlyToTrafficOrTheVehicle, Case) {
+class TrafficSensor : public TrafficTest, public ::testing::WithParamInterface<SensorCase> {};
+
+TEST_P(TrafficSensor, OnlyAFrontSensorReactsAndOnlyToTrafficOrTheVehicle) {
     const SensorCase& c = GetParam();
     Car car;
     StartCourse([&](World& w) {
@@ -163,7 +164,7 @@ TEST_P(OnlyAFrontSensorReactsAndOnlyToTrafficOrTheVehicle, Case) {
     EXPECT_EQ(car.sensor->slowing(), c.reacts) << c.sensor << " " << c.tag;
     EXPECT_EQ(car.speed(), c.reacts ? 0.0f : 12.0f) << c.sensor << " " << c.tag;
 }
-INSTANTIATE_TEST_SUITE_P(Traffic, OnlyAFrontSensorReactsAndOnlyToTrafficOrTheVehicle,
+INSTANTIATE_TEST_SUITE_P(Cases, TrafficSensor,
                          ::testing::Values(SensorCase{"Front", "AICar", true}, SensorCase{"Front", "Untagged", false},
                                            SensorCase{"Nose", "Player", false},
                                            SensorCase{"Front", "CarFront", false}));
@@ -184,10 +185,9 @@ TEST_F(TrafficTest, CarOfFractionalSpeedComesBackAtAWholeNumber) {
     EXPECT_EQ(car.sensor->full_speed(), 12.5f);
 }
 
-class BodyTriggerOnAnAIColliderRemovesTheWholeCar : public TrafficTest,
-                                                    public ::testing::WithParamInterface<const char*> {};
+class TrafficBodyTrigger : public TrafficTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(BodyTriggerOnAnAIColliderRemovesTheWholeCar, Case) {
+TEST_P(TrafficBodyTrigger, BodyTriggerOnAnAIColliderRemovesTheWholeCar) {
     const char* tag = GetParam();
     Car car;
     StartCourse([&](World& w) {
@@ -212,8 +212,7 @@ TEST_P(BodyTriggerOnAnAIColliderRemovesTheWholeCar, Case) {
         EXPECT_LT(car.carrier->transform().position().z, -2.0f) << "at the first contact";
     }
 }
-INSTANTIATE_TEST_SUITE_P(Traffic, BodyTriggerOnAnAIColliderRemovesTheWholeCar,
-                         ::testing::Values("AICollider", "Obstacle"));
+INSTANTIATE_TEST_SUITE_P(Cases, TrafficBodyTrigger, ::testing::Values("AICollider", "Obstacle"));
 
 class PedestrianTest : public TrafficTest {
 protected:

@@ -55,13 +55,16 @@ struct EndButtonCase {
     std::vector<std::string> ad_calls;
     const char* next;
 };
+void PrintTo(const EndButtonCase& c, std::ostream* os) {
+    *os << (std::string(c.failed ? "fail " : "complete ") + c.next);
+}
 // The ad calls of leaving the level and of restarting it.
 const std::vector<std::string> kLeave = {"hide", "banner TopCenter"};
 const std::vector<std::string> kRestart = {"banner TopCenter"};
 
-class EveryButtonRunsItsSequence : public EndScreensTest, public ::testing::WithParamInterface<EndButtonCase> {};
+class EndScreensButton : public EndScreensTest, public ::testing::WithParamInterface<EndButtonCase> {};
 
-TEST_P(EveryButtonRunsItsSequence, Case) {
+TEST_P(EndScreensButton, EveryButtonRunsItsSequence) {
     const EndButtonCase& c = GetParam();
     SCOPED_TRACE(std::string(c.failed ? "fail " : "complete ") + c.next);
     EndLevel(c.failed);
@@ -81,7 +84,7 @@ TEST_P(EveryButtonRunsItsSequence, Case) {
     }
 }
 INSTANTIATE_TEST_SUITE_P(
-    EndScreens, EveryButtonRunsItsSequence,
+    Cases, EndScreensButton,
     ::testing::Values(
         EndButtonCase{false, [] { FindObjectOfType<LevelCompleteHandler>()->MainMenu(); }, true, kLeave, "MainMenu"},
         EndButtonCase{false, [] { FindObjectOfType<LevelCompleteHandler>()->LevelSelection(); }, true, kLeave,

@@ -84,11 +84,11 @@ TEST_F(GameOverColliderTest, GameOverZoneHalvesTimeAndFailsOneRealSecondLater) {
 struct CrashTagCase {
     const char* tag;
 };
-class CrashAfterASavePointOpensTheResumePanelAndGoOnPutsTheTruckOnTheLastOne
-    : public GameOverColliderTest,
-      public ::testing::WithParamInterface<CrashTagCase> {};
+void PrintTo(const CrashTagCase& c, std::ostream* os) { *os << c.tag; }
 
-TEST_P(CrashAfterASavePointOpensTheResumePanelAndGoOnPutsTheTruckOnTheLastOne, Case) {
+class GameOverColliderCrash : public GameOverColliderTest, public ::testing::WithParamInterface<CrashTagCase> {};
+
+TEST_P(GameOverColliderCrash, CrashAfterASavePointOpensTheResumePanelAndGoOnPutsTheTruckOnTheLastOne) {
     const CrashTagCase& c = GetParam();
     SCOPED_TRACE(c.tag);
     extra = [](World& w) {
@@ -125,7 +125,7 @@ TEST_P(CrashAfterASavePointOpensTheResumePanelAndGoOnPutsTheTruckOnTheLastOne, C
     EXPECT_NEAR(Truck()->transform().position().z, 80.0f, 0.5f);  // the physics took the new pose
     EXPECT_EQ(fail_loads, 0);
 }
-INSTANTIATE_TEST_SUITE_P(GameOverCollider, CrashAfterASavePointOpensTheResumePanelAndGoOnPutsTheTruckOnTheLastOne,
+INSTANTIATE_TEST_SUITE_P(Cases, GameOverColliderCrash,
                          ::testing::Values(CrashTagCase{tags::Obstacle}, CrashTagCase{tags::AICar}));
 
 TEST_F(GameOverColliderTest, GiveUpLeavesTimeFrozenAndShowsTheCrashOnTheFailScreen) {
@@ -148,11 +148,13 @@ TEST_F(GameOverColliderTest, GiveUpLeavesTimeFrozenAndShowsTheCrashOnTheFailScre
 struct UnlockCase {
     int current, unlocked, unlocked_after;
 };
-class ParkCheckedEveryStepCompletesOnceAndUnlocksOnlyTheHighestLevel
-    : public GameOverColliderTest,
-      public ::testing::WithParamInterface<UnlockCase> {};
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+    *os << ("level " + std::to_string(c.current) + " of " + std::to_string(c.unlocked));
+}
 
-TEST_P(ParkCheckedEveryStepCompletesOnceAndUnlocksOnlyTheHighestLevel, Case) {
+class GameOverColliderPark : public GameOverColliderTest, public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(GameOverColliderPark, ParkCheckedEveryStepCompletesOnceAndUnlocksOnlyTheHighestLevel) {
     const UnlockCase& c = GetParam();
     SCOPED_TRACE(c.current);
     prefs.SetInt(keys::CurrentLevel, c.current);
@@ -172,8 +174,7 @@ TEST_P(ParkCheckedEveryStepCompletesOnceAndUnlocksOnlyTheHighestLevel, Case) {
     EXPECT_EQ(prefs.GetInt(keys::TotalUnlockLevels), c.unlocked_after);
     EXPECT_GE(Count("Parked"), 25);
 }
-INSTANTIATE_TEST_SUITE_P(GameOverCollider, ParkCheckedEveryStepCompletesOnceAndUnlocksOnlyTheHighestLevel,
-                         ::testing::Values(UnlockCase{4, 4, 5}, UnlockCase{2, 4, 4}));
+INSTANTIATE_TEST_SUITE_P(Cases, GameOverColliderPark, ::testing::Values(UnlockCase{4, 4, 5}, UnlockCase{2, 4, 4}));
 
 TEST_F(GameOverColliderTest, FinalPointBoundInSceneDataStopsTheSpawnedTruckAndCompletesOnce) {
     Start();

@@ -42,17 +42,18 @@ struct TimeLeftCase {
     float time_left;
     const char* shown;
 };
-class FirstRunningFrameShowsTheTimeLeft : public LevelManagerTest,
-                                          public ::testing::WithParamInterface<TimeLeftCase> {};
+void PrintTo(const TimeLeftCase& c, std::ostream* os) { *os << c.shown; }
 
-TEST_P(FirstRunningFrameShowsTheTimeLeft, Case) {
+class LevelManagerTimeLeft : public LevelManagerTest, public ::testing::WithParamInterface<TimeLeftCase> {};
+
+TEST_P(LevelManagerTimeLeft, FirstRunningFrameShowsTheTimeLeft) {
     const TimeLeftCase& c = GetParam();
     StartLevel("Level7", {c.time_left, false});
     manager->StartTimer();
     world.Frame(frame);
     EXPECT_EQ(TimerText(), c.shown) << c.time_left;
 }
-INSTANTIATE_TEST_SUITE_P(LevelManager, FirstRunningFrameShowsTheTimeLeft,
+INSTANTIATE_TEST_SUITE_P(Cases, LevelManagerTimeLeft,
                          ::testing::Values(TimeLeftCase{20, "0:19"}, TimeLeftCase{75, "1:14"},
                                            TimeLeftCase{125.5f, "2:05"}, TimeLeftCase{60.0f, "0:59"}));
 
@@ -97,10 +98,11 @@ TEST_F(LevelManagerTest, PauseKeepsTextAndTime) {
 struct RateUsCase {
     int before, after;
 };
-class CompletedLevelCountsForRateUsUpToFifty : public LevelManagerTest,
-                                               public ::testing::WithParamInterface<RateUsCase> {};
+void PrintTo(const RateUsCase& c, std::ostream* os) { *os << ("from " + std::to_string(c.before)); }
 
-TEST_P(CompletedLevelCountsForRateUsUpToFifty, Case) {
+class LevelManagerRateUs : public LevelManagerTest, public ::testing::WithParamInterface<RateUsCase> {};
+
+TEST_P(LevelManagerRateUs, CompletedLevelCountsForRateUsUpToFifty) {
     const RateUsCase& c = GetParam();
     prefs.SetInt(keys::RateUs, c.before);
     StartLevel();
@@ -112,7 +114,7 @@ TEST_P(CompletedLevelCountsForRateUsUpToFifty, Case) {
     world.Frame(frame);
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "LevelComplete");
 }
-INSTANTIATE_TEST_SUITE_P(LevelManager, CompletedLevelCountsForRateUsUpToFifty,
+INSTANTIATE_TEST_SUITE_P(Cases, LevelManagerRateUs,
                          ::testing::Values(RateUsCase{0, 1}, RateUsCase{49, 50}, RateUsCase{50, 50},
                                            RateUsCase{77, 77}));
 
@@ -156,10 +158,11 @@ struct LeavingButtonCase {
     void (*press)(LevelManager&);
     const char* scene;
 };
-class LeavingButtonsShowTopBannerAndThawFrozenTime : public LevelManagerTest,
-                                                     public ::testing::WithParamInterface<LeavingButtonCase> {};
+void PrintTo(const LeavingButtonCase& c, std::ostream* os) { *os << c.scene; }
 
-TEST_P(LeavingButtonsShowTopBannerAndThawFrozenTime, Case) {
+class LevelManagerLeavingButton : public LevelManagerTest, public ::testing::WithParamInterface<LeavingButtonCase> {};
+
+TEST_P(LevelManagerLeavingButton, LeavingButtonsShowTopBannerAndThawFrozenTime) {
     const LeavingButtonCase& c = GetParam();
     StartLevel();
     ASSERT_EQ(world.time_scale(), 0.0f);
@@ -169,7 +172,7 @@ TEST_P(LeavingButtonsShowTopBannerAndThawFrozenTime, Case) {
     world.Frame(frame);
     EXPECT_EQ(SceneManager::GetActiveSceneName(), c.scene);
 }
-INSTANTIATE_TEST_SUITE_P(LevelManager, LeavingButtonsShowTopBannerAndThawFrozenTime,
+INSTANTIATE_TEST_SUITE_P(Cases, LevelManagerLeavingButton,
                          ::testing::Values(LeavingButtonCase{[](LevelManager& m) { m.LevelSelection(); },
                                                              "VehicleSelection"},
                                            LeavingButtonCase{[](LevelManager& m) { m.MainMenu(); }, "MainMenu"}));

@@ -34,9 +34,9 @@ struct PendingCheckCase {
     PendingCheck check;
     float due;  // game seconds from its start
 };
+void PrintTo(const PendingCheckCase& c, std::ostream* os) { *os << c.what; }
 
-class PausingFreezesEveryPendingCheckAndResumingContinuesIt : public PauseTest,
-                                                              public ::testing::WithParamInterface<PendingCheckCase> {
+class PausePendingCheck : public PauseTest, public ::testing::WithParamInterface<PendingCheckCase> {
 protected:
     void Hit(GameObject* what) {
         Collision c;
@@ -76,7 +76,7 @@ protected:
     }
 };
 
-TEST_P(PausingFreezesEveryPendingCheckAndResumingContinuesIt, Case) {
+TEST_P(PausePendingCheck, PausingFreezesEveryPendingCheckAndResumingContinuesIt) {
     const PendingCheckCase& c = GetParam();
     SCOPED_TRACE(c.what);
     StartPlay();
@@ -97,7 +97,7 @@ TEST_P(PausingFreezesEveryPendingCheckAndResumingContinuesIt, Case) {
     ASSERT_TRUE(RunUntil([&] { return Done(c.check); }, c.due));
     EXPECT_NEAR(world.time() - begun, c.due, 0.05);
 }
-INSTANTIATE_TEST_SUITE_P(Pause, PausingFreezesEveryPendingCheckAndResumingContinuesIt,
+INSTANTIATE_TEST_SUITE_P(Cases, PausePendingCheck,
                          ::testing::Values(PendingCheckCase{"crash failure", PendingCheck::Crash, 0.5f},
                                            PendingCheckCase{"park completion", PendingCheck::Park, 0.5f},
                                            PendingCheckCase{"countdown", PendingCheck::Countdown, 0.75f},
@@ -188,9 +188,11 @@ struct SchemeCase {
     bool closes_pause;
     bool buttons_shown;
 };
-class SchemeChoicesWhilePaused : public TouchControlsTest, public ::testing::WithParamInterface<SchemeCase> {};
+void PrintTo(const SchemeCase& c, std::ostream* os) { *os << ("scheme " + std::to_string(c.index)); }
 
-TEST_P(SchemeChoicesWhilePaused, Case) {
+class TouchControlsScheme : public TouchControlsTest, public ::testing::WithParamInterface<SchemeCase> {};
+
+TEST_P(TouchControlsScheme, SchemeChoicesWhilePaused) {
     const SchemeCase& c = GetParam();
     SCOPED_TRACE(c.index);
     StartPlay();
@@ -204,7 +206,7 @@ TEST_P(SchemeChoicesWhilePaused, Case) {
     EXPECT_EQ(Active("Canvas/ControlPanel/Buttons"), c.buttons_shown);
     EXPECT_EQ(Active("Canvas/ControlPanel/Wheel"), !c.buttons_shown);
 }
-INSTANTIATE_TEST_SUITE_P(TouchControls, SchemeChoicesWhilePaused,
+INSTANTIATE_TEST_SUITE_P(Cases, TouchControlsScheme,
                          ::testing::Values(SchemeCase{0, ControlType::TouchButtons, true, true},
                                            SchemeCase{1, ControlType::Tilt, false, false},
                                            SchemeCase{2, ControlType::SteeringWheel, true, false},

@@ -47,11 +47,13 @@ struct SpawnCase {
     const char* spawned;
     bool logged;
 };
-class SpawnsTheSavedIndexOneSecondAfterTheCountdownStartsInPlaceAndUpright
-    : public VehicleSpawnerTest,
-      public ::testing::WithParamInterface<SpawnCase> {};
+void PrintTo(const SpawnCase& c, std::ostream* os) {
+    *os << (c.car_index == -100 ? std::string("absent") : "CarIndex " + std::to_string(c.car_index));
+}
 
-TEST_P(SpawnsTheSavedIndexOneSecondAfterTheCountdownStartsInPlaceAndUpright, Case) {
+class VehicleSpawnerIndex : public VehicleSpawnerTest, public ::testing::WithParamInterface<SpawnCase> {};
+
+TEST_P(VehicleSpawnerIndex, SpawnsTheSavedIndexOneSecondAfterTheCountdownStartsInPlaceAndUpright) {
     const SpawnCase& c = GetParam();
     SCOPED_TRACE(c.car_index);
     if (c.car_index != -100) prefs.SetInt(keys::CarIndex, c.car_index);
@@ -83,7 +85,7 @@ TEST_P(SpawnsTheSavedIndexOneSecondAfterTheCountdownStartsInPlaceAndUpright, Cas
                       " is outside the 3 selectable vehicles; spawning vehicle 0";
     EXPECT_EQ(Count(why), c.logged ? 1 : 0);
 }
-INSTANTIATE_TEST_SUITE_P(VehicleSpawner, SpawnsTheSavedIndexOneSecondAfterTheCountdownStartsInPlaceAndUpright,
+INSTANTIATE_TEST_SUITE_P(Cases, VehicleSpawnerIndex,
                          ::testing::Values(SpawnCase{-100, "Tractor0", false}, SpawnCase{1, "Tractor1", false},
                                            SpawnCase{2, "Tractor2", false}, SpawnCase{3, "Tractor0", true},
                                            SpawnCase{-1, "Tractor0", true}));
