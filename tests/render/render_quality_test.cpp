@@ -4,6 +4,7 @@
 
 #include "engine/prefs/memory_prefs_store.h"
 #include "engine/render/render_quality.h"
+#include "foundation/saved_keys.h"
 
 using namespace ym;
 
@@ -35,6 +36,11 @@ TEST(RenderQuality, TheSavedKeyKeepsTheChoiceAndANonsenseValueCountsAsNone) {
     EXPECT_FALSE(SavedQuality(prefs));
     prefs.SetInt(kQualityKey, 2);  // a number where a name belongs
     EXPECT_FALSE(SavedQuality(prefs));
+}
+
+TEST(RenderQuality, TheGameAndTheRendererShareTheKey) {
+    // The settings panel writes the key the renderer reads.
+    EXPECT_STREQ(keys::GraphicsQuality, kQualityKey);
 }
 
 TEST(RenderQuality, TheSettingsCycleVisitsEveryLevel) {

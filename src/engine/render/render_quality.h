@@ -29,23 +29,23 @@ const char* QualityName(RenderQuality quality);
 std::optional<RenderQuality> ParseQuality(const std::string& name);
 
 // The saved key holding the quality's name. Absent (or not a name) until the
-// first title has been timed or the player picks one.
+// first run's first frames have been timed or the player picks one.
 inline constexpr const char* kQualityKey = "GraphicsQuality";
 std::optional<RenderQuality> SavedQuality(const PrefsStore& prefs);
 void SaveQuality(PrefsStore& prefs, RenderQuality quality);
 // The quality after `quality` in the settings panel's cycle (low, medium, high, low...).
 RenderQuality NextQuality(RenderQuality quality);
 
-// The first run's choice: the title's frames (each with a full-screen lit fill
-// drawn alongside, the yardstick a level frame is a multiple of) are timed; the
-// best quality whose level frame, predicted from those times, stays within
-// the frame budget is kept.
+// The first run's choice: with each of its first frames (the title and the
+// screens after it) a full-screen lit fill is timed, the yardstick a level
+// frame is a multiple of; the best quality whose level frame, predicted from
+// the median fill, stays within the frame budget is kept.
 class QualityChooser {
 public:
     static constexpr int kFramesNeeded = 24;
     // A level frame at each quality costs about this many lit fills (the
     // render_level benchmark's figures, with headroom).
-    static constexpr double kFillsPerFrame[3] = {7.0, 11.0, 24.0};
+    static constexpr double kFillsPerFrame[3] = {8.0, 14.0, 30.0};
     static constexpr double kBudgetMs = 1000.0 / 30.0;
 
     // The lit fill timed alongside one title frame, in milliseconds.

@@ -92,20 +92,21 @@ TEST_F(QualityTest, EveryLevelFollowsTheSavedKeyAndDrawsTheSceneAlike) {
     }
 }
 
-TEST_F(QualityTest, TheFirstScenesFramesChooseALevelOnceAndTheSavedKeyKeepsIt) {
-    ASSERT_EQ(world.active_scene()->build_index(), 0) << "RenderSmall stands for the title";
+TEST_F(QualityTest, TheFirstFramesWithoutASavedLevelChooseOneAndTheKeyKeepsIt) {
     ASSERT_FALSE(SavedQuality(PrefsStore::Current()));
-    for (int i = 0; i < QualityChooser::kFramesNeeded; ++i) RenderFollowing();
+    for (int i = 0; i < QualityChooser::kFramesNeeded - 1; ++i) RenderFollowing();
+    EXPECT_FALSE(SavedQuality(PrefsStore::Current())) << "not before enough frames were timed";
+    RenderFollowing();
     const auto saved = SavedQuality(PrefsStore::Current());
     ASSERT_TRUE(saved) << "the choice is kept under " << kQualityKey;
     EXPECT_EQ(renderer().quality(), *saved);
 }
 
-TEST_F(QualityTest, NoChoiceIsMadeOutsideTheFirstScene) {
-    ASSERT_TRUE(world.LoadSceneNow("RenderUi")) << world.last_load_error();
-    world.Frame(1.0f / 60.0f);
+TEST_F(QualityTest, APlayersChoiceIsNeverOverwritten) {
+    PrefsStore::Current().SetString(kQualityKey, "low");
     for (int i = 0; i < QualityChooser::kFramesNeeded + 2; ++i) RenderFollowing();
-    EXPECT_FALSE(PrefsStore::Current().HasKey(kQualityKey));
+    EXPECT_EQ(PrefsStore::Current().GetString(kQualityKey), "low");
+    EXPECT_EQ(renderer().quality(), RenderQuality::Low);
 }
 
 }  // namespace

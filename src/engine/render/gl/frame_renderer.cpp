@@ -66,14 +66,12 @@ void FrameRenderer::set_quality(RenderQuality quality) {
     if (scene_) scene_->Prewarm(msaa_fbo_);
 }
 
-void FrameRenderer::FollowSavedQuality(World& world, int width, int height) {
+void FrameRenderer::FollowSavedQuality(int width, int height) {
     PrefsStore& prefs = PrefsStore::Current();
     if (auto saved = SavedQuality(prefs)) {
         if (*saved != quality_) set_quality(*saved);
         return;
     }
-    const Scene* scene = world.active_scene();
-    if (!scene || scene->build_index() != 0) return;
     chooser_.Add(TimeLitFill(width, height, 1));
     if (!chooser_.done()) return;
     set_quality(chooser_.Choice());
@@ -117,7 +115,7 @@ const FrameReport& FrameRenderer::Render(World& world, GLuint target, int width,
                                          const FrameOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     report_ = FrameReport{};
-    if (options.choose_quality) FollowSavedQuality(world, width, height);
+    if (options.choose_quality) FollowSavedQuality(width, height);
     EnsureBuffers(width, height);
     scene_->Draw(world, width, height, msaa_fbo_, report_);
 

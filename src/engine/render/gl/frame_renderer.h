@@ -51,8 +51,9 @@ public:
     struct FrameOptions {
         bool show_stats = false;   // the stats line, top left
         bool wait_for_gpu = false; // count the GPU's work in the frame time
-        // Follow the saved quality; while none is saved and the build list's
-        // first scene (the title) shows, time its frames and save the choice.
+        // Follow the saved quality; while none is saved, time a lit fill with
+        // each frame (the first run's first frames: the title and the screens
+        // after it) and save the choice once there are enough.
         bool choose_quality = false;
     };
     // Draws the world into `target` (0: the window) of the given size.
@@ -71,7 +72,7 @@ private:
     FrameRenderer() = default;
     void EnsureBuffers(int width, int height);
 
-    void FollowSavedQuality(World& world, int width, int height);
+    void FollowSavedQuality(int width, int height);
 
     RenderQuality quality_ = RenderQuality::High;
     QualityChooser chooser_;
