@@ -61,6 +61,47 @@ TEST_F(StillBatchTest, StillPostsAreMergedAndAMovedOneIsDrawnByItselfWhereItNowS
     EXPECT_EQ(report.triangles, 9 * 12) << "a post switched off leaves the merged mesh";
 }
 
+TEST_F(StillBatchTest, PartsFixedOnAMovingRootAreOneDrawThatFollowsIt) {
+    for (GameObject* post : posts) post->SetActive(false);
+    GameObject* cart = world.CreateObject("Cart");
+    for (int i = 0; i < 4; ++i) {
+        GameObject* part = world.CreateObject("Part", &cart->transform());
+        part->transform().set_local_position(Vec3(-1.5f + i, 0.5f, 0));
+        part->AddComponent<MeshFilter>()->mesh.path = "builtin:box";
+        part->AddComponent<MeshRenderer>()->materials.push_back(MaterialRef{"builtin:#2060D0", ""});
+    }
+    FrameReport report;
+    Picture first;
+    for (long f = 0; f <= gl::StillBatcher::kSettleFrames + 1; ++f) {
+        cart->transform().set_position(Vec3(-4.0f + 0.1f * static_cast<float>(f), 0, 2));
+        world.Frame(1.0f / 60.0f);
+        const Picture p = Render(world, &report);
+        if (f == 0) {
+            EXPECT_EQ(report.scene_draw_calls, 4 + 1);
+            first = p;
+        }
+    }
+    EXPECT_EQ(report.scene_draw_calls, 1 + 1) << "the cart's parts merged, then the sky";
+    EXPECT_EQ(report.triangles, 4 * 12);
+    EXPECT_FALSE(Alike(first, Render(world))) << "the merged cart is drawn where the cart now is";
+
+    // Drawn where the cart stands: the same picture as the parts drawn one by one there.
+    GameObject* twin = world.CreateObject("Twin");
+    twin->transform().set_position(cart->transform().position());
+    for (GameObject* part : cart->transform().children()) {
+        const Transform* t = &part->transform();
+        GameObject* copy = world.CreateObject("Part", &twin->transform());
+        copy->transform().set_local_position(t->local_position());
+        copy->AddComponent<MeshFilter>()->mesh.path = "builtin:box";
+        copy->AddComponent<MeshRenderer>()->materials.push_back(MaterialRef{"builtin:#2060D0", ""});
+    }
+    const Picture merged = Render(world);
+    cart->SetActive(false);
+    world.Frame(1.0f / 60.0f);
+    EXPECT_TRUE(Alike(merged, Render(world, &report)));
+    EXPECT_EQ(report.scene_draw_calls, 4 + 1) << "the twin, not yet settled";
+}
+
 struct QualityTest : RenderTest {
     void SetUp() override { OpenFixtureScene(world, "RenderSmall", 480, 270); }
     void TearDown() override { renderer().set_quality(RenderQuality::High); }

@@ -448,7 +448,10 @@ void SceneRenderer::Collect(World& world) {
     for (size_t i = 0; i < items_.size(); ++i) {
         const DrawItem& d = items_[i];
         if (d.transparent) continue;
-        parts_.push_back({owners_[i], sources_[i], d.model, d.material, d.casts_shadow, d.radius});
+        const auto* owner = static_cast<const GameObject*>(owners_[i]);
+        const Transform& root = const_cast<GameObject*>(owner)->transform().root();
+        parts_.push_back({owner, &root.gameObject(), sources_[i], d.model, root.local_to_world(), d.material,
+                          d.casts_shadow, d.radius});
         candidates.push_back(i);
     }
     std::vector<bool> merged;
@@ -461,7 +464,7 @@ void SceneRenderer::Collect(World& world) {
         if (!drop[i]) items_[kept++] = items_[i];
     items_.resize(kept);
     for (const StillBatcher::Batch* b : batches)
-        AddItem(nullptr, b->mesh, Mat4(1.0f), nullptr, static_cast<const MaterialSlot*>(b->material), b->casts_shadow);
+        AddItem(nullptr, b->mesh, b->model, nullptr, static_cast<const MaterialSlot*>(b->material), b->casts_shadow);
 }
 
 namespace {

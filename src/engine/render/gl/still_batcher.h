@@ -1,10 +1,11 @@
 #pragma once
-// Merges the draws of objects that stand still into one mesh per patch of
-// ground and material, so that a level's many small static parts (stripes,
-// dashes, posts, walls) cost a few draw calls, while each patch can still be
-// culled on its own. An object joins its patch once it has stood still for
-// kSettleFrames frames in a row, and leaves it (drawn by itself, the patch
-// merged again without it) the frame it moves.
+// Merges the draws of objects that stand still relative to the root of their
+// hierarchy into one mesh per root, patch and material, drawn with the root's
+// transform: a level's many small static parts (stripes, dashes, posts, walls)
+// cost a few draw calls while each patch of ground can still be culled on its
+// own, and a vehicle's body parts one draw each however it drives. An object
+// joins once it has stood still so for kSettleFrames frames in a row, and
+// leaves (drawn by itself, the rest merged again) the frame it moves.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,14 +28,17 @@ public:
     // One draw of this frame, as the batcher sees it.
     struct Part {
         const void* owner;  // the object drawing it
+        const void* root;   // the root of its hierarchy
         std::shared_ptr<const Mesh> mesh;
         Mat4 model;
+        Mat4 root_model;
         const void* material;
         bool casts_shadow;
         float radius;  // of its bounding sphere, world units
     };
     struct Batch {
-        std::shared_ptr<const Mesh> mesh;  // in world space
+        std::shared_ptr<const Mesh> mesh;  // in the root's space
+        Mat4 model;                        // the root's, this frame
         const void* material;
         bool casts_shadow;
     };
@@ -46,18 +50,25 @@ public:
 private:
     struct Seen {
         const Mesh* mesh;
-        Mat4 model;
+        Mat4 relative;  // to its root
         long still_since;  // the frame it last moved (or first showed)
         long frame;        // the frame it was last seen
     };
-    using Key = std::tuple<int, int, const void*, bool>;  // patch x, patch z, material, casts shadow
+    // Root (none: the world), patch x and z in the root's space, material, casts shadow.
+    using Key = std::tuple<const void*, int, int, const void*, bool>;
     struct Patch {
         std::vector<std::pair<const void*, const Mesh*>> members;
         std::vector<Mat4> models;
         Batch batch;
         long frame = 0;
     };
+    // Whether a root stands still: from its first frame until it moves, then
+    // again once it has stood still for kSettleFrames frames (tracked once per frame).
+    bool RootStill(const void* root, const Mat4& model);
+
     std::unordered_map<const void*, Seen> seen_;
+    std::unordered_map<const void*, Seen> roots_;  // `relative` holds the root's own transform
+    std::vector<Mat4> relative_;  // by part, this frame
     std::map<Key, Patch> patches_;
     long frame_ = 0;
 };
