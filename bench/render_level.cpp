@@ -9,6 +9,7 @@
 // machine's speed cancels out.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
 
     std::vector<RenderQuality> qualities = {chosen};
     if (chosen != RenderQuality::High) qualities.push_back(RenderQuality::High);
-    double r30_default = 0, r30_high = 0;
+    double r30_default = 0, r30_high = 0, most_calls = 0;
     for (int level : kLevels) {
         for (RenderQuality q : qualities) {
             const Figures f = RunLevel(*renderer, dir, level, q);
@@ -180,10 +181,13 @@ int main(int argc, char** argv) {
                         f.median_ms > 0 ? f.max_ms / f.median_ms : 0.0, f.first_ms, f.draw_calls, f.scene_calls,
                         f.shadow_calls, f.ui_calls, f.triangles, fill, r);
             if (level == 30 && q == chosen) r30_default = r;
+            if (q == chosen) most_calls = std::max(most_calls, f.draw_calls);
             if (level == 30 && q == RenderQuality::High) r30_high = r;
         }
     }
     std::filesystem::remove_all(dir);
+    // Every pass's draws (camera, shadow, UI) of the busiest level's median frame.
+    std::printf("render_level_draw_calls: %.0f (target 150)\n", most_calls);
     std::printf("render_level_high: %.2f\n", r30_high);
     std::printf("render_level: %.2f (target 6)\n", r30_default);
     return 0;
