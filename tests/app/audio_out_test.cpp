@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "run_game.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using ym::app::RunGame;
 using ym::app::RunResult;
-using ym::app::TempDir;
 namespace fs = std::filesystem;
 
 constexpr int kRate = 48000;
@@ -121,14 +121,6 @@ void WriteSilence(const fs::path& file, double seconds) {
 
 class AudioOut : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = TempDir(("ym_audio_out_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())).c_str());
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     fs::path Script(const char* name, const std::string& text) const {
         const fs::path file = dir / name;
         std::ofstream(file) << text;
@@ -144,7 +136,8 @@ protected:
         for (const std::string& c : clips) WriteSilence(copy / "audio" / (c + ".wav"), 1.0);
         return copy.string();
     }
-    fs::path dir;
+    const ym::test::TempDir folder{"ym-audio-out"};
+    const fs::path dir = folder.path();
 };
 
 TEST_F(AudioOut, ALevelRunWithACrashStaysBelowMinusOneDbAndTheCrashIsHeardWhenItIsLogged) {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "engine/audio/wav_recording.h"
+#include "support/temp_dir.h"
 
 using namespace ym;
 namespace fs = std::filesystem;
@@ -36,8 +36,8 @@ TEST(WavRecording, SamplesAreRoundedToSixteenBitsAndHeldAtFullScale) {
 }
 
 TEST(WavRecording, ARunLongerThanAFileHoldsIsRefusedAndNothingIsWritten) {
-    const fs::path out = fs::temp_directory_path() / ("ym_wav_long_" + std::to_string(::getpid()) + ".wav");
-    fs::remove(out);
+    const test::TempDir dir("ym-wav");
+    const fs::path out = dir / "long.wav";
     WavRecording wav(48000);
     const float frame[] = {0.1f, 0.1f};
     wav.Append(frame, 1);
@@ -51,7 +51,8 @@ TEST(WavRecording, ARunLongerThanAFileHoldsIsRefusedAndNothingIsWritten) {
 }
 
 TEST(WavRecording, AWrittenFileHoldsExactlyItsBytes) {
-    const fs::path out = fs::temp_directory_path() / ("ym_wav_" + std::to_string(::getpid()) + ".wav");
+    const test::TempDir dir("ym-wav");
+    const fs::path out = dir / "tone.wav";
     WavRecording wav(48000);
     std::vector<float> tone;
     for (int i = 0; i < 4800; ++i) {
@@ -66,7 +67,6 @@ TEST(WavRecording, AWrittenFileHoldsExactlyItsBytes) {
     const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_TRUE(written == wav.bytes());
     EXPECT_EQ(fs::file_size(out), 44u + 4800 * 4);
-    fs::remove(out);
 }
 
 }  // namespace
