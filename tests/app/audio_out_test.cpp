@@ -155,6 +155,8 @@ TEST_F(AudioOut, ALevelRunWithACrashStaysBelowMinusOneDbAndTheCrashIsHeardWhenIt
     EXPECT_GT(heard->seconds(), *crash + 0.4);
 
     EXPECT_LE(heard->Peak(), kMinusOneDb) << "peak " << Db(heard->Peak()) << " dBFS";
+    // On the mission panel, before the start: the level's music, as the menus leave it playing.
+    EXPECT_GT(heard->Rms(0.05, 0.45), 0.05);
     // The engine is heard while driving up to the crash.
     const double driving = heard->Rms(*crash - 1.0, *crash - 0.1);
     EXPECT_GT(driving, 0.03);
@@ -251,6 +253,17 @@ real 7 press Up
     EXPECT_GT(heard->Rms(1.1, 1.55), 0.05);  // the menu's music
     // The switch's frame glides the music out; from the next frame on, nothing.
     EXPECT_EQ(heard->Peak(1.6 + 2.0 / 60.0), 0.0f);
+
+    // The switch is saved: a level run on the same data is silent from its start, crash and all.
+    const fs::path level = dir / "level.wav";
+    RunResult run = RunGame({"--headless", "--level", "6", "--data-dir", (dir / "data").string(), "--script",
+                             YM_FIXTURES_DIR "/scripts/level_drive_ahead.txt", "--seconds", "8", "--audio-out", level.string()});
+    ASSERT_EQ(run.exit_code, 1) << Lines(run);
+    EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "YOU  JUST  CRASHED!"), run.lines.end()) << Lines(run);
+    const std::optional<Heard> level_heard = Heard::Read(level);
+    ASSERT_TRUE(level_heard);
+    EXPECT_GT(level_heard->seconds(), 6.0);
+    EXPECT_EQ(level_heard->Peak(), 0.0f);
 }
 
 TEST_F(AudioOut, AFailedWriteIsAnErrorAndLeavesNoFileUnderTheName) {

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/app/game_app.h"
 #include "engine/app/input_script.h"
+#include "engine/app/title_audio.h"
 #include "engine/app/watch_list.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/memory_prefs_store.h"
@@ -87,6 +89,10 @@ bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first
 }
 
 int LevelRun::Loop(const Options& options, World& world, ScriptPlayer& player, WatchList& watches) {
+    // The level's music and the sound switch, as the menus leave them.
+    std::string error;
+    std::shared_ptr<ContentLibrary> content = content_ ? content_ : LoadContentLibrary(ContentDir(options), error);
+    if (!content || !AddTitleAudio(*content, error)) Debug::Log("Sound: no title music in this level run: " + error);
     long max_frames;
     if (options.frames)
         max_frames = *options.frames;
