@@ -3,6 +3,7 @@
 
 #include "engine/core/world.h"
 #include "platform/drive.h"
+#include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/registry.h"
 #include "platform/time.h"
@@ -40,6 +41,14 @@ TouchControls* TouchControls::ActiveIn(World& world) {
 void TouchControls::Start() {
     ReleaseAll();
     world().GetSystem<ActiveTouchControls>().controls.Reset(this);
+    ShowScheme();
+}
+
+void TouchControls::ShowScheme() {
+    const int type = static_cast<int>(world().GetSystem<DriveSettings>().controlType);
+    shown_scheme_ = type;
+    for (size_t i = 0; i < schemes.size(); ++i)
+        if (GameObject* group = schemes[i].get()) group->SetActive(static_cast<int>(i) == type);
 }
 
 void TouchControls::OnDisable() { ReleaseAll(); }
@@ -73,6 +82,7 @@ void TouchControls::SetJoystick(const Vec2& axes) {
 }
 
 void TouchControls::Update() {
+    if (static_cast<int>(world().GetSystem<DriveSettings>().controlType) != shown_scheme_) ShowScheme();
     const float dt = Time::unscaled_delta_time();
     if (!wheel_held_) wheel_angle_ = math::MoveTowards(wheel_angle_, 0.0f, wheelReturnSpeed * dt);
     // Q and E tilt a pretend device on a desktop, half a g each way.
@@ -116,5 +126,6 @@ YM_REGISTER(ym::TouchControls, [](auto& t) {
     t.Field("wheelReturnSpeed", &TouchControls::wheelReturnSpeed);
     t.Field("tiltSensitivity", &TouchControls::tiltSensitivity);
     t.Field("tiltKeySpeed", &TouchControls::tiltKeySpeed);
+    t.Field("schemes", &TouchControls::schemes);
     t.Method("ReleaseAll", &TouchControls::ReleaseAll);
 });
