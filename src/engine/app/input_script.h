@@ -17,14 +17,15 @@ namespace ym::app {
 enum class ScriptClock { Real, Game, Frame };
 
 struct ScriptEvent {
-    enum class Kind { Click, Press, Release, Tap, Pointer, Tilt, PadAxis, PadPress, PadRelease, Log, Quit };
+    enum class Kind { Click, Press, Release, Tap, Pointer, Touch, Tilt, PadAxis, PadPress, PadRelease, Log, Quit };
     ScriptClock clock = ScriptClock::Real;
     double at = 0;
     Kind kind = Kind::Log;
-    std::string text;  // click path or log text
+    std::string text;  // click path, log text, or the object a finger goes down on
     Key key = Key::None;
     Vec3 vector{0, 0, 0};  // pointer x, y; tilt x, y, z
     int pointer_action = 0;  // 1 down, -1 up, 0 move
+    int finger = 0;          // a touch's finger
     int pad = 0;             // a game controller's PadAxis or PadButton; the axis value in vector.x
     int line = 0;
 };
@@ -53,6 +54,7 @@ public:
 private:
     bool Due(const ScriptEvent& e, const World& world) const;
     void Fire(const ScriptEvent& e, World& world);
+    void Touch(const ScriptEvent& e, World& world);
 
     InputScript script_;
     ClickHandler click_;

@@ -89,6 +89,7 @@ Key KeyOf(SDL_Scancode s) {
 }
 
 SdlInput::~SdlInput() {
+    if (accelerometer_ && SDL_WasInit(SDL_INIT_SENSOR)) SDL_SensorClose(accelerometer_);
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;  // SDL went down and took them along
     for (auto& [id, pad] : pads_)
         if (pad) SDL_GameControllerClose(pad);
@@ -151,12 +152,25 @@ SdlInput::Action SdlInput::Handle(const SDL_Event& e, const Surface& s, InputSta
             in.SetMouseButton(MouseButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
             return Action::None;
         case SDL_MOUSEWHEEL: in.AddScroll(static_cast<float>(e.wheel.y)); return Action::None;
-        // A touch is the pointer: the UI and the on-screen controls read button 0.
+        // Every finger is its own pointer, numbered from 1 (the mouse is 0).
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-            in.SetMousePosition({e.tfinger.x * s.drawable_w, h - e.tfinger.y * h});
-            if (e.type != SDL_FINGERMOTION) in.SetMouseButton(0, e.type == SDL_FINGERDOWN);
+        case SDL_FINGERMOTION: {
+            const Vec2 p{e.tfinger.x * static_cast<float>(s.drawable_w), h - e.tfinger.y * h};
+            if (e.type == SDL_FINGERMOTION) {
+                auto it = fingers_.find(FingerKey(e.tfinger.touchId, e.tfinger.fingerId));
+                if (it != fingers_.end()) in.MoveFinger(it->second, p);
+            } else if (e.type == SDL_FINGERDOWN) {
+                in.SetFinger(FingerDown(e.tfinger.touchId, e.tfinger.fingerId), true, p);
+            } else if (auto it = fingers_.find(FingerKey(e.tfinger.touchId, e.tfinger.fingerId)); it != fingers_.end()) {
+                in.SetFinger(it->second, false, p);
+                fingers_.erase(it);
+            }
+            return Action::None;
+        }
+        case SDL_SENSORUPDATE:
+            if (accelerometer_ && e.sensor.which == SDL_SensorGetInstanceID(accelerometer_))
+                in.SetAcceleration(ScreenTilt(e.sensor.data, SDL_GetDisplayOrientation(0)));
             return Action::None;
         case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); return Action::None;
         case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which, in); return Action::None;
@@ -184,6 +198,39 @@ SdlInput::Action SdlInput::Handle(const SDL_Event& e, const Surface& s, InputSta
         case SDL_WINDOWEVENT:
             return e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ? Action::Resized : Action::None;
         default: return Action::None;
+    }
+}
+
+int SdlInput::FingerDown(SDL_TouchID touch, SDL_FingerID finger) {
+    const FingerKey key(touch, finger);
+    if (auto it = fingers_.find(key); it != fingers_.end()) return it->second;
+    // The lowest number no finger holds now.
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
+    fingers_.emplace(key, id);
+    return id;
+}
+
+void SdlInput::OpenAccelerometer() {
+    if (accelerometer_ || SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+    for (int i = 0; i < SDL_NumSensors(); ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+            accelerometer_ = SDL_SensorOpen(i);
+            if (accelerometer_) return;
+        }
+}
+
+Vec3 ScreenTilt(const float device_ms2[3], SDL_DisplayOrientation orientation) {
+    // The device reports the push that holds it up (+y when upright); our
+    // tilt is where gravity pulls, (0, 0, -1) lying flat. Its axes (x to the
+    // right and y to the top of the natural, upright screen) are turned into
+    // the screen's as it is held.
+    const Vec3 d = -Vec3(device_ms2[0], device_ms2[1], device_ms2[2]) / SDL_STANDARD_GRAVITY;
+    switch (orientation) {
+        case SDL_ORIENTATION_LANDSCAPE: return {-d.y, d.x, d.z};          // turned a quarter to the left
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return {d.y, -d.x, d.z};  // a quarter to the right
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED: return {-d.x, -d.y, d.z};
+        default: return d;
     }
 }
 

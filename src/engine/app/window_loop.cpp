@@ -75,6 +75,8 @@ void ToggleFullscreen(SDL_Window* window) {
 }  // namespace
 
 int RunWindowed(const Options& options) {
+    // Phones keep the game in landscape, either way round.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "yardmaster: no video: %s\n", SDL_GetError());
         return kNoWindow;
@@ -126,6 +128,7 @@ int RunWindowed(const Options& options) {
         const double max_seconds = options.seconds.value_or(-1.0);
         SdlInput input;
         input.OpenConnectedPads();
+        input.OpenAccelerometer();
         auto last = std::chrono::steady_clock::now();
         const auto begin = last;
         for (long frame = 0; max_frames < 0 || frame < max_frames; ++frame) {

@@ -73,6 +73,17 @@ void InputState::MoveFinger(int id, const Vec2& p) {
     if (PendingFinger* f = FindPending(id); f && f->state) f->position = p;
 }
 
+void InputState::LiftFinger(int id) {
+    if (id == 0) {
+        SetMouseButton(0, false);
+        return;
+    }
+    if (PendingFinger* f = FindPending(id); f && f->state) {
+        f->state = false;
+        f->released = true;
+    }
+}
+
 bool InputState::finger_down_now(int id) const {
     if (id == 0) return mouse_state_[0];
     for (const PendingFinger& f : pending_fingers_)

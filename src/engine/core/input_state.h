@@ -53,6 +53,8 @@ public:
     // A negative id is ignored; so is a move or lift of a finger that is not down.
     void SetFinger(int id, bool down, const Vec2& p);
     void MoveFinger(int id, const Vec2& p);
+    // Lifts the finger where it is.
+    void LiftFinger(int id);
 
     void BeginFrame();
 

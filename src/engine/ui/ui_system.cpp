@@ -197,24 +197,62 @@ Button* UiSystem::ButtonAt(const Vec2& p) const {
     return button;
 }
 
-ClickResult UiSystem::ClickPath(World& world, const std::string& path) {
-    World::CurrentScope scope(world);
-    const std::string what = "ClickPath '" + path + "': ";
+GameObject* UiSystem::FindPath(World& world, const std::string& path, std::string& why) {
     std::vector<std::string> names;
     std::string part;
     std::istringstream in(path);
     while (std::getline(in, part, '/')) names.push_back(part);
-    if (names.empty() || std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); }))
-        return Fail(what + "not a path of object names");
-
+    if (names.empty() || std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); })) {
+        why = "not a path of object names";
+        return nullptr;
+    }
     GameObject* object = world.FindRoot(names[0]);
-    if (!object) return Fail(what + "no root object '" + names[0] + "' in the loaded scenes");
+    if (!object) {
+        why = "no root object '" + names[0] + "' in the loaded scenes";
+        return nullptr;
+    }
     for (size_t i = 1; i < names.size(); ++i) {
         Transform* child = object->transform().Find(names[i]);
-        if (!child || !child->gameObject().alive())
-            return Fail(what + "'" + PathOf(*object) + "' has no child '" + names[i] + "'");
+        if (!child || !child->gameObject().alive()) {
+            why = "'" + PathOf(*object) + "' has no child '" + names[i] + "'";
+            return nullptr;
+        }
         object = &child->gameObject();
     }
+    return object;
+}
+
+bool UiSystem::DrawnCenter(World& world, const std::string& path, Vec2& out, std::string& why) {
+    World::CurrentScope scope(world);
+    GameObject* object = FindPath(world, path, why);
+    if (!object) return false;
+    UiSystem* system = Of(world);
+    Canvas* canvas = RootCanvasOf(*object);
+    if (!system || !canvas || !object->active_in_hierarchy() || !canvas->isActiveAndEnabled()) {
+        why = "the object is not shown on an active canvas";
+        return false;
+    }
+    // Its graphic as drawn; an object without one is placed by its rectangle.
+    for (const UiElement& e : CollectElements(system->CanvasesInDrawOrder()))
+        if (&e.graphic->gameObject() == object) {
+            out = e.rect.center();
+            return true;
+        }
+    const RectTransform* rt = object->GetComponent<RectTransform>();
+    if (!rt) {
+        why = "the object has no place on the screen";
+        return false;
+    }
+    out = rt->screen_rect().center();
+    return true;
+}
+
+ClickResult UiSystem::ClickPath(World& world, const std::string& path) {
+    World::CurrentScope scope(world);
+    const std::string what = "ClickPath '" + path + "': ";
+    std::string why;
+    GameObject* object = FindPath(world, path, why);
+    if (!object) return Fail(what + why);
 
     Button* button = object->GetComponent<Button>();
     if (!button) return Fail(what + "the object has no Button");
