@@ -267,7 +267,7 @@ public:
     void WheelDrag(const Vec2& screen);
     void WheelPointerUp();
     float wheel_angle() const { return wheel_angle_; }
-    // The joystick: x steers, y above 0 is throttle and below 0 brake.
+    // The joystick: x steers, y above 0 is throttle and below 0 brake; each from -1 to 1.
     void SetJoystick(const Vec2& axes);
     void ReleaseAll();
 

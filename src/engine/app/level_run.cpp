@@ -63,7 +63,12 @@ LevelRun::LevelRun(int level, const Options& options)
           }
           if (recorder_) recorder_->NoteClick(path);
           return true;
-      }) {}
+      }) {
+    if (std::optional<ControlType> scheme = ControlTypeFromName(options.controls)) {
+        controls_ = scheme;
+        driver_.set_hands(std::make_unique<TouchHands>(*scheme));
+    }
+}
 
 bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first_scene, std::string& error) {
     world_ = &world;
@@ -78,6 +83,8 @@ bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first
     if (vehicle_) prefs.SetInt(keys::CarIndex, *vehicle_);
     prefs.SetInt(keys::CurrentLevel, level_);
     if (prefs.GetInt(keys::TotalUnlockLevels) < level_) prefs.SetInt(keys::TotalUnlockLevels, level_);
+    // The scheme the player chose last time, which the level's controls start with.
+    if (controls_) prefs.SetInt(keys::ControlScheme, static_cast<int32_t>(*controls_));
     return true;
 }
 
@@ -157,6 +164,10 @@ std::string PoseText(const Vec3& p, const Quat& q) {
 int RunLevels(const Options& given) {
     Options options = given;
     options.headless = true;
+    if (!options.controls.empty() && !options.autopilot) {
+        std::fprintf(stderr, "yardmaster: --controls needs --autopilot\n");
+        return 2;
+    }
     if (!options.all_levels) {
         LevelRun run(options.level.value_or(1), options);
         return RunWorld(options, [&](World& world, ScriptPlayer& player, WatchList& watches) { return run.Loop(options, world, player, watches); }, &run);
@@ -205,7 +216,8 @@ int RunLevels(const Options& given) {
             slowest_level = LevelScene(level);
         }
     }
-    std::printf("autopilot_sweep: %.0f (target 1000)\n", wall > 0 ? simulated / wall : 0.0);
+    const std::string driven_by = options.controls.empty() ? "" : ", driven by the " + options.controls + " controls";
+    std::printf("autopilot_sweep: %.0f (target 1000)%s\n", wall > 0 ? simulated / wall : 0.0, driven_by.c_str());
     std::printf("autopilot_sweep slowest: %s %.0f\n", slowest_level.c_str(), slowest);
     std::fflush(stdout);
     return failed ? 1 : 0;

@@ -36,6 +36,7 @@ private:
     std::optional<int> vehicle_;
     bool autopilot_;
     bool dump_pose_;
+    std::optional<ControlType> controls_;  // the autopilot's fingers' scheme; keys when empty
     LevelWatch watch_;
     AutopilotDriver driver_;
     InputRecorder* recorder_ = nullptr;

@@ -76,9 +76,8 @@ void TouchControls::WheelDrag(const Vec2& screen) {
 void TouchControls::WheelPointerUp() { wheel_held_ = false; }
 
 void TouchControls::SetJoystick(const Vec2& axes) {
-    Vec2 a = glm::clamp(axes, Vec2(-1.0f), Vec2(1.0f));
-    float len = glm::length(a);
-    joystick_ = len > 1.0f ? a / len : a;
+    // Each axis on its own: a push into a corner is full steer and full throttle at once.
+    joystick_ = glm::clamp(axes, Vec2(-1.0f), Vec2(1.0f));
 }
 
 void TouchControls::Update() {

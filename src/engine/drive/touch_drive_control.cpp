@@ -45,15 +45,16 @@ void TouchDriveControl::MoveStick(const Vec2& screen) {
     const float radius = ScreenRadius();
     TouchControls* c = Controls();
     if (!c || radius <= 0.0f) return;
-    Vec2 axes = (screen - ScreenCenter()) / radius;
-    const float len = glm::length(axes);
-    if (len > 1.0f) axes /= len;
-    c->SetJoystick(axes);
+    // The knob stays within the base; 70 % of the way out is full on an axis,
+    // so the diagonals reach full steer and full throttle together.
+    Vec2 offset = (screen - ScreenCenter()) / radius;
+    const float len = glm::length(offset);
+    if (len > 1.0f) offset /= len;
+    c->SetJoystick(offset / kFullPush);
     if (RectTransform* k = knob.get()) {
-        // The knob travels within the base, in the base's canvas units.
         const RectTransform* rt = GetComponent<RectTransform>();
-        const float half = rt ? rt->size_delta().x * 0.5f : 0.0f;
-        k->set_anchored_position(axes * half);
+        const float half = rt ? rt->size_delta().x * 0.5f : 0.0f;  // the base's radius in canvas units
+        k->set_anchored_position(offset * half);
     }
 }
 

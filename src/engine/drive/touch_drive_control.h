@@ -19,6 +19,8 @@ public:
     Role role = Role::Accelerator;
     // The joystick's knob, moved under the finger; it returns to the centre on release.
     Ref<RectTransform> knob;
+    // The joystick gives full on an axis this far out (a fraction of its radius).
+    static constexpr float kFullPush = 0.7f;
 
     void OnPointerDown(int finger, const Vec2& screen) override;
     void OnPointerMove(int finger, const Vec2& screen, bool over) override;
