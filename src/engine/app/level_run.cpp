@@ -54,20 +54,20 @@ LevelRun::LevelRun(int level, const Options& options)
       autopilot_(options.autopilot),
       dump_pose_(options.dump_pose),
       watch_(LevelScene(level)),
-      driver_([this](const std::string& path) {
-          if (!world_) return false;
-          ClickResult r = UiSystem::ClickPath(*world_, path);
-          if (!r.ok) {
-              Debug::Log("autopilot: " + r.error);
-              return false;
-          }
-          if (recorder_) recorder_->NoteClick(path);
-          return true;
-      }) {
-    if (std::optional<ControlType> scheme = ControlTypeFromName(options.controls)) {
-        controls_ = scheme;
-        driver_.set_hands(std::make_unique<TouchHands>(*scheme));
+      driver_([this](const std::string& path) { return Click(path); }) {
+    if (std::optional<ControlType> scheme = ControlTypeFromName(options.controls))
+        driver_.set_hands(std::make_unique<TouchHands>(*scheme, [this](const std::string& path) { return Click(path); }));
+}
+
+bool LevelRun::Click(const std::string& path) {
+    if (!world_) return false;
+    ClickResult r = UiSystem::ClickPath(*world_, path);
+    if (!r.ok) {
+        Debug::Log("autopilot: " + r.error);
+        return false;
     }
+    if (recorder_) recorder_->NoteClick(path);
+    return true;
 }
 
 bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first_scene, std::string& error) {
@@ -83,8 +83,6 @@ bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first
     if (vehicle_) prefs.SetInt(keys::CarIndex, *vehicle_);
     prefs.SetInt(keys::CurrentLevel, level_);
     if (prefs.GetInt(keys::TotalUnlockLevels) < level_) prefs.SetInt(keys::TotalUnlockLevels, level_);
-    // The scheme the player chose last time, which the level's controls start with.
-    if (controls_) prefs.SetInt(keys::ControlScheme, static_cast<int32_t>(*controls_));
     return true;
 }
 

@@ -32,11 +32,13 @@ public:
     double simulated_seconds() const { return simulated_; }
 
 private:
+    // The autopilot's click on a button by object path, recorded; true when clicked.
+    bool Click(const std::string& path);
+
     int level_;
     std::optional<int> vehicle_;
     bool autopilot_;
     bool dump_pose_;
-    std::optional<ControlType> controls_;  // the autopilot's fingers' scheme; keys when empty
     LevelWatch watch_;
     AutopilotDriver driver_;
     InputRecorder* recorder_ = nullptr;

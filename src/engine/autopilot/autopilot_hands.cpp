@@ -77,9 +77,24 @@ void KeyHands::Drive(World& world, const DriveIntent& intent) {
     in.SetKey(Key::Right, intent.right);
 }
 
+bool TouchHands::ChooseScheme() {
+    static constexpr const char* kButtons[] = {"SchemeButtons", "SchemeTilt", "SchemeWheel", "SchemeJoystick"};
+    if (!click_ || !click_("Canvas/InGameUI/PauseButton")) return false;
+    if (!click_(std::string("Canvas/PausePanel/") + kButtons[static_cast<int>(scheme_)])) return false;
+    // The touch buttons and the wheel close the panel themselves.
+    if (scheme_ == ControlType::Tilt || scheme_ == ControlType::Joystick) return click_("Canvas/PausePanel/Resume");
+    return true;
+}
+
 void TouchHands::Drive(World& world, const DriveIntent& intent) {
     World::CurrentScope scope(world);
     InputState& in = world.input();
+    if (!chosen_) {
+        // Once the level runs, its pause button showing.
+        if (!TouchControls::ActiveIn(world)) return;
+        chosen_ = ChooseScheme();
+        return;
+    }
     const float steer = (intent.right ? 1.0f : 0.0f) - (intent.left ? 1.0f : 0.0f);
     switch (scheme_) {
         case ControlType::TouchButtons:

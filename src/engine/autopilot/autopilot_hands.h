@@ -3,6 +3,7 @@
 // fingers on the drawn controls of one control scheme (and the tilt reading),
 // through the same UI hit testing and touch controls as a player's fingers.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,9 +35,15 @@ public:
 // (the joystick instead for that scheme), and the steering as the scheme has
 // it: the left and right buttons, the tilt, the wheel turned by a finger
 // dragged round it, or the stick pushed sideways.
+//
+// Before its first touch it chooses the scheme as a player does, on the pause
+// panel (and resumes where that leaves the game paused), so a recording of
+// its run replays with the same controls.
 class TouchHands final : public AutopilotHands {
 public:
-    explicit TouchHands(ControlType scheme) : scheme_(scheme) {}
+    // Clicks the button at an object path; true when clicked.
+    using Click = std::function<bool(const std::string& path)>;
+    TouchHands(ControlType scheme, Click click) : scheme_(scheme), click_(std::move(click)) {}
     void Drive(World& world, const DriveIntent& intent) override;
 
     // The fingers it uses.
@@ -47,7 +54,11 @@ private:
     TouchDriveControl* Shown(Role role);
     void Hold(InputState& in, int finger, Role role, bool want);
 
+    bool ChooseScheme();
+
     ControlType scheme_;
+    Click click_;
+    bool chosen_ = false;
     std::array<Ref<TouchDriveControl>, 7> found_;  // by role
     float wheel_finger_angle_ = 90.0f;  // where the finger on the wheel is, degrees counter-clockwise from the right
 };

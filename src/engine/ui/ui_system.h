@@ -61,6 +61,8 @@ public:
     // loaded scene (load order), then children by name.
     static ClickResult ClickPath(World& world, const std::string& path);
     static ClickResult ClickAt(World& world, const Vec2& screen_point);
+    // The object at a path of names from a root of the loaded scenes; nullptr with the reason.
+    static GameObject* FindPath(World& world, const std::string& path, std::string& why);
     // Where the object at a path is drawn: the centre of its element on
     // screen, in pixels. False with the reason when there is no such object
     // or it is not shown on an active canvas.
@@ -81,8 +83,6 @@ private:
         Ref<Button> button;
         Ref<PointerTarget> target;
     };
-    // The object at a path of names from a root of the loaded scenes; nullptr with the reason.
-    static GameObject* FindPath(World& world, const std::string& path, std::string& why);
     // The button or pointer target a hit routes to (at most one of the two).
     void Route(const Vec2& p, Button*& button, PointerTarget*& target) const;
     void HandlePress(int finger, const Vec2& p);
