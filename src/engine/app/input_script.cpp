@@ -195,8 +195,14 @@ ScriptPlayer::ScriptPlayer(InputScript script, ClickHandler click)
 
 void ScriptPlayer::Touch(const ScriptEvent& e, World& world) {
     InputState& in = world.input();
+    const bool sink = touch_sink_ && e.finger != 0;
     if (e.pointer_action < 0) {
-        in.LiftFinger(e.finger);
+        if (!sink) {
+            in.LiftFinger(e.finger);
+        } else if (auto it = finger_at_.find(e.finger); it != finger_at_.end()) {
+            touch_sink_(e.finger, -1, it->second);
+            finger_at_.erase(it);
+        }
         return;
     }
     Vec2 at(e.vector.x, e.vector.y);
@@ -207,10 +213,15 @@ void ScriptPlayer::Touch(const ScriptEvent& e, World& world) {
             return;
         }
     }
-    if (e.pointer_action > 0)
+    if (sink) {
+        if (e.pointer_action == 0 && !finger_at_.count(e.finger)) return;  // a move of a finger that is not down
+        finger_at_[e.finger] = at;
+        touch_sink_(e.finger, e.pointer_action, at);
+    } else if (e.pointer_action > 0) {
         in.SetFinger(e.finger, true, at);
-    else
+    } else {
         in.MoveFinger(e.finger, at);
+    }
 }
 
 bool ScriptPlayer::Due(const ScriptEvent& e, const World& world) const {

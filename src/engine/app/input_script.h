@@ -1,6 +1,7 @@
 #pragma once
 // Timed input events for headless runs; the format is in docs/input-script.md.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,11 @@ public:
 
     // Call before each World::Frame.
     void BeforeFrame(World& world);
+    // Where touches of fingers 1 and up go instead of the world's input: a
+    // window pushes them as the platform's own finger events (action 1 down,
+    // 0 move, -1 up, at a point in pixels), so they take the player's way in.
+    using TouchSink = std::function<void(int finger, int action, const Vec2& pixels)>;
+    void set_touch_sink(TouchSink sink) { touch_sink_ = std::move(sink); }
     bool quit_requested() const { return quit_; }
     bool finished() const { return next_ >= script_.events.size(); }
 
@@ -60,6 +66,8 @@ private:
     ClickHandler click_;
     size_t next_ = 0;
     std::vector<Key> release_next_frame_;
+    TouchSink touch_sink_;
+    std::map<int, Vec2> finger_at_;  // where the sink's fingers were put last
     bool quit_ = false;
 };
 

@@ -74,6 +74,9 @@ void ToggleFullscreen(SDL_Window* window) {
 
 }  // namespace
 
+// The touch device a script's fingers come from.
+constexpr SDL_TouchID kScriptTouchDevice = 7;
+
 int RunWindowed(const Options& options) {
     // Phones keep the game in landscape, either way round.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
@@ -127,6 +130,19 @@ int RunWindowed(const Options& options) {
         const long max_frames = options.frames ? *options.frames : -1;
         const double max_seconds = options.seconds.value_or(-1.0);
         SdlInput input;
+        // A script's fingers arrive as the touch screen's events of this window.
+        player.set_touch_sink([window](int finger, int action, const Vec2& p) {
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(window, &w, &h);
+            SDL_Event e{};
+            e.type = action > 0 ? SDL_FINGERDOWN : action < 0 ? SDL_FINGERUP : SDL_FINGERMOTION;
+            e.tfinger.touchId = kScriptTouchDevice;
+            e.tfinger.fingerId = finger;
+            e.tfinger.x = w > 0 ? p.x / static_cast<float>(w) : 0.0f;
+            e.tfinger.y = h > 0 ? 1.0f - p.y / static_cast<float>(h) : 0.0f;
+            e.tfinger.windowID = SDL_GetWindowID(window);
+            SDL_PushEvent(&e);
+        });
         input.OpenConnectedPads();
         input.OpenAccelerometer();
         auto last = std::chrono::steady_clock::now();
@@ -135,21 +151,25 @@ int RunWindowed(const Options& options) {
             SdlInput::Surface surface;
             SDL_GL_GetDrawableSize(window, &surface.drawable_w, &surface.drawable_h);
             SDL_GetWindowSize(window, &surface.window_w, &surface.window_h);
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                switch (input.Handle(e, surface, world.input())) {
-                    case SdlInput::Action::Quit: world.app().quit_requested = true; break;
-                    case SdlInput::Action::ToggleFullscreen: ToggleFullscreen(window); break;
-                    case SdlInput::Action::Resized:
-                        SDL_GL_GetDrawableSize(window, &surface.drawable_w, &surface.drawable_h);
-                        SDL_GetWindowSize(window, &surface.window_w, &surface.window_h);
-                        world.app().screen_width = surface.drawable_w;
-                        world.app().screen_height = surface.drawable_h;
-                        break;
-                    case SdlInput::Action::None: break;
+            auto poll = [&] {
+                SDL_Event e;
+                while (SDL_PollEvent(&e)) {
+                    switch (input.Handle(e, surface, world.input())) {
+                        case SdlInput::Action::Quit: world.app().quit_requested = true; break;
+                        case SdlInput::Action::ToggleFullscreen: ToggleFullscreen(window); break;
+                        case SdlInput::Action::Resized:
+                            SDL_GL_GetDrawableSize(window, &surface.drawable_w, &surface.drawable_h);
+                            SDL_GetWindowSize(window, &surface.window_w, &surface.window_h);
+                            world.app().screen_width = surface.drawable_w;
+                            world.app().screen_height = surface.drawable_h;
+                            break;
+                        case SdlInput::Action::None: break;
+                    }
                 }
-            }
+            };
+            poll();
             player.BeforeFrame(world);
+            poll();  // the script's fingers, pushed as the window's own events
             if (player.quit_requested() || world.app().quit_requested) break;
             const auto now = std::chrono::steady_clock::now();
             const float dt = std::chrono::duration<float>(now - last).count();
