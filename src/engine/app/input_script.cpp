@@ -127,6 +127,7 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
             e.finger = static_cast<int>(id);
             if (what == "up") {
                 e.pointer_action = -1;
+                if (!Rest(in).empty()) return fail("unexpected text after the touch up event");
             } else if (what == "down" || what == "move") {
                 e.pointer_action = what == "down" ? 1 : 0;
                 const std::string rest = Rest(in);
