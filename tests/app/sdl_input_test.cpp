@@ -94,6 +94,39 @@ TEST_F(SdlInputTest, ThePointerIsInDrawnPixelsFromTheBottomLeft) {
     EXPECT_EQ(in.fingers()[1].position, Vec2(320, 180));
 }
 
+TEST(SdlInputLetterbox, APortraitWindowShowsTheLandscapePictureBetweenBars) {
+    struct Case {
+        int w, h;
+        int view_y, view_h;
+    };
+    for (Case c : {Case{960, 540, 0, 0}, Case{540, 960, 328, 304}, Case{1080, 1080, 0, 0}, Case{1080, 2400, 896, 608}}) {
+        const SdlInput::Surface s = SdlInput::Letterboxed(c.w, c.h, c.w, c.h);
+        EXPECT_EQ(s.view_y, c.view_y) << c.w << "x" << c.h;
+        EXPECT_EQ(s.view_h, c.view_h) << c.w << "x" << c.h;
+        EXPECT_EQ(s.game_h(), c.view_h > 0 ? c.view_h : c.h);
+    }
+    // Pointers land in the picture's pixels, from its bottom edge; the bars lie outside it.
+    const SdlInput::Surface s = SdlInput::Letterboxed(540, 960, 540, 960);
+    SdlInput glue;
+    InputState in;
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 270;
+    down.button.y = 480;  // the window's middle: the picture's middle
+    glue.Handle(down, s, in);
+    EXPECT_EQ(in.mouse_position(), Vec2(270, 152));
+    EXPECT_EQ(glue.CursorInWindow(s, in).y, 480);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 328.0f / 960.0f;  // the picture's top edge
+    glue.Handle(finger, s, in);
+    in.BeginFrame();
+    ASSERT_EQ(in.fingers().size(), 2u);
+    EXPECT_NEAR(in.fingers()[1].position.y, 304.0f, 1e-3f);
+}
+
 SDL_Event FingerEvent(Uint32 type, SDL_FingerID id, float x, float y) {
     SDL_Event e{};
     e.type = type;

@@ -126,7 +126,7 @@ void SdlInput::ClosePad(SDL_JoystickID id, InputState& in) {
 
 SdlInput::Action SdlInput::Handle(const SDL_Event& e, const Surface& s, InputState& in) {
     const float sx = Scale(s.drawable_w, s.window_w), sy = Scale(s.drawable_h, s.window_h);
-    const float h = static_cast<float>(s.drawable_h);
+    const float h = s.top();
     switch (e.type) {
         case SDL_QUIT: return Action::Quit;
         case SDL_KEYDOWN:
@@ -156,7 +156,7 @@ SdlInput::Action SdlInput::Handle(const SDL_Event& e, const Surface& s, InputSta
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
-            const Vec2 p{e.tfinger.x * static_cast<float>(s.drawable_w), h - e.tfinger.y * h};
+            const Vec2 p{e.tfinger.x * static_cast<float>(s.drawable_w), h - e.tfinger.y * static_cast<float>(s.drawable_h)};
             if (e.type == SDL_FINGERMOTION) {
                 auto it = fingers_.find(FingerKey(e.tfinger.touchId, e.tfinger.fingerId));
                 if (it != fingers_.end()) in.MoveFinger(it->second, p);
@@ -234,15 +234,24 @@ Vec3 ScreenTilt(const float device_ms2[3], SDL_DisplayOrientation orientation) {
     }
 }
 
+SdlInput::Surface SdlInput::Letterboxed(int drawable_w, int drawable_h, int window_w, int window_h) {
+    Surface s{drawable_w, drawable_h, window_w, window_h};
+    if (drawable_h > drawable_w && drawable_w > 0) {
+        s.view_h = std::max(1, static_cast<int>(std::lround(drawable_w * 9.0 / 16.0)));
+        s.view_y = (drawable_h - s.view_h) / 2;
+    }
+    return s;
+}
+
 bool SdlInput::MovePointerByPad(float dt, const Surface& s, InputState& in) {
     float dx = Push(in.pad_axis(PadAxis::RightX)), dy = Push(in.pad_axis(PadAxis::RightY));
     dx += static_cast<float>(in.pad_button(PadButton::DpadRight)) - static_cast<float>(in.pad_button(PadButton::DpadLeft));
     dy += static_cast<float>(in.pad_button(PadButton::DpadDown)) - static_cast<float>(in.pad_button(PadButton::DpadUp));
     if ((dx == 0.0f && dy == 0.0f) || !(dt > 0.0f)) return false;
-    const float step = kPadPointerSpeed * static_cast<float>(s.drawable_h) * std::min(dt, 0.1f);
+    const float step = kPadPointerSpeed * static_cast<float>(s.game_h()) * std::min(dt, 0.1f);
     Vec2 p = in.mouse_position() + Vec2(dx, -dy) * step;  // screen y grows upwards
     p.x = std::clamp(p.x, 0.0f, static_cast<float>(std::max(0, s.drawable_w - 1)));
-    p.y = std::clamp(p.y, 0.0f, static_cast<float>(std::max(0, s.drawable_h - 1)));
+    p.y = std::clamp(p.y, 0.0f, static_cast<float>(std::max(0, s.game_h() - 1)));
     in.SetMousePosition(p);
     skip_warp_motion_ = true;
     return true;
@@ -251,7 +260,7 @@ bool SdlInput::MovePointerByPad(float dt, const Surface& s, InputState& in) {
 SDL_Point SdlInput::CursorInWindow(const Surface& s, const InputState& in) const {
     const float sx = Scale(s.drawable_w, s.window_w), sy = Scale(s.drawable_h, s.window_h);
     const Vec2 p = in.mouse_position();
-    return {static_cast<int>(std::lround(p.x / sx)), static_cast<int>(std::lround((s.drawable_h - p.y) / sy))};
+    return {static_cast<int>(std::lround(p.x / sx)), static_cast<int>(std::lround((s.top() - p.y) / sy))};
 }
 
 }  // namespace ym::app

@@ -19,7 +19,17 @@ public:
     struct Surface {
         int drawable_w = 0, drawable_h = 0;
         int window_w = 0, window_h = 0;
+        // The game's picture in the drawable: a window taller than wide shows it
+        // letterboxed, view_h pixels high with view_y below it; 0 fills the drawable.
+        int view_y = 0, view_h = 0;
+        int game_h() const { return view_h > 0 ? view_h : drawable_h; }
+        // The drawable's top edge in the game's pixels (from the picture's bottom):
+        // a point `d` drawable pixels below the top is at game y top() - d.
+        float top() const { return static_cast<float>(drawable_h - view_y); }
     };
+    // The game's picture in a drawable of that size: landscape at 16:9 letterboxed
+    // in a window taller than wide, else the whole of it.
+    static Surface Letterboxed(int drawable_w, int drawable_h, int window_w, int window_h);
     enum class Action { None, Quit, ToggleFullscreen, Resized };
 
     // Pointer speed of a full stick push, in screen heights per second.

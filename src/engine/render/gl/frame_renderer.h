@@ -50,6 +50,7 @@ public:
     struct FrameOptions {
         bool show_stats = false;   // the stats line, top left
         bool wait_for_gpu = false; // count the GPU's work in the frame time
+        int target_y = 0;          // the picture's bottom edge in the target (a letterboxed window)
     };
     // Draws the world into `target` (0: the window) of the given size.
     const FrameReport& Render(World& world, GLuint target, int width, int height, const FrameOptions& options);
