@@ -169,6 +169,40 @@ TEST_F(TouchDriving, EachSchemesControlsDriveTheVehicleAsTheyShow) {
     }
 }
 
+// The pause panel's scheme buttons of the shipped level: the touch buttons and
+// the wheel close the panel and resume, tilt and the joystick leave it open;
+// the scheme's controls show either way.
+TEST_F(TouchDriving, ThePausePanelsSchemeButtons) {
+    struct Case {
+        const char* button;
+        ControlType type;
+        const char* shown;
+        bool closes;
+    };
+    for (Case c : {Case{"SchemeButtons", ControlType::TouchButtons, "Buttons", true},
+                   Case{"SchemeTilt", ControlType::Tilt, "Tilt", false},
+                   Case{"SchemeWheel", ControlType::SteeringWheel, "Wheel", true},
+                   Case{"SchemeJoystick", ControlType::Joystick, "Joystick", false}}) {
+        SCOPED_TRACE(c.button);
+        Open(c.type == ControlType::SteeringWheel ? ControlType::TouchButtons : ControlType::SteeringWheel);
+        ASSERT_TRUE(UiSystem::ClickPath(world(), "Canvas/InGameUI/PauseButton"));
+        ASSERT_EQ(world().time_scale(), 0.0f);
+        ASSERT_TRUE(UiSystem::ClickPath(world(), std::string("Canvas/PausePanel/") + c.button));
+        world().Frame(kFrame);
+        EXPECT_EQ(world().GetSystem<DriveSettings>().controlType, c.type);
+        std::string why;
+        GameObject* panel = UiSystem::FindPath(world(), "Canvas/PausePanel", why);
+        ASSERT_NE(panel, nullptr) << why;
+        EXPECT_EQ(panel->active_self(), !c.closes);
+        EXPECT_EQ(world().time_scale(), c.closes ? 1.0f : 0.0f);
+        for (const char* group : {"Buttons", "Tilt", "Wheel", "Joystick"}) {
+            GameObject* g = UiSystem::FindPath(world(), kControls + group, why);
+            ASSERT_NE(g, nullptr) << why;
+            EXPECT_EQ(g->active_self(), std::string(group) == c.shown) << group;
+        }
+    }
+}
+
 TEST_F(TouchDriving, TwoFingersOnOnePedalHoldItUntilBothHaveLifted) {
     Open(ControlType::SteeringWheel);
     Down(1, At("Wheel/Accelerator"));
