@@ -197,7 +197,7 @@ int RunWindowed(const Options& options) {
                 glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
                 glClear(GL_COLOR_BUFFER_BIT);
             }
-            renderer->Render(world, 0, drawn.drawable_w, drawn.game_h(), {options.stats, false, drawn.view_y});
+            renderer->Render(world, 0, drawn.drawable_w, drawn.game_h(), {options.stats, false, true, drawn.view_y});
             SDL_GL_SwapWindow(window);
         }
         if (!(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
