@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -155,6 +156,7 @@ TEST_F(AudioOut, ALevelRunWithACrashStaysBelowMinusOneDbAndTheCrashIsHeardWhenIt
     EXPECT_GT(heard->seconds(), *crash + 0.4);
 
     EXPECT_LE(heard->Peak(), kMinusOneDb) << "peak " << Db(heard->Peak()) << " dBFS";
+    std::printf("level 6 run: peak %.2f dBFS\n", Db(heard->Peak()));
     // On the mission panel, before the start: the level's music, as the menus leave it playing.
     EXPECT_GT(heard->Rms(0.05, 0.45), 0.05);
     // The engine is heard while driving up to the crash.
@@ -163,8 +165,10 @@ TEST_F(AudioOut, ALevelRunWithACrashStaysBelowMinusOneDbAndTheCrashIsHeardWhenIt
     // The crash: the sound jumps at its logged frame (within a frame), not before.
     const double frame = 1.0 / 60.0;
     EXPECT_LT(heard->Rms(*crash - 0.3, *crash - 2 * frame), driving * 1.1);
-    EXPECT_GT(heard->Rms(*crash - frame, *crash + 0.1), driving * 1.3)
-        << "before " << driving << ", at the crash " << heard->Rms(*crash - frame, *crash + 0.1);
+    const double at_crash = heard->Rms(*crash - frame, *crash + 0.1);
+    EXPECT_GT(at_crash, driving * 1.3) << "before " << driving << ", at the crash " << at_crash;
+    std::printf("level 6 run: %.1f dB RMS driving, %.1f dB RMS in the crash's first 0.1 s (logged at %.3f s)\n",
+                Db(driving), Db(at_crash), *crash);
 
     // The same run again writes the same bytes.
     const fs::path again = dir / "again.wav";
@@ -219,6 +223,8 @@ TEST_F(AudioOut, InALevelTheEngineStandsOverTheLoweredMusicAndClicksAndCrashesSi
     EXPECT_LT(music_driving, waiting * 0.7) << waiting << " -> " << music_driving;
     EXPECT_GT(music_driving, waiting * 0.2);  // lowered, not gone
     EXPECT_GE(engine_driving, music_driving) << "engine " << Db(engine_driving) << " dB, music " << Db(music_driving) << " dB";
+    std::printf("level 1 through the menus: peak %.2f dBFS; music %.1f dB RMS waiting, %.1f dB driving; engine %.1f dB RMS driving\n",
+                Db(all.Peak()), Db(waiting), Db(music_driving), Db(engine_driving));
     // The crash is heard over both, at its logged frame.
     EXPECT_GT(all.Rms(*crash - 1.0 / 60.0, *crash + 0.1), all.Rms(8.0, *crash - 0.1) * 1.3);
     // The menu's clicks (1 to 2.5 s) and the crash, heard alone, peak below the music.
