@@ -29,6 +29,13 @@ std::string Reason(const char* what, const std::string& path) {
     return std::string("cannot ") + what + " " + path + " (" + std::strerror(errno) + ")";
 }
 
+// The mode a new file gets (mkstemp's is private to its owner).
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 }  // namespace
 
 WavRecording::WavRecording(int rate) : rate_(rate), bytes_(kHeaderBytes, '\0') {}
@@ -100,7 +107,7 @@ bool WavRecording::Write(const std::string& path, std::string& error) {
         else done += static_cast<size_t>(n);
     }
     if (!ok) error = Reason("write", path);
-    else if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) ok = false, error = Reason("write", path);
+    else if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0 || ::fsync(fd) != 0) ok = false, error = Reason("write", path);
     if (::close(fd) != 0 && ok) ok = false, error = Reason("write", path);
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, error = Reason("write", path);
     if (!ok) ::unlink(temp.c_str());
