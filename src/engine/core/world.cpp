@@ -84,10 +84,13 @@ void World::DestroySystems() {
 void World::Frame(float unscaled_dt) {
     CurrentScope scope(*this);
     ++frame_count_;
-    unscaled_dt_ = std::clamp(unscaled_dt, 0.0f, max_dt_);
+    // The real clock keeps the whole frame; only the game's step is capped, so a
+    // stall (or a long virtual frame) cannot run hundreds of fixed steps.
+    const float real_dt = unscaled_dt > 0.0f ? unscaled_dt : 0.0f;
+    unscaled_dt_ = std::min(real_dt, max_dt_);
     dt_ = unscaled_dt_ * time_scale_;
     time_ += dt_;
-    unscaled_time_ += unscaled_dt_;
+    unscaled_time_ += real_dt;
     scheduler_.BeginFrame(time_);
 
     input_.BeginFrame();
