@@ -174,6 +174,12 @@ public:
     bool SameShape(const detail::ShapeDesc& built) const override;
 };
 
+// Inline: the physics world's poll of static boxes calls it directly.
+inline bool BoxCollider::SameShape(const detail::ShapeDesc& built) const {
+    return built.type == detail::ShapeDesc::Type::Box && built.trigger == isTrigger && detail::SameBits(built.center, center) &&
+           detail::SameBits(built.size, size);
+}
+
 class SphereCollider : public Collider {
 public:
     YM_COMPONENT(SphereCollider)
@@ -241,6 +247,7 @@ struct QueryFilter {
     std::string tag;                  // only colliders on objects with this tag; empty for any
     bool hitTriggers = false;
     const Rigidbody* ignore = nullptr;  // skip this body's colliders
+    bool onlyStatic = false;            // only colliders that belong to no body
 };
 
 namespace Physics {

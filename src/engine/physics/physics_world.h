@@ -66,8 +66,11 @@ public:
     World& world() const { return world_; }
     btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
 
-    // Brings Bullet up to date with components and transforms; runs before every step and query.
+    // Brings Bullet up to date with components and transforms; runs before every step.
     void Sync();
+    // Before a query: a pass only when something moved, came or went since the last one.
+    // (Shapes changed through their fields alone are taken up by the next step.)
+    void SyncForQuery();
     // Only new, removed and re-attached components; cheap when nothing changed.
     void SyncStructure() { SyncStructure(true); }
 
@@ -137,6 +140,7 @@ private:
     void PlaceTriggers(BodyRecord& b);
     void WriteBack(float step);
     float StepLength() const;
+    void NoteSynced();
     // Tells the actions that keep other objects (vehicles' wheel grounds) that one is about to be freed.
     void Forget(const btCollisionObject& object);
 
@@ -157,6 +161,7 @@ private:
     struct StaticRef {
         ColliderRecord* record;
         const Collider* collider;
+        const BoxCollider* box;  // the collider when it is a box (most scenery): compared without a virtual call
         const Transform* transform;
         detail::ShapeDesc desc;
         uint32_t changes = 0;
@@ -164,6 +169,13 @@ private:
         bool moving = false;  // the record's motion is not zero
     };
     std::vector<StaticRef> statics_;
+    // What the statics poll and the last pass saw of the process's releases and watched writes.
+    uint64_t statics_releases_ = ~uint64_t{0};
+    bool check_alive_ = true;  // in this pass: something went away since the last
+    uint64_t statics_moves_ = ~uint64_t{0};
+    uint64_t synced_releases_ = ~uint64_t{0};
+    uint64_t synced_scenery_ = ~uint64_t{0};
+    uint64_t synced_bodies_ = ~uint64_t{0};
     uint32_t next_collider_id_ = 1;
     bool structure_dirty_ = false;   // something to build or remove
     bool attachment_dirty_ = false;  // a body came or went: colliders may change owner
