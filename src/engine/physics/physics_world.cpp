@@ -72,6 +72,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    ReleaseHeldFrees();  // exits still waiting go undelivered: the run of this world is over
     world_.RemoveSystem(this);
     if (auto* installed = world_.FindSystem<InstalledPhysics>()) std::erase(installed->list, this);
     // The components outlive us: cut them loose without events.
@@ -151,7 +152,22 @@ void PhysicsWorld::OnColliderDisabled(Collider& c) {
 
 void PhysicsWorld::OnColliderDestroyed(Collider& c) {
     if (c.record_) RemoveCollider(*c.record_);
-    contacts_.Flush(c);
+    if (world_.time_scale() > 0.0f) {
+        contacts_.Flush(c);
+        return;
+    }
+    // No event arrives while time stands still: its exits wait for the next
+    // step, as a disabled collider's do, and the world keeps its memory until then.
+    if (!holding_frees_ && contacts_.Mentions(c)) {
+        holding_frees_ = true;
+        world_.HoldFrees();
+    }
+}
+
+void PhysicsWorld::ReleaseHeldFrees() {
+    if (!holding_frees_) return;
+    holding_frees_ = false;
+    world_.ReleaseFrees();
 }
 
 void PhysicsWorld::OnColliderGone(Collider& c) {
@@ -705,6 +721,7 @@ void PhysicsWorld::OnFixedStep(World&, float step) {
     if (synced_releases_ == Releases()) NoteSynced();
     contacts_.Gather(*dispatcher_);
     contacts_.Deliver();
+    ReleaseHeldFrees();
 }
 
 void PhysicsWorld::WriteBack(float) {

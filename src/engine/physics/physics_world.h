@@ -111,7 +111,7 @@ public:
     void OnBodyGone(Rigidbody& rb);  // destructor: no events
     void OnColliderEnabled(Collider& c);
     void OnColliderDisabled(Collider& c);
-    void OnColliderDestroyed(Collider& c);  // about to be freed: deliver its exits now
+    void OnColliderDestroyed(Collider& c);  // about to be freed: its exits now, or at the next step when time stands still
     void OnColliderGone(Collider& c);       // destructor: no events
     detail::Pose InterpolatedPose(const Rigidbody& rb) const;
 
@@ -143,6 +143,7 @@ private:
     void NoteSynced();
     // Tells the actions that keep other objects (vehicles' wheel grounds) that one is about to be freed.
     void Forget(const btCollisionObject& object);
+    void ReleaseHeldFrees();
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -171,7 +172,8 @@ private:
     std::vector<StaticRef> statics_;
     // What the statics poll and the last pass saw of the process's releases and watched writes.
     uint64_t statics_releases_ = ~uint64_t{0};
-    bool check_alive_ = true;  // in this pass: something went away since the last
+    bool check_alive_ = true;
+    bool holding_frees_ = false;  // destroyed colliders' exits wait over a pause: the world keeps their memory  // in this pass: something went away since the last
     uint64_t statics_moves_ = ~uint64_t{0};
     uint64_t synced_releases_ = ~uint64_t{0};
     uint64_t synced_scenery_ = ~uint64_t{0};
