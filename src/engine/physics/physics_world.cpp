@@ -56,7 +56,13 @@ void PhysicsWorld::Configure(btDbvtBroadphase& broadphase, btDiscreteDynamicsWor
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools of 4096 manifolds and algorithms are written through when
+    // made (about 4 ms, and 4 MB, for every world); a level uses a few hundred.
+    // Past the pool Bullet allocates each one on its own, with the same results.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

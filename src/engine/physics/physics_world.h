@@ -145,6 +145,8 @@ private:
     void Forget(const btCollisionObject& object);
     void ReleaseHeldFrees();
 
+    static constexpr int kPoolSize = 512;  // Bullet's pools of contact manifolds and collision algorithms
+
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
