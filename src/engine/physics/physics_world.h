@@ -162,8 +162,8 @@ private:
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // the same
     // Colliders without a body, polled every step. Kept contiguous, with a copy
     // of what the poll compares (the shape as built, and for a root object its
-    // transform's change count), so that the poll reads the collider and its
-    // transform and nothing else while nothing moved.
+    // transform's change count), so that the poll reads the collider's fields
+    // and nothing else while none of their transforms was written.
     struct StaticRef {
         ColliderRecord* record;
         const Collider* collider;
