@@ -111,8 +111,8 @@ TEST(Watch, LogTimesPrefixesEveryLineWithGameTimeRealTimeAndFrame) {
 // A frame longer than the engine's cap of 1/3 s: the real clock still advances
 // by the whole frame time, game time by the cap.
 TEST(Watch, ALongFrameTimeAdvancesTheRealClockByItsWholeLength) {
-    const std::string data = ym::app::TempDir("ym_watch_long_frames");
-    auto r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--data-dir", data, "--script",
+    const ym::test::TempDir data_folder("ym-watch-long-frames");
+    auto r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--data-dir", data_folder.str(), "--script",
                       YM_FIXTURES_DIR "/scripts/start_level.txt", "--frame-time", "0.5", "--seconds", "6",
                       "--log-times"});
     ASSERT_EQ(r.exit_code, 0);
