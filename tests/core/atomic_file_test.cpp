@@ -1,0 +1,117 @@
+// Files written whole or not at all: the new text replaces the old in one
+// step, and a write that fails (a device in the way, a folder, the file-size
+// limit) leaves what was there and no temporary file beside it.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/atomic_file.h"
+
+namespace ym::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFolder {
+    fs::path dir = fs::temp_directory_path() / ("ym_atomic_" + std::to_string(getpid()));
+    TempFolder() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~TempFolder() { fs::remove_all(dir); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneWhole) {
+    TempFolder t;
+    const std::string file = (t.dir / "run.txt").string();
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(file, "first\n", error)) << error;
+    EXPECT_EQ(ReadFile(file), "first\n");
+    ASSERT_TRUE(WriteFileAtomically(file, std::string(100000, 'x'), error)) << error;
+    EXPECT_EQ(ReadFile(file), std::string(100000, 'x'));
+    EXPECT_EQ(t.names(), std::vector<std::string>{"run.txt"});
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST(AtomicFile, WhatIsNoRegularFileIsNeverReplaced) {
+    TempFolder t;
+    const std::string folder = (t.dir / "folder").string();
+    fs::create_directory(folder);
+    const std::string fifo = (t.dir / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    struct Case {
+        std::string path;
+        std::string error;
+        fs::file_type stays;
+    };
+    const Case cases[] = {
+        {"/dev/full", "/dev/full is a device, not a regular file; not written", fs::file_type::character},
+        {folder, folder + " is a folder, not a file; not written", fs::file_type::directory},
+        {fifo, fifo + " is not a regular file; not written", fs::file_type::fifo},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomically(c.path, "text", error)) << c.path;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(fs::symlink_status(c.path).type(), c.stays) << c.path;
+    }
+    EXPECT_EQ(t.names(), (std::vector<std::string>{"fifo", "folder"}));
+}
+
+TEST(AtomicFile, AFolderThatIsNotThereIsAnError) {
+    TempFolder t;
+    std::string error;
+    const std::string file = (t.dir / "missing" / "run.txt").string();
+    EXPECT_FALSE(WriteFileAtomically(file, "text", error));
+    EXPECT_EQ(error, "cannot write " + file + " (No such file or directory)");
+}
+
+// Past the file-size limit (the signal ignored, as the game does) the write
+// fails: the old file stays as it was and no temporary file is left.
+TEST(AtomicFile, AWriteStoppedByTheFileSizeLimitLeavesTheOldFile) {
+    TempFolder t;
+    const std::string file = (t.dir / "last_run.txt").string();
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(file, "old run\n", error)) << error;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string why;
+        const bool wrote = WriteFileAtomically(file, std::string(65536, 'n'), why);
+        _exit(!wrote && why == "cannot write " + file + " (File too large)" ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(file), "old run\n");
+    EXPECT_EQ(t.names(), std::vector<std::string>{"last_run.txt"});
+}
+
+}  // namespace ym::test
