@@ -22,16 +22,16 @@ struct RunLimits {
     long long file_size_bytes = -1;  // the largest file it may write (as `ulimit -f`); -1 for no limit
 };
 
-// Runs the binary with arguments (no shell involved) and collects stdout and stderr lines.
-inline RunResult RunGame(const std::vector<std::string>& args, const RunLimits& limits = {}) {
-    int out[2];
-    if (pipe(out) != 0) return {};
+// Starts the binary with arguments (no shell involved), its standard output
+// and error on `out_fd`; returns its process id.
+inline pid_t StartGame(const std::vector<std::string>& args, int out_fd, const RunLimits& limits = {},
+                       int close_fd = -1) {
     pid_t pid = fork();
     if (pid == 0) {
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(out[0]);
-        close(out[1]);
+        dup2(out_fd, 1);
+        dup2(out_fd, 2);
+        close(out_fd);
+        if (close_fd >= 0) close(close_fd);
         if (limits.file_size_bytes >= 0) {
             const rlimit size{static_cast<rlim_t>(limits.file_size_bytes), static_cast<rlim_t>(limits.file_size_bytes)};
             setrlimit(RLIMIT_FSIZE, &size);
@@ -46,6 +46,14 @@ inline RunResult RunGame(const std::vector<std::string>& args, const RunLimits& 
         execv(bin.c_str(), argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Runs the binary with arguments and collects stdout and stderr lines.
+inline RunResult RunGame(const std::vector<std::string>& args, const RunLimits& limits = {}) {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    const pid_t pid = StartGame(args, out[1], limits, out[0]);
     close(out[1]);
     RunResult r;
     std::string text;

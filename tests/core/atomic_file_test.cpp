@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,21 @@ TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneWhole) {
     EXPECT_EQ(t.names(), std::vector<std::string>{"run.txt"});
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+// A write killed before its rename leaves its new file; the next write of
+// the name removes such files once they are old, and only those.
+TEST(AtomicFile, TheNewFilesOfKilledWritesAreRemovedWhenOld) {
+    TempFolder t;
+    const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {".run.txt.Ab12Cd", ".run.txt.Ef34Gh", ".other.txt.Ab12Cd", ".run.txt.toolong1"}) {
+        std::ofstream(t.dir / name) << "half";
+        fs::last_write_time(t.dir / name, old_time);
+    }
+    std::ofstream(t.dir / ".run.txt.Ij56Kl") << "a write under way";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically((t.dir / "run.txt").string(), "whole\n", error)) << error;
+    EXPECT_EQ(t.names(), (std::vector<std::string>{".other.txt.Ab12Cd", ".run.txt.Ij56Kl", ".run.txt.toolong1", "run.txt"}));
 }
 
 TEST(AtomicFile, WhatIsNoRegularFileIsNeverReplaced) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -42,6 +43,24 @@ bool WriteAll(int fd, std::string_view bytes, int& err) {
     return true;
 }
 
+// The new file of a write killed before its rename stays behind; the next
+// write of the same name removes it once it is old enough not to be another
+// game's write still under way.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix) {
+    namespace fs = std::filesystem;
+    constexpr auto kStale = std::chrono::minutes(1);
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code entry_ec;
+        if (!it->is_regular_file(entry_ec) || entry_ec) continue;
+        const auto written = it->last_write_time(entry_ec);
+        if (!entry_ec && now - written > kStale) fs::remove(it->path(), entry_ec);
+    }
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
@@ -56,7 +75,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     // The new file lies in the same folder, so the rename is one step on one file system.
     const std::filesystem::path target(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-    std::string pattern = (std::filesystem::path(folder) / ("." + target.filename().string() + ".XXXXXX")).string();
+    const std::string prefix = "." + target.filename().string() + ".";
+    std::string pattern = (std::filesystem::path(folder) / (prefix + "XXXXXX")).string();
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     const int fd = ::mkstemp(temp.data());
@@ -91,6 +111,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         ::fsync(dir);
         ::close(dir);
     }
+    RemoveStaleTemporaries(folder, prefix);
     return true;
 }
 
