@@ -26,6 +26,9 @@ inline constexpr const char* WatchVideoAndGetCar = "WatchVideoAndGetCar";  // 1:
 
 // Settings and links.
 inline constexpr const char* MusicOnCount = "MusicOnCount";    // 0: sound and music on, 1: off
+// "low", "medium" or "high": the renderer's quality, which it chooses and saves
+// itself on a window's first title unless the settings panel set one.
+inline constexpr const char* GraphicsQuality = "GraphicsQuality";
 inline constexpr const char* PrivacyPolicy = "PrivacyPolicy";  // 1: consent given
 inline constexpr const char* YouTube = "YouTube";              // 1: the channel button was used
 inline constexpr const char* YouTubeLink = "YouTubeLink";      // string: the channel's address

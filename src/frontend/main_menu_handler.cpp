@@ -20,6 +20,7 @@ void MainMenuHandler::Start() {
     screen::MenuMusic();
     SeedFirstRun();
     ApplySoundSwitch(PrefsStore::Current().GetInt(keys::MusicOnCount) == 0);
+    ShowQuality();
 }
 
 void MainMenuHandler::SeedFirstRun() {
@@ -80,6 +81,32 @@ void MainMenuHandler::RateUs() {
 // No click: the switch itself may be what silences it.
 void MainMenuHandler::SoundOnOff() { ApplySoundSwitch(PrefsStore::Current().GetInt(keys::MusicOnCount) != 0); }
 
+namespace {
+
+constexpr const char* kQualities[] = {"low", "medium", "high"};
+constexpr const char* kQualityCaptions[] = {"Graphics: Low", "Graphics: Medium", "Graphics: High"};
+
+// The saved quality's place in kQualities; -1 while none is saved.
+int SavedQualityIndex() {
+    const std::string saved = PrefsStore::Current().GetString(keys::GraphicsQuality);
+    for (int i = 0; i < 3; ++i)
+        if (saved == kQualities[i]) return i;
+    return -1;
+}
+
+}  // namespace
+
+void MainMenuHandler::QualityCycle() {
+    screen::PlaySound();
+    PrefsStore::Current().SetString(keys::GraphicsQuality, kQualities[(SavedQualityIndex() + 1) % 3]);
+    ShowQuality();
+}
+
+void MainMenuHandler::ShowQuality() {
+    const int i = SavedQualityIndex();
+    screen::SetText(QualityText, i < 0 ? "Graphics: Auto" : kQualityCaptions[i]);
+}
+
 }  // namespace ym
 
 YM_REGISTER(ym::MainMenuHandler, [](auto& t) {
@@ -92,6 +119,7 @@ YM_REGISTER(ym::MainMenuHandler, [](auto& t) {
     t.Field("BTN_SOUND_ON", &MainMenuHandler::BTN_SOUND_ON);
     t.Field("BTN_SOUND_OFF", &MainMenuHandler::BTN_SOUND_OFF);
     t.Field("SoundOnoffText", &MainMenuHandler::SoundOnoffText);
+    t.Field("QualityText", &MainMenuHandler::QualityText);
     t.Method("UpdateCoins", &MainMenuHandler::UpdateCoins);
     t.Method("StartGame", &MainMenuHandler::StartGame);
     t.Method("OnSettingClick", &MainMenuHandler::OnSettingClick);
@@ -99,4 +127,5 @@ YM_REGISTER(ym::MainMenuHandler, [](auto& t) {
     t.Method("MoreGames", &MainMenuHandler::MoreGames);
     t.Method("RateUs", &MainMenuHandler::RateUs);
     t.Method("SoundOnOff", &MainMenuHandler::SoundOnOff);
+    t.Method("QualityCycle", &MainMenuHandler::QualityCycle);
 });

@@ -12,9 +12,16 @@ using namespace ym;
 
 namespace {
 
+TEST(BuiltinMeshes, ATreeOfCrownAndTrunkIsLowPoly) {
+    // The levels stand hundreds of trees; each costs its triangles in every pass.
+    const size_t tree = BuiltinMesh("builtin:crown")->triangle_count() + BuiltinMesh("builtin:trunk")->triangle_count();
+    EXPECT_LE(tree, 120u);
+    EXPECT_GE(BuiltinMesh("builtin:crown")->triangle_count(), 64u) << "still round enough to read as a crown";
+}
+
 TEST(BuiltinMeshes, EveryTriangleFacesOutwardWithUnitNormals) {
     // Back faces are culled, so a triangle wound the wrong way would vanish.
-    for (const char* shape : {"box", "roundedbox", "plane", "sphere", "cylinder", "capsule"}) {
+    for (const char* shape : {"box", "roundedbox", "plane", "sphere", "cylinder", "capsule", "crown", "trunk"}) {
         auto mesh = BuiltinMesh(std::string("builtin:") + shape);
         ASSERT_TRUE(mesh) << shape;
         ASSERT_EQ(mesh->normals.size(), mesh->vertices.size()) << shape;
