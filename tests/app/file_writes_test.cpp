@@ -11,13 +11,13 @@
 #include <sstream>
 
 #include "run_game.h"
+#include "support/temp_dir.h"
 
 namespace ym::test {
 
 using ym::app::RunGame;
 using ym::app::RunLimits;
 using ym::app::RunResult;
-using ym::app::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,7 +59,8 @@ std::vector<std::string> Names(const fs::path& dir) {
 
 // A level run with progress that cannot be saved: its data folder is a file.
 TEST(FileWrites, TheStoresReportsReachTheOutputOfEveryKindOfRun) {
-    const std::string dir = TempDir("ym_store_reports");
+    const test::TempDir dir_folder("ym-store-reports");
+    const std::string dir = dir_folder.str();
     fs::create_directories(dir);
     const std::string data = dir + "/not_a_folder";
     std::ofstream(data) << "a file where the data folder should be\n";
@@ -77,7 +78,6 @@ TEST(FileWrites, TheStoresReportsReachTheOutputOfEveryKindOfRun) {
         EXPECT_EQ(r.signal, 0);
         EXPECT_TRUE(HasLineStarting(r, "Prefs: ", "not be saved")) << Output(r);
     }
-    fs::remove_all(dir);
 }
 
 // What stands where the kept last run should be is said, and the button does nothing else.
@@ -100,7 +100,8 @@ TEST(FileWrites, AKeptLastRunThatIsNoBoundedFileIsRefusedWithoutHanging) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string data = TempDir("ym_last_run_kind");
+        const test::TempDir data_folder("ym-last-run-kind");
+        const std::string data = data_folder.str();
         fs::create_directories(data);
         const std::string last = data + "/last_run.txt";
         c.make(last);
@@ -113,7 +114,6 @@ TEST(FileWrites, AKeptLastRunThatIsNoBoundedFileIsRefusedWithoutHanging) {
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_TRUE(HasLine(r, "WatchLastRun: " + last + ": cannot be read: " + c.reason)) << Output(r);
         EXPECT_FALSE(HasLine(r, "scene: Level1"));
-        fs::remove_all(data);
     }
 }
 
@@ -143,7 +143,8 @@ TEST(FileWrites, AFailedWriteIsAnErrorAndLeavesNoPartOfTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string out = TempDir("ym_failed_write");
+        const test::TempDir out_folder("ym-failed-write");
+        const std::string out = out_folder.str();
         fs::create_directories(out + "/data");
         auto in_out = [&](std::string text) {
             if (auto at = text.find("OUT"); at != std::string::npos) text.replace(at, 3, out);
@@ -157,7 +158,6 @@ TEST(FileWrites, AFailedWriteIsAnErrorAndLeavesNoPartOfTheFile) {
         EXPECT_TRUE(HasLine(r, in_out(c.message))) << Output(r);
         EXPECT_FALSE(HasLineStarting(r, "screenshot: "));
         EXPECT_EQ(Names(out), std::vector<std::string>{"data"});
-        fs::remove_all(out);
     }
     struct stat st {};
     ASSERT_EQ(stat("/dev/full", &st), 0);
@@ -167,7 +167,8 @@ TEST(FileWrites, AFailedWriteIsAnErrorAndLeavesNoPartOfTheFile) {
 // The kept last run is replaced whole: a run that cannot write the new one
 // leaves the old one as it was, and says so, even in the autopilot's quiet run.
 TEST(FileWrites, ALastRunThatCannotBeWrittenLeavesTheOldOne) {
-    const std::string data = TempDir("ym_last_run_kept");
+    const test::TempDir data_folder("ym-last-run-kept");
+    const std::string data = data_folder.str();
     RunResult first = RunGame({"--autopilot", "--content", kAutopilotContent, "--level", "2", "--data-dir", data});
     ASSERT_EQ(first.exit_code, 0) << Output(first);
     const std::string last = data + "/last_run.txt";
@@ -180,18 +181,17 @@ TEST(FileWrites, ALastRunThatCannotBeWrittenLeavesTheOldOne) {
     EXPECT_TRUE(HasLine(limited, "last run not kept: cannot write " + last + " (File too large)")) << Output(limited);
     EXPECT_EQ(ReadFile(last), old);
     for (const std::string& name : Names(data)) EXPECT_NE(name.rfind(".last_run.txt", 0), 0u) << name;
-    fs::remove_all(data);
 }
 
 // Under `ulimit -f` the store's writes fail as on a full disk: said once, and the run plays on to its end.
 TEST(FileWrites, AFileSizeLimitIsAFailedWriteNotAKill) {
-    const std::string data = TempDir("ym_size_limit");
+    const test::TempDir data_folder("ym-size-limit");
+    const std::string data = data_folder.str();
     RunResult r = RunGame({"--headless", "--content", kLevelContent, "--data-dir", data, "--frames", "30"},
                           {.timeout_seconds = 120, .file_size_bytes = 0});
     EXPECT_EQ(r.signal, 0) << "killed by signal " << r.signal;
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(HasLineStarting(r, "Prefs: ", "not be saved")) << Output(r);
-    fs::remove_all(data);
 }
 
 }  // namespace ym::test

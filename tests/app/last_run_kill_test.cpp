@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "run_game.h"
+#include "support/temp_dir.h"
 
 namespace ym::test {
 namespace {
@@ -48,7 +49,8 @@ bool KillDuring(const std::vector<std::string>& args, std::chrono::microseconds 
 }  // namespace
 
 TEST(LastRunKills, AKillLeavesTheOldRunOrTheNewOne) {
-    const std::string data = app::TempDir("ym_last_run_kills");
+    const test::TempDir data_folder("ym-last-run-kills");
+    const std::string data = data_folder.str();
     const std::string last = data + "/last_run.txt";
     // The autopilot drives the same run every time: each level's kept run is known.
     std::string kept[3];
@@ -75,7 +77,6 @@ TEST(LastRunKills, AKillLeavesTheOldRunOrTheNewOne) {
     std::printf("last run kills: %d of %d runs killed, %d left a kept run that is not whole\n", kills, kRuns, cut);
     EXPECT_GT(kills, kRuns / 10);  // the kills did land, whatever the machine's speed
     EXPECT_EQ(cut, 0);
-    std::filesystem::remove_all(data);
 }
 
 }  // namespace ym::test

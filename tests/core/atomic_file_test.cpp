@@ -14,26 +14,19 @@
 #include <sstream>
 
 #include "engine/core/atomic_file.h"
+#include "support/temp_dir.h"
 
 namespace ym::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempFolder {
-    fs::path dir = fs::temp_directory_path() / ("ym_atomic_" + std::to_string(getpid()));
-    TempFolder() {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~TempFolder() { fs::remove_all(dir); }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-};
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -45,14 +38,14 @@ std::string ReadFile(const fs::path& path) {
 }  // namespace
 
 TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneWhole) {
-    TempFolder t;
-    const std::string file = (t.dir / "run.txt").string();
+    const TempDir t("ym-atomic");
+    const std::string file = (t.path() / "run.txt").string();
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(file, "first\n", error)) << error;
     EXPECT_EQ(ReadFile(file), "first\n");
     ASSERT_TRUE(WriteFileAtomically(file, std::string(100000, 'x'), error)) << error;
     EXPECT_EQ(ReadFile(file), std::string(100000, 'x'));
-    EXPECT_EQ(t.names(), std::vector<std::string>{"run.txt"});
+    EXPECT_EQ(Names(t.path()), std::vector<std::string>{"run.txt"});
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
@@ -60,23 +53,23 @@ TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneWhole) {
 // A write killed before its rename leaves its new file; the next write of
 // the name removes such files once they are old, and only those.
 TEST(AtomicFile, TheNewFilesOfKilledWritesAreRemovedWhenOld) {
-    TempFolder t;
+    const TempDir t("ym-atomic");
     const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (const char* name : {".run.txt.Ab12Cd", ".run.txt.Ef34Gh", ".other.txt.Ab12Cd", ".run.txt.toolong1"}) {
-        std::ofstream(t.dir / name) << "half";
-        fs::last_write_time(t.dir / name, old_time);
+        std::ofstream(t.path() / name) << "half";
+        fs::last_write_time(t.path() / name, old_time);
     }
-    std::ofstream(t.dir / ".run.txt.Ij56Kl") << "a write under way";
+    std::ofstream(t.path() / ".run.txt.Ij56Kl") << "a write under way";
     std::string error;
-    ASSERT_TRUE(WriteFileAtomically((t.dir / "run.txt").string(), "whole\n", error)) << error;
-    EXPECT_EQ(t.names(), (std::vector<std::string>{".other.txt.Ab12Cd", ".run.txt.Ij56Kl", ".run.txt.toolong1", "run.txt"}));
+    ASSERT_TRUE(WriteFileAtomically((t.path() / "run.txt").string(), "whole\n", error)) << error;
+    EXPECT_EQ(Names(t.path()), (std::vector<std::string>{".other.txt.Ab12Cd", ".run.txt.Ij56Kl", ".run.txt.toolong1", "run.txt"}));
 }
 
 TEST(AtomicFile, WhatIsNoRegularFileIsNeverReplaced) {
-    TempFolder t;
-    const std::string folder = (t.dir / "folder").string();
+    const TempDir t("ym-atomic");
+    const std::string folder = (t.path() / "folder").string();
     fs::create_directory(folder);
-    const std::string fifo = (t.dir / "fifo").string();
+    const std::string fifo = (t.path() / "fifo").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     struct Case {
         std::string path;
@@ -94,13 +87,13 @@ TEST(AtomicFile, WhatIsNoRegularFileIsNeverReplaced) {
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(fs::symlink_status(c.path).type(), c.stays) << c.path;
     }
-    EXPECT_EQ(t.names(), (std::vector<std::string>{"fifo", "folder"}));
+    EXPECT_EQ(Names(t.path()), (std::vector<std::string>{"fifo", "folder"}));
 }
 
 TEST(AtomicFile, AFolderThatIsNotThereIsAnError) {
-    TempFolder t;
+    const TempDir t("ym-atomic");
     std::string error;
-    const std::string file = (t.dir / "missing" / "run.txt").string();
+    const std::string file = (t.path() / "missing" / "run.txt").string();
     EXPECT_FALSE(WriteFileAtomically(file, "text", error));
     EXPECT_EQ(error, "cannot write " + file + " (No such file or directory)");
 }
@@ -108,8 +101,8 @@ TEST(AtomicFile, AFolderThatIsNotThereIsAnError) {
 // Past the file-size limit (the signal ignored, as the game does) the write
 // fails: the old file stays as it was and no temporary file is left.
 TEST(AtomicFile, AWriteStoppedByTheFileSizeLimitLeavesTheOldFile) {
-    TempFolder t;
-    const std::string file = (t.dir / "last_run.txt").string();
+    const TempDir t("ym-atomic");
+    const std::string file = (t.path() / "last_run.txt").string();
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(file, "old run\n", error)) << error;
     const pid_t child = fork();
@@ -127,7 +120,7 @@ TEST(AtomicFile, AWriteStoppedByTheFileSizeLimitLeavesTheOldFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadFile(file), "old run\n");
-    EXPECT_EQ(t.names(), std::vector<std::string>{"last_run.txt"});
+    EXPECT_EQ(Names(t.path()), std::vector<std::string>{"last_run.txt"});
 }
 
 }  // namespace ym::test
