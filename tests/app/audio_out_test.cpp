@@ -280,8 +280,7 @@ TEST_F(AudioOut, AFailedWriteIsAnErrorAndLeavesNoFileUnderTheName) {
     } cases[] = {
         {dir / "missing" / "x.wav", "yardmaster: --audio-out: cannot write " + (dir / "missing" / "x.wav").string() +
                                         " (No such file or directory)"},
-        {dir / "a_folder", "yardmaster: --audio-out: cannot write " + (dir / "a_folder").string() +
-                               ": it is not a regular file"},
+        {dir / "a_folder", "yardmaster: --audio-out: " + (dir / "a_folder").string() + " is a folder, not a file; not written"},
     };
     for (const Case& c : cases) {
         RunResult r = RunGame({"--headless", "--data-dir", (dir / "data").string(), "--seconds", "0.5", "--audio-out",

@@ -1,14 +1,10 @@
 #include "engine/audio/wav_recording.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
+
+#include "engine/core/atomic_file.h"
 
 namespace ym {
 
@@ -23,17 +19,6 @@ void Put16(std::string& out, size_t at, uint16_t v) {
 
 void Put32(std::string& out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-std::string Reason(const char* what, const std::string& path) {
-    return std::string("cannot ") + what + " " + path + " (" + std::strerror(errno) + ")";
-}
-
-// The mode a new file gets (mkstemp's is private to its owner).
-mode_t CurrentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
 }
 
 }  // namespace
@@ -75,43 +60,12 @@ const std::string& WavRecording::bytes() {
 }
 
 bool WavRecording::Write(const std::string& path, std::string& error) {
-    namespace fs = std::filesystem;
     if (overflow_) {
         error = "cannot write " + path + ": the run's sound is longer than a WAV file holds (" +
                 std::to_string(kMaxFrames / static_cast<uint64_t>(rate_) / 60) + " minutes)";
         return false;
     }
-    // Only a regular file is ever replaced: not a device, a folder or a pipe.
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        error = "cannot write " + path + ": it is not a regular file";
-        return false;
-    }
-    const fs::path target(path);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = Reason("write", path);
-        return false;
-    }
-    const std::string& data = bytes();
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = ENOSPC;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    if (!ok) error = Reason("write", path);
-    else if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0 || ::fsync(fd) != 0) ok = false, error = Reason("write", path);
-    if (::close(fd) != 0 && ok) ok = false, error = Reason("write", path);
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, error = Reason("write", path);
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return WriteFileAtomically(path, bytes(), error);
 }
 
 }  // namespace ym

@@ -23,9 +23,8 @@ public:
     // The whole file as it is written.
     const std::string& bytes();
 
-    // Writes the file whole or not at all: into a new file in the same folder,
-    // flushed, then renamed to `path`. False with the reason; then nothing is
-    // left under `path` that was not there before.
+    // Writes the file whole or not at all (engine/core/atomic_file.h). False
+    // with the reason; whatever was at `path` is left as it was.
     bool Write(const std::string& path, std::string& error);
 
 private:
