@@ -1,4 +1,4 @@
-#include "engine/app/replay_starter.h"
+#include "game/replay_starter.h"
 
 #include <algorithm>
 #include <fstream>

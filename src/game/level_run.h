@@ -7,8 +7,8 @@
 
 #include "engine/app/game_app.h"
 #include "engine/app/input_recorder.h"
-#include "engine/autopilot/autopilot_driver.h"
-#include "engine/autopilot/level_watch.h"
+#include "game/autopilot/autopilot_driver.h"
+#include "game/autopilot/level_watch.h"
 
 namespace ym::app {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/autopilot/autopilot_route.h"
+#include "game/autopilot/autopilot_route.h"
 #include "engine/core/world.h"
 #include "platform/drive.h"
 #include "platform/object.h"

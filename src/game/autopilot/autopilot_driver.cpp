@@ -1,9 +1,9 @@
-#include "engine/autopilot/autopilot_driver.h"
+#include "game/autopilot/autopilot_driver.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/autopilot/level_watch.h"
+#include "game/autopilot/level_watch.h"
 #include "platform/registry.h"
 #include "platform/game_object.h"
 #include "platform/input.h"

@@ -1,4 +1,4 @@
-#include "engine/autopilot/level_watch.h"
+#include "game/autopilot/level_watch.h"
 
 #include <cstdio>
 

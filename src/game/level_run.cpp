@@ -1,4 +1,4 @@
-#include "engine/app/level_run.h"
+#include "game/level_run.h"
 
 #include <algorithm>
 #include <chrono>
