@@ -34,7 +34,7 @@ void RefreshBonusLine() {
 AdsManager::AdsManager() : gameId(Application::Setting(settings::AdsGameId)) {}
 
 void AdsManager::Awake() {
-    AdMediator& mediator = AdMediator::Current();
+    AdMediator& mediator = AdMediator::Of(world());
     if (!mediator.IsInitialized()) mediator.Initialize();
     AdsManager* registered = CachedInstance();
     if (registered && registered != this) {
@@ -47,7 +47,7 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::Start() {
-    VideoAdService::Current().Initialize(gameId, false);
+    VideoAdService::Of(world()).Initialize(gameId, false);
     Invoke(&AdsManager::ShowBannerAdsTop, 0.1f);
 }
 
@@ -55,7 +55,7 @@ void AdsManager::OnEnable() {
     // A copy that destroyed itself in Awake never listens.
     if (!alive()) return;
     Ref<AdsManager> self(this);
-    AdMediator& mediator = AdMediator::Current();
+    AdMediator& mediator = AdMediator::Of(world());
     rewarded_subscription_ = mediator.OnRewardedVideoCompleted([self](const std::string& n, const std::string& l) {
         if (auto* m = self.get()) m->RewardedAdCompletedHandler(n, l);
     });
@@ -65,28 +65,28 @@ void AdsManager::OnEnable() {
 }
 
 void AdsManager::OnDisable() {
-    AdMediator& mediator = AdMediator::Current();
+    AdMediator& mediator = AdMediator::Of(world());
     mediator.Unsubscribe(rewarded_subscription_);
     mediator.Unsubscribe(interstitial_subscription_);
     rewarded_subscription_ = interstitial_subscription_ = 0;
 }
 
 void AdsManager::ShowBannerAdsTop() {
-    AdMediator::Current().ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
+    AdMediator::Of(world()).ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
     Debug::Log("Banner Top");
 }
 
-void AdsManager::HideBannerAds() { AdMediator::Current().HideBanner(); }
+void AdsManager::HideBannerAds() { AdMediator::Of(world()).HideBanner(); }
 
 void AdsManager::ShowInterstitialOnLoading() {
-    AdMediator& mediator = AdMediator::Current();
+    AdMediator& mediator = AdMediator::Of(world());
     if (mediator.IsInterstitialReady()) mediator.ShowInterstitial();
 }
 
 void AdsManager::ShowInterstitialAds() {
-    AdMediator& mediator = AdMediator::Current();
-    VideoAdService& video = VideoAdService::Current();
-    int32_t level = PrefsStore::Current().GetInt(keys::CurrentLevel);
+    AdMediator& mediator = AdMediator::Of(world());
+    VideoAdService& video = VideoAdService::Of(world());
+    int32_t level = PrefsStore::Of(world()).GetInt(keys::CurrentLevel);
     if (level % 2 != 0) {
         if (mediator.IsInterstitialReady())
             mediator.ShowInterstitial();
@@ -104,8 +104,8 @@ void AdsManager::ShowRewardedVideo(RewardType type) {
     Debug::Log("Show Rewarded ad");
     currentRewardType = type;
     Debug::Log(std::string("Reward Type ") + RewardTypeName(type));
-    AdMediator& mediator = AdMediator::Current();
-    VideoAdService& video = VideoAdService::Current();
+    AdMediator& mediator = AdMediator::Of(world());
+    VideoAdService& video = VideoAdService::Of(world());
     if (mediator.IsRewardedVideoReady()) {
         mediator.ShowRewardedVideo();
     } else if (video.IsReady("rewardedVideo")) {
@@ -133,7 +133,7 @@ void AdsManager::HandleShowResult(ShowResult result) {
 
 void AdsManager::VideoRewardSuccess() {
     Debug::Log("Video RewardSuccess here");
-    auto& prefs = PrefsStore::Current();
+    auto& prefs = PrefsStore::Of(world());
     // Each refresh runs only when its screen is loaded; the saved changes are made either way.
     switch (currentRewardType) {
         case RewardType::None:

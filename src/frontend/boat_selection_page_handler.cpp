@@ -16,14 +16,14 @@ void BoatSelectionPageHandler::Start() {
     UpdateCoins();
     CheckVideoCounter();
     // The page index is 0 or more; a damaged negative store value opens at 0.
-    countBoat = std::max<int32_t>(0, PrefsStore::Current().GetInt(keys::CarIndex));
+    countBoat = std::max<int32_t>(0, PrefsStore::Of(world()).GetInt(keys::CarIndex));
     Debug::Log("countBoat" + std::to_string(countBoat));
     garage::ShowModel(CarsInGarage, kTractors, tractor_on_show());
     CallDebug();
 }
 
 void BoatSelectionPageHandler::CheckVideoCounter() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     FirstRunSeeds counters(prefs, keys::SetVideoCounter, FirstRunSeeds::Marker::Shared);
     counters.Int(keys::SetVideoCounter, 1);
     for (int i = 0; i < kTractors; ++i) counters.Int(keys::CarKey(i), keys::kCarVideoSeeds[i]);
@@ -35,7 +35,7 @@ void BoatSelectionPageHandler::CheckVideoCounter() {
 }
 
 void BoatSelectionPageHandler::CallDebug() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     const int t = tractor_on_show();
     const std::string counter = keys::CarKey(t);
     screen::SetText(TEXT_WATCHUNLOCK, garage::WatchUnlockText(prefs.GetInt(counter)));
@@ -50,17 +50,17 @@ void BoatSelectionPageHandler::CallDebug() {
 }
 
 void BoatSelectionPageHandler::UpdateCoins() {
-    screen::SetText(TotalCoins, std::to_string(PrefsStore::Current().GetInt(keys::TotalCoins)));
+    screen::SetText(TotalCoins, std::to_string(PrefsStore::Of(world()).GetInt(keys::TotalCoins)));
 }
 
 void BoatSelectionPageHandler::BuyCarByCoins() {
     const int t = tractor_on_show();
     const int32_t* price = garage::PriceOf(CarPrice, t);
-    if (price && garage::BuyWithCoins(keys::CarKey(t), *price)) CallDebug();
+    if (price && garage::BuyWithCoins(PrefsStore::Of(world()), keys::CarKey(t), *price)) CallDebug();
 }
 
 void BoatSelectionPageHandler::WatchVideoToUnlockTractor() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     const std::string counter = keys::CarKey(tractor_on_show());
     prefs.SetInt(counter, prefs.GetInt(counter) - 1);
     CallDebug();
@@ -68,7 +68,7 @@ void BoatSelectionPageHandler::WatchVideoToUnlockTractor() {
 
 void BoatSelectionPageHandler::SetCarIndex() {
     screen::PlaySound();
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     const int t = tractor_on_show();
     const int32_t c = prefs.GetInt(keys::CarKey(t));
     // The unreduced index: past 5 it names no key and reads 0.
@@ -112,9 +112,9 @@ void BoatSelectionPageHandler::OnClickComplete(const std::string& _click) {
         SceneManager::LoadScene(scenes::MainMenu);
     } else if (_click == "BTN_YOUTUBE") {
         screen::PlaySound(sounds::Button_Click);
-        garage::ReleaseChannelVehicle(keys::CarKey(1));
+        garage::ReleaseChannelVehicle(PrefsStore::Of(world()), keys::CarKey(1));
         CallDebug();
-        garage::OpenChannel();
+        garage::OpenChannel(PrefsStore::Of(world()));
     } else if (_click == "BTN_WATCHVIDEO" || _click == "BTN_MOREGAMES") {
         screen::PlaySound();
         Debug::Log(_click);

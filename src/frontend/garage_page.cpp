@@ -32,8 +32,7 @@ const int32_t* PriceOf(const std::vector<int32_t>& prices, int index) {
     return index >= 0 && index < static_cast<int>(prices.size()) ? &prices[index] : nullptr;
 }
 
-bool BuyWithCoins(const std::string& counter_key, int32_t price) {
-    PrefsStore& prefs = PrefsStore::Current();
+bool BuyWithCoins(PrefsStore& prefs, const std::string& counter_key, int32_t price) {
     int32_t coins = prefs.GetInt(keys::TotalCoins);
     if (coins < price) return false;
     prefs.SetInt(keys::TotalCoins, coins - price);
@@ -41,14 +40,13 @@ bool BuyWithCoins(const std::string& counter_key, int32_t price) {
     return true;
 }
 
-void ReleaseChannelVehicle(const std::string& counter_key) {
-    PrefsStore& prefs = PrefsStore::Current();
+void ReleaseChannelVehicle(PrefsStore& prefs, const std::string& counter_key) {
     prefs.SetInt(counter_key, 0);
     prefs.SetInt(keys::YouTube, 1);
 }
 
-void OpenChannel() {
-    std::string link = PrefsStore::Current().GetString(keys::YouTubeLink);
+void OpenChannel(const PrefsStore& prefs) {
+    std::string link = prefs.GetString(keys::YouTubeLink);
     // The address comes from the store: the platform opens it only when it is
     // an http or https address, and refuses (and logs) anything else.
     Application::OpenURL(link);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/prefs_store.h"
 #include "platform/ui.h"
 
 namespace ym::garage {
@@ -40,14 +41,14 @@ const int32_t* PriceOf(const std::vector<int32_t>& prices, int index);
 
 // Pays `price` from the purse and unlocks the counter key; false, with
 // nothing changed, when the purse is short.
-bool BuyWithCoins(const std::string& counter_key, int32_t price);
+bool BuyWithCoins(PrefsStore& prefs, const std::string& counter_key, int32_t price);
 
 // The channel button's first half: vehicle 1 of the page is released and the
 // channel counts as opened (shared by both pages).
-void ReleaseChannelVehicle(const std::string& counter_key);
+void ReleaseChannelVehicle(PrefsStore& prefs, const std::string& counter_key);
 // Its second half: opens the stored channel address (only an http or https
 // address opens) and logs it.
-void OpenChannel();
+void OpenChannel(const PrefsStore& prefs);
 
 // A checked scene field: a table the page indexes by vehicle must cover every vehicle.
 bool CoversVehicles(size_t size, int count, const char* field, std::string& error);

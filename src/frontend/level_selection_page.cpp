@@ -11,7 +11,7 @@
 namespace ym {
 
 void LevelSelectionPage::Start() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     if (options_.seeds_first_run) {
         FirstRunSeeds seeds(prefs, keys::levelselection, FirstRunSeeds::Marker::OwnedAlone);
         seeds.Int(keys::levelselection, 1);
@@ -45,13 +45,13 @@ void LevelSelectionPage::Click() const {
 
 void LevelSelectionPage::LoadScene(int32_t i) {
     Click();
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     TotalUnlockLevels = prefs.GetInt(keys::TotalUnlockLevels);
     if (options_.ends_ride) prefs.SetInt(keys::WatchVideoAndGetCar, 0);
     if (i > TotalUnlockLevels) return;
     // The switch happens at the end of the frame: the hand-over below still runs here.
     SceneManager::LoadScene(scenes::Loading);
-    LoadingManager::SceneName() = scenes::Level(i);
+    LoadingManager::SceneName(world()) = scenes::Level(i);
     prefs.SetInt(keys::CurrentLevel, i);
     Debug::Log("Current Level" + std::to_string(prefs.GetInt(keys::CurrentLevel)));
 }

@@ -19,11 +19,11 @@ void MainMenuHandler::Start() {
     UpdateCoins();
     screen::MenuMusic();
     SeedFirstRun();
-    ApplySoundSwitch(PrefsStore::Current().GetInt(keys::MusicOnCount) == 0);
+    ApplySoundSwitch(PrefsStore::Of(world()).GetInt(keys::MusicOnCount) == 0);
 }
 
 void MainMenuHandler::SeedFirstRun() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     FirstRunSeeds player(prefs, keys::SetPlayerPref, FirstRunSeeds::Marker::Shared);
     player.Int(keys::SetPlayerPref, 0);
     player.Int(keys::MusicOnCount, 0);
@@ -38,16 +38,16 @@ void MainMenuHandler::SeedFirstRun() {
 
 // The key, the caption, the picture, then the sound and the music volume.
 void MainMenuHandler::ApplySoundSwitch(bool on) {
-    PrefsStore::Current().SetInt(keys::MusicOnCount, on ? 0 : 1);
+    PrefsStore::Of(world()).SetInt(keys::MusicOnCount, on ? 0 : 1);
     screen::SetText(SoundOnoffText, on ? "Sound On" : "Sound Off");
     if (Image* button = BTN_SOUND.get()) button->set_sprite(on ? BTN_SOUND_ON : BTN_SOUND_OFF);
-    VolumeManager& volumes = VolumeManager::Current();
+    VolumeManager& volumes = VolumeManager::Of(world());
     volumes.SetSoundVolume(on ? 1.0f : 0.0f);
     volumes.SetMusicVolume(on ? 1.0f : 0.0f);
 }
 
 void MainMenuHandler::UpdateCoins() {
-    screen::SetText(TotalCoins, std::to_string(PrefsStore::Current().GetInt(keys::TotalCoins)));
+    screen::SetText(TotalCoins, std::to_string(PrefsStore::Of(world()).GetInt(keys::TotalCoins)));
 }
 
 void MainMenuHandler::StartGame() {
@@ -78,7 +78,7 @@ void MainMenuHandler::RateUs() {
 }
 
 // No click: the switch itself may be what silences it.
-void MainMenuHandler::SoundOnOff() { ApplySoundSwitch(PrefsStore::Current().GetInt(keys::MusicOnCount) != 0); }
+void MainMenuHandler::SoundOnOff() { ApplySoundSwitch(PrefsStore::Of(world()).GetInt(keys::MusicOnCount) != 0); }
 
 }  // namespace ym
 

@@ -10,7 +10,7 @@
 namespace ym {
 
 void MainMenuHandler1::Start() {
-    FirstRunSeeds player(PrefsStore::Current(), keys::SetPlayerPref, FirstRunSeeds::Marker::Shared);
+    FirstRunSeeds player(PrefsStore::Of(world()), keys::SetPlayerPref, FirstRunSeeds::Marker::Shared);
     player.Int(keys::SetPlayerPref, 1);
     player.Int(keys::CurrentLevel, 1);
     player.Int(keys::TotalUnlockLevels, 1);

@@ -23,14 +23,14 @@ void VehicleSelectionPageHandler::Start() {
     UpdateCoins();
     CheckVideoCounter();
     // The index never leaves 0 to 9, also when the stored value was damaged.
-    vehicleCount = std::clamp<int>(PrefsStore::Current().GetInt(keys::VehicleIndex), 0, kVehicles - 1);
+    vehicleCount = std::clamp<int>(PrefsStore::Of(world()).GetInt(keys::VehicleIndex), 0, kVehicles - 1);
     Debug::Log("vehicleCount" + std::to_string(vehicleCount));
     garage::ShowModel(VehiclesInGarage, kVehicles, vehicleCount);
     CallDebug();
 }
 
 void VehicleSelectionPageHandler::CheckVideoCounter() {
-    FirstRunSeeds seeds(PrefsStore::Current(), keys::SetVideoCounter, FirstRunSeeds::Marker::Shared);
+    FirstRunSeeds seeds(PrefsStore::Of(world()), keys::SetVideoCounter, FirstRunSeeds::Marker::Shared);
     seeds.Int(keys::SetVideoCounter, 1);
     for (int i = 0; i < kVehicles; ++i) seeds.Int(keys::VehicleKey(i), keys::kVehicleVideoSeeds[i]);
     seeds.Int(keys::VehicleIndex, 0);
@@ -48,7 +48,7 @@ void VehicleSelectionPageHandler::Update() {
 }
 
 void VehicleSelectionPageHandler::CallDebug() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     screen::SetText(TEXT_WATCHUNLOCK, garage::WatchUnlockText(prefs.GetInt(CounterKey())));
     if (const int32_t* price = garage::PriceOf(VehiclePrice, vehicleCount))
         screen::SetText(BuyVehicleTex, std::to_string(*price));
@@ -59,22 +59,22 @@ void VehicleSelectionPageHandler::CallDebug() {
 }
 
 void VehicleSelectionPageHandler::UpdateCoins() {
-    screen::SetText(TotalCoins, std::to_string(PrefsStore::Current().GetInt(keys::TotalCoins)));
+    screen::SetText(TotalCoins, std::to_string(PrefsStore::Of(world()).GetInt(keys::TotalCoins)));
 }
 
 void VehicleSelectionPageHandler::BuyVehicleByCoins() {
     const int32_t* price = garage::PriceOf(VehiclePrice, vehicleCount);
-    if (price && garage::BuyWithCoins(CounterKey(), *price)) CallDebug();
+    if (price && garage::BuyWithCoins(PrefsStore::Of(world()), CounterKey(), *price)) CallDebug();
 }
 
 void VehicleSelectionPageHandler::WatchVideoToUnlockVehicle() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     prefs.SetInt(CounterKey(), prefs.GetInt(CounterKey()) - 1);
     CallDebug();
 }
 
 void VehicleSelectionPageHandler::SetVehicleIndex() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     if (prefs.GetInt(CounterKey()) <= 0) prefs.SetInt(keys::VehicleIndex, vehicleCount);
     SceneManager::LoadScene(scenes::LevelSelection);
 }
@@ -108,9 +108,9 @@ void VehicleSelectionPageHandler::OnClickComplete(const std::string& _click) {
         Debug::Log("BTN_BACK");
         SceneManager::LoadScene(scenes::MainMenu);
     } else if (_click == "BTN_YOUTUBE") {
-        garage::ReleaseChannelVehicle(keys::VehicleKey(1));
+        garage::ReleaseChannelVehicle(PrefsStore::Of(world()), keys::VehicleKey(1));
         CallDebug();
-        garage::OpenChannel();
+        garage::OpenChannel(PrefsStore::Of(world()));
     } else if (_click == "BTN_WATCHVIDEO" || _click == "BTN_MOREGAMES") {
         Debug::Log(_click);
     }

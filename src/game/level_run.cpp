@@ -74,7 +74,7 @@ bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first
         return false;
     }
     // What choosing the level on the level selection leaves behind.
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world);
     if (vehicle_) prefs.SetInt(keys::CarIndex, *vehicle_);
     prefs.SetInt(keys::CurrentLevel, level_);
     if (prefs.GetInt(keys::TotalUnlockLevels) < level_) prefs.SetInt(keys::TotalUnlockLevels, level_);

@@ -80,7 +80,7 @@ void LastRunReplay::Request() {
         Debug::Log("WatchLastRun: cannot load " + scene);
         return;
     }
-    PrefsStore::Current().SetInt(keys::CarIndex, vehicle);
+    PrefsStore::Of(world_).SetInt(keys::CarIndex, vehicle);
     pending_scene_ = scene;
     pending_ = std::move(script);
     Debug::Log("WatchLastRun: " + scene);

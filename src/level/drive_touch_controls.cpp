@@ -30,7 +30,7 @@ void DriveTouchControls::SelectControlScheme(int32_t index) {
         default:
             return;
     }
-    DriveSettings::Instance().SetControlType(index);
+    DriveSettings::Of(world()).SetControlType(index);
 }
 
 void DriveTouchControls::ChangeCameraView() {

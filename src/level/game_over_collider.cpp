@@ -35,13 +35,13 @@ void GameOverCollider::Start() {
 }
 
 DriveSettings& GameOverCollider::Settings() {
-    if (!settingsInstance) settingsInstance = &DriveSettings::Instance();
+    if (!settingsInstance) settingsInstance = &DriveSettings::Of(world());
     return *settingsInstance;
 }
 
 // A replayed lower level unlocks nothing.
 void GameOverCollider::UnlockRule() {
-    auto& prefs = PrefsStore::Current();
+    auto& prefs = PrefsStore::Of(world());
     currentLevel = prefs.GetInt(keys::CurrentLevel);
     if (currentLevel == prefs.GetInt(keys::TotalUnlockLevels)) {
         currentLevel += 1;
@@ -71,7 +71,7 @@ void GameOverCollider::FinalPointCheck() {
 }
 
 void GameOverCollider::LevelCompleted() {
-    auto& prefs = PrefsStore::Current();
+    auto& prefs = PrefsStore::Of(world());
     prefs.SetInt(keys::TotalCoins, prefs.GetInt(keys::TotalCoins) + kCompletionCoins);
     if (auto* lm = LevelManager::Instance()) lm->LevelCompleted();
 }

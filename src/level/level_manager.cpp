@@ -45,7 +45,7 @@ void LevelManager::Start() {
     SetActive(InGameUI, false);
     SetActive(ControlPanel, false);
     SetActive(MissionPanel, true);
-    AdMediator::Current().ShowBanner(BannerPosition::TopLeft, BannerSize::Standard);
+    AdMediator::Of(world()).ShowBanner(BannerPosition::TopLeft, BannerSize::Standard);
     if (auto* audio = AudioManager::Instance()) {
         audio->StopMusic(sounds::Menu);
         audio->PlayMusic(sounds::Ingame);
@@ -77,16 +77,16 @@ void LevelManager::Update() {
 
 void LevelManager::LevelFailed() {
     SetActive(InGameUI, false);
-    AdMediator::Current().HideBanner();
+    AdMediator::Of(world()).HideBanner();
     if (auto* ads = AdsManager::Instance()) ads->ShowInterstitialAds();
     SceneManager::LoadScene(scenes::LevelFail);
 }
 
 void LevelManager::LevelCompleted() {
     SetActive(InGameUI, false);
-    AdMediator::Current().HideBanner();
+    AdMediator::Of(world()).HideBanner();
     if (auto* ads = AdsManager::Instance()) ads->ShowInterstitialAds();
-    auto& prefs = PrefsStore::Current();
+    auto& prefs = PrefsStore::Of(world());
     int32_t rate_us = prefs.GetInt(keys::RateUs);
     if (rate_us < 50) prefs.SetInt(keys::RateUs, rate_us + 1);
     SceneManager::LoadScene(scenes::LevelComplete);
@@ -105,14 +105,14 @@ void LevelManager::WatchVideoRestart() {
 
 void LevelManager::LevelSelection() {
     Click();
-    AdMediator::Current().ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
+    AdMediator::Of(world()).ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
     ThawTime();
     SceneManager::LoadScene(scenes::VehicleSelection);
 }
 
 void LevelManager::MainMenu() {
     Click();
-    AdMediator::Current().ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
+    AdMediator::Of(world()).ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
     ThawTime();
     SceneManager::LoadScene(scenes::MainMenu);
 }

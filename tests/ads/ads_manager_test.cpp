@@ -12,9 +12,9 @@ namespace {
 
 struct AdsManagerTest : ::testing::Test {
     void SetUp() override {
-        PrefsStore::Install(&prefs);
-        AdMediator::Install(&mediator);
-        VideoAdService::Install(&video);
+        world.Install<PrefsStore>(prefs);
+        world.Install<AdMediator>(mediator);
+        world.Install<VideoAdService>(video);
         sink = Debug::AddSink([this](const std::string& l) { log.push_back(l); });
         world.app().settings["AdsGameId"] = "game-42";
         auto empty = [](World&, Scene&, std::string&) { return true; };
@@ -34,9 +34,6 @@ struct AdsManagerTest : ::testing::Test {
     }
     void TearDown() override {
         Debug::RemoveSink(sink);
-        PrefsStore::Install(nullptr);
-        AdMediator::Install(nullptr);
-        VideoAdService::Install(nullptr);
     }
 
     MemoryPrefsStore prefs;

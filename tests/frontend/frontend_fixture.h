@@ -28,10 +28,10 @@ inline constexpr const char* kPrivacyPage = "https://yardmaster.example.com/priv
 class FrontendTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PrefsStore::Install(&prefs);
-        AdMediator::Install(&mediator);
-        VideoAdService::Install(&video);
-        VolumeManager::Install(&sound);
+        world.Install<PrefsStore>(prefs);
+        world.Install<AdMediator>(mediator);
+        world.Install<VideoAdService>(video);
+        world.Install<VolumeManager>(sound);
         sink = Debug::AddSink([this](const std::string& line) { log.push_back(line); });
         std::string error;
         auto list = MakeBuildList(YM_FIXTURES_DIR "/frontend", error);
@@ -45,10 +45,6 @@ protected:
     }
     void TearDown() override {
         Debug::RemoveSink(sink);
-        PrefsStore::Install(nullptr);
-        AdMediator::Install(nullptr);
-        VideoAdService::Install(nullptr);
-        VolumeManager::Install(nullptr);
     }
 
     // The title with its persistent managers; it routes on in its first frame,

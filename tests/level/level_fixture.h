@@ -26,16 +26,13 @@ struct LevelOptions {
 class LevelFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        PrefsStore::Install(&prefs);
-        AdMediator::Install(&ads);
-        VolumeManager::Install(&sound);
+        world.Install<PrefsStore>(prefs);
+        world.Install<AdMediator>(ads);
+        world.Install<VolumeManager>(sound);
         log_sink = Debug::AddSink([this](const std::string& line) { log.push_back(line); });
     }
     void TearDown() override {
         Debug::RemoveSink(log_sink);
-        PrefsStore::Install(nullptr);
-        AdMediator::Install(nullptr);
-        VolumeManager::Install(nullptr);
     }
 
     // Boot (persistent managers), then the level scene, started and in briefing.

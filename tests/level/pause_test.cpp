@@ -140,13 +140,13 @@ protected:
 TEST_F(TouchControlsTest, FirstStartComesWithTheCountdownAndPicksTheSteeringWheel) {
     StartPlay();
     ASSERT_EQ(world.time_scale(), 0.0f);
-    DriveSettings::Instance().controlType = ControlType::TouchButtons;
+    DriveSettings::Of(world).controlType = ControlType::TouchButtons;
     world.RunSeconds(1.0, frame);
     EXPECT_EQ(world.time_scale(), 0.0f);  // inactive under the control panel: not started
     sound.ClearCalls();
     manager->StartTimer();
     world.Frame(frame);
-    EXPECT_EQ(DriveSettings::Instance().controlType, ControlType::SteeringWheel);
+    EXPECT_EQ(DriveSettings::Of(world).controlType, ControlType::SteeringWheel);
     EXPECT_EQ(TouchControls::Active(), Controls());
     EXPECT_FALSE(Active("Canvas/ControlPanel/Buttons"));
     EXPECT_TRUE(Active("Canvas/ControlPanel/Wheel"));
@@ -172,7 +172,7 @@ TEST_F(TouchControlsTest, SchemeChoicesWhilePaused) {
         world.Frame(frame);
         Pause();
         Controls()->SelectControlScheme(c.index);
-        EXPECT_EQ(DriveSettings::Instance().controlType, c.type);
+        EXPECT_EQ(DriveSettings::Of(world).controlType, c.type);
         EXPECT_EQ(Active("PausePanel"), !c.closes_pause);
         EXPECT_EQ(world.time_scale(), c.closes_pause ? 1.0f : 0.0f);
         EXPECT_EQ(Active("Canvas/ControlPanel/Buttons"), c.buttons_shown);

@@ -77,7 +77,6 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     std::unique_ptr<PrefsStore> prefs = mode ? mode->OpenStore(options) : nullptr;
     const bool own_store = prefs == nullptr;
     if (own_store) prefs = OpenPrefsStore(options.data_dir);
-    PrefsStore::Install(prefs.get());
 
     std::optional<InputScript> script;
     if (!options.script.empty()) {
@@ -85,7 +84,6 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         script = LoadInputScript(options.script, error);
         if (!script) {
             std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-            PrefsStore::Install(nullptr);
             return 2;
         }
     }
@@ -97,7 +95,6 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         std::string error;
         if (!watches.Add(target, error)) {
             std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-            PrefsStore::Install(nullptr);
             return 2;
         }
     }
@@ -105,6 +102,7 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     SceneLog scene_log;  // outlives the world it watches
     World world;
     clock = &world;
+    world.Install<PrefsStore>(*prefs);
     world.app().headless = true;  // addresses are only logged; the window loop turns this off
     world.app().screen_width = options.width > 0 ? options.width : kHeadlessWidth;
     world.app().screen_height = options.height > 0 ? options.height : kHeadlessHeight;
@@ -121,14 +119,13 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     std::string error;
     if (!LoadSettings(content, options.settings, world.app().settings, error)) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        PrefsStore::Install(nullptr);
         return 2;
     }
 
     // The simulated ad network is this run's real pair of ad services.
     SimAdNetwork ads(world);
-    AdMediator::Install(&ads.mediator());
-    VideoAdService::Install(&ads.video());
+    world.Install<AdMediator>(ads.mediator());
+    world.Install<VideoAdService>(ads.video());
     // Our mixer is the sound package. A player's run opens the sound device;
     // --headless runs (and runs without a device) stay silent with the same timings.
     MixerVolumeManager sound(world, content);
@@ -136,27 +133,18 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         std::string why;
         if (!sound.OpenDevice(why)) Debug::Log("Sound: " + why + "; playing silent");
     }
-    VolumeManager::Install(&sound);
-    struct ServicesGuard {
-        ~ServicesGuard() {
-            AdMediator::Install(nullptr);
-            VideoAdService::Install(nullptr);
-            VolumeManager::Install(nullptr);
-        }
-    } services_guard;
+    world.Install<VolumeManager>(sound);
 
     // The first scene of the content's build list starts the game.
     std::shared_ptr<ContentLibrary> library = mode ? mode->Content() : nullptr;
     if (!library) library = LoadContentLibrary(content, error);
     if (!library) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        PrefsStore::Install(nullptr);
         return 2;
     }
     std::vector<BuildEntry> build = library->MakeBuildEntries();
     if (build.empty()) {
         std::fprintf(stderr, "yardmaster: %s has no scenes\n", content.c_str());
-        PrefsStore::Install(nullptr);
         return 2;
     }
     world.SetBuildList(build);
@@ -168,13 +156,11 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     if (own_store) KeepLevelRuns(recorder, options.data_dir);
     if (mode && !mode->Prepare(world, recorder, first, error)) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        PrefsStore::Install(nullptr);
         return 2;
     }
     if (!world.LoadSceneNow(first)) {
         std::fprintf(stderr, "yardmaster: cannot start on scene '%s'%s%s\n", first.c_str(),
                      world.last_load_error().empty() ? "" : ": ", world.last_load_error().c_str());
-        PrefsStore::Install(nullptr);
         return 1;
     }
 
@@ -195,13 +181,12 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
 
     if (options.dump_prefs)
-        for (const auto& e : PrefsStore::Current().Entries()) {
+        for (const auto& e : PrefsStore::Of(world).Entries()) {
             const std::string line = EscapePrefsText(e.key, true) + "=" + EscapePrefsText(e.value, false) + "\n";
             std::fwrite(line.data(), 1, line.size(), stdout);
         }
     if (options.dump_pose && !mode) std::puts(PlayerPoseText().c_str());
     std::fflush(stdout);
-    PrefsStore::Install(nullptr);
     return code;
 }
 

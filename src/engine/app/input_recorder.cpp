@@ -123,7 +123,7 @@ void InputRecorder::OnSceneLoaded(World& world, Scene& scene) {
     EndLevel();
     if (!IsLevelScene(scene.name())) return;
     level_ = scene.name();
-    level_vehicle_ = PrefsStore::Current().GetInt(keys::CarIndex);
+    level_vehicle_ = PrefsStore::Of(world).GetInt(keys::CarIndex);
     level_from_ = events_.size();
     level_time_ = world.unscaled_time();
 }

@@ -17,20 +17,11 @@
 #include "platform/game_object.h"
 #include "platform/instance.h"
 #include "platform/scene_manager.h"
+#include "platform/world_state.h"
 
 namespace ym {
 
 class World;
-
-namespace detail {
-uint32_t NextSystemTypeId();
-// A small dense id per type kept with GetSystem; the same in every translation unit.
-template <class T>
-uint32_t SystemTypeId() {
-    static const uint32_t id = NextSystemTypeId();
-    return id;
-}
-}  // namespace detail
 
 // Engine subsystems that take part in the frame (UI, physics, rendering).
 class WorldSystem {
@@ -95,27 +86,27 @@ public:
         World* saved_;
     };
 
-    // --- per-world state -----------------------------------------------------
+    // --- per-world state (the rule: platform/world_state.h) ------------------
     // The one T of this world: made on first use (from World& when T takes it,
     // else default-constructed), destroyed with the world after its objects,
     // newest first. Engine state of a run lives here, never in a static.
     template <class T>
     T& GetSystem() {
-        const uint32_t id = detail::SystemTypeId<T>();
-        if (id < system_slots_.size() && system_slots_[id].object) return *static_cast<T*>(system_slots_[id].object);
-        T* made;
-        if constexpr (std::is_constructible_v<T, World&>)
-            made = new T(*this);
-        else
-            made = new T();
-        AdoptSystem(id, made, [](void* p) { delete static_cast<T*>(p); });
-        return *made;
+        return SystemOf<T>(*this);
     }
-    // The T of this world if it was made, else nullptr.
+    // The T of this world if it was made or installed, else nullptr.
     template <class T>
     T* FindSystem() const {
         const uint32_t id = detail::SystemTypeId<T>();
         return id < system_slots_.size() ? static_cast<T*>(system_slots_[id].object) : nullptr;
+    }
+    // Installs `service` as this world's T, in place of any installed before
+    // (or of the stand-in the world made for itself). Not owned: the installer
+    // keeps it alive while the world runs (the world frees its objects without
+    // calls into it). A T this world made with GetSystem cannot be replaced.
+    template <class T>
+    void Install(T& service) {
+        InstallSystem(detail::SystemTypeId<T>(), &service);
     }
 
     // Class-wide Instance accessors (platform/instance.h) of this world.
@@ -234,7 +225,9 @@ private:
         void* object = nullptr;
         void (*destroy)(void*) = nullptr;
     };
-    void AdoptSystem(uint32_t id, void* object, void (*destroy)(void*));
+    friend void* detail::SystemSlot(World&, uint32_t, void* (*)(World&), void (*)(void*));
+    void* MakeOrFindSystem(uint32_t id, void* (*make)(World&), void (*destroy)(void*));
+    void InstallSystem(uint32_t id, void* service);
     void DestroySystems();
     void Retire(Component* c);  // marks it destroyed: handles read empty, sequences end
     void FlushDeferredJoins();

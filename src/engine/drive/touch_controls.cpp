@@ -87,7 +87,7 @@ VehicleControls TouchControls::Read() const {
     c.handbrake = handbrake_;
     // Our world's settings and tilt, whichever world is current.
     InputState& input = world().input();
-    switch (world().GetSystem<DriveSettings>().controlType) {
+    switch (DriveSettings::Of(world()).controlType) {
         case ControlType::TouchButtons:
             c.steer = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
             break;
