@@ -14,6 +14,8 @@
 #include "engine/scene/content_library.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/saved_keys.h"
+#include "foundation/scene_names.h"
+#include "foundation/tags.h"
 #include "platform/debug.h"
 #include "platform/drive.h"
 #include "platform/game_object.h"
@@ -25,13 +27,11 @@ namespace {
 
 constexpr double kMaxSeconds = 900.0;
 
-std::string LevelScene(int level) { return "Level" + std::to_string(level); }
-
 // The level numbers of the build list, in order.
 std::vector<int> LevelsOf(const std::vector<BuildEntry>& build) {
     std::vector<int> levels;
     for (const BuildEntry& e : build)
-        if (InputRecorder::IsLevelScene(e.name)) levels.push_back(std::stoi(e.name.substr(5)));
+        if (std::optional<int> number = scenes::LevelNumber(e.name)) levels.push_back(*number);
     std::sort(levels.begin(), levels.end());
     return levels;
 }
@@ -48,12 +48,13 @@ bool WriteText(const std::filesystem::path& file, const std::string& text, std::
 
 }  // namespace
 
-LevelRun::LevelRun(int level, const Options& options)
+LevelRun::LevelRun(int level, const LevelRunOptions& options)
     : level_(level),
+      level_given_(options.level.has_value()),
       vehicle_(options.vehicle),
       autopilot_(options.autopilot),
       dump_pose_(options.dump_pose),
-      watch_(LevelScene(level)),
+      watch_(scenes::Level(level)),
       driver_([this](const std::string& path) {
           if (!world_) return false;
           ClickResult r = UiSystem::ClickPath(*world_, path);
@@ -68,7 +69,7 @@ LevelRun::LevelRun(int level, const Options& options)
 bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first_scene, std::string& error) {
     world_ = &world;
     recorder_ = &recorder;
-    first_scene = LevelScene(level_);
+    first_scene = scenes::Level(level_);
     if (world.BuildIndexOf(first_scene) < 0) {
         error = "no scene '" + first_scene + "' in the build list";
         return false;
@@ -123,27 +124,35 @@ std::string LastRunFile(const std::string& data_dir) { return (ResolveDataDir(da
 
 void KeepLevelRuns(InputRecorder& recorder, const std::string& data_dir) {
     const std::filesystem::path dir = ResolveDataDir(data_dir);
-    recorder.on_level_end = [dir](const std::string&, const std::string& script) {
+    recorder.kept_scene_header = [&recorder](const std::string& scene) -> std::optional<std::string> {
+        if (!scenes::LevelNumber(scene)) return std::nullopt;
+        const int vehicle = PrefsStore::Of(recorder.world()).GetInt(keys::CarIndex);
+        return "# scene: " + scene + "\n# CarIndex: " + std::to_string(vehicle) + "\n";
+    };
+    recorder.on_kept_scene_end = [dir](const std::string&, const std::string& script) {
         std::string error;
         if (!EnsureDataDir(dir) || !WriteText(dir / kLastRunFile, script, error))
             Debug::Log("last run not kept: " + (error.empty() ? dir.string() + " cannot be made" : error));
     };
 }
 
-bool WriteRecording(const InputRecorder& recorder, const Options& options, std::string& error) {
-    std::string header = "# Input of a yardmaster run, on the real clock, frame time " +
-                         ExactSeconds(options.frame_time) + ".\n";
-    if (options.level) {
-        header += "# Replay: yardmaster --headless --level " + std::to_string(*options.level);
-        if (options.vehicle) header += " --vehicle " + std::to_string(*options.vehicle);
-        header += " --script FILE\n";
-    }
-    return WriteText(options.record, recorder.ScriptText(header), error);
+std::string LevelRun::RecordingNote() const {
+    if (!level_given_) return {};
+    std::string note = "# Replay: yardmaster --headless --level " + std::to_string(level_);
+    if (vehicle_) note += " --vehicle " + std::to_string(*vehicle_);
+    return note + " --script FILE\n";
+}
+
+bool WriteRecording(const InputRecorder& recorder, const Options& options, const std::string& file,
+                    const std::string& note, std::string& error) {
+    const std::string header = "# Input of a yardmaster run, on the real clock, frame time " +
+                               ExactSeconds(options.frame_time) + ".\n" + note;
+    return WriteText(file, recorder.ScriptText(header), error);
 }
 
 std::string PlayerPoseText() {
     DriveController* vehicle = Drive::PlayerVehicle();
-    GameObject* object = vehicle ? &vehicle->gameObject() : GameObject::FindWithTag("Player");
+    GameObject* object = vehicle ? &vehicle->gameObject() : GameObject::FindWithTag(tags::Player);
     if (!object) return "pose: no player vehicle";
     return PoseText(object->transform().position(), object->transform().rotation());
 }
@@ -154,18 +163,18 @@ std::string PoseText(const Vec3& p, const Quat& q) {
     return text;
 }
 
-int RunLevels(const Options& given) {
+int RunLevels(const Options& given, const LevelRunOptions& level_options) {
     Options options = given;
     options.headless = true;
-    if (!options.all_levels) {
-        LevelRun run(options.level.value_or(1), options);
+    if (!level_options.all_levels) {
+        LevelRun run(level_options.level.value_or(1), level_options);
         return RunWorld(options, [&](World& world, ScriptPlayer& player, WatchList& watches) { return run.Loop(options, world, player, watches); }, &run);
     }
-    if (!options.autopilot) {
+    if (!level_options.autopilot) {
         std::fprintf(stderr, "yardmaster: --all-levels needs --autopilot\n");
         return 2;
     }
-    if (!options.record.empty()) {
+    if (!level_options.record.empty()) {
         std::fprintf(stderr, "yardmaster: --record takes one level, not --all-levels\n");
         return 2;
     }
@@ -189,8 +198,9 @@ int RunLevels(const Options& given) {
     int failed = 0;
     for (int level : levels) {
         Options one = options;
-        one.level = level;
-        LevelRun run(level, one);
+        LevelRunOptions one_level = level_options;
+        one_level.level = level;
+        LevelRun run(level, one_level);
         run.set_content(content);
         const auto began = Clock::now();
         const int code =
@@ -202,7 +212,7 @@ int RunLevels(const Options& given) {
         const double rate = seconds > 0 ? run.simulated_seconds() / seconds : 0.0;
         if (slowest < 0 || rate < slowest) {
             slowest = rate;
-            slowest_level = LevelScene(level);
+            slowest_level = scenes::Level(level);
         }
     }
     std::printf("autopilot_sweep: %.0f (target 1000)\n", wall > 0 ? simulated / wall : 0.0);

@@ -4,14 +4,24 @@
 
 #include "engine/app/game_app.h"
 #include "engine/app/options.h"
+#include "game/level_run.h"
+#include "game/run_hooks.h"
+#include "game/run_options.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    ym::app::LevelRunOptions level_options;
+    const ym::app::OptionExtension extension = ym::app::RunOptionsExtension(level_options);
     std::string error;
-    auto options = ym::app::ParseOptions(args, error);
+    auto options = ym::app::ParseOptions(args, error, &extension);
     if (!options) {
-        std::fprintf(stderr, "yardmaster: %s\n%s", error.c_str(), ym::app::UsageText().c_str());
+        std::fprintf(stderr, "yardmaster: %s\n%s", error.c_str(), ym::app::UsageText(&extension).c_str());
         return 2;
     }
-    return ym::app::Run(*options);
+    const ym::app::GameRunHooks hooks(level_options);
+    options->hooks = &hooks;
+    // Help, commands and the screenshot come first, as the app orders them.
+    const bool app_first = options->help || !options->command.empty() || !options->screenshot.empty();
+    if (!app_first && ym::app::WantsLevelRuns(level_options)) return ym::app::RunLevels(*options, level_options);
+    return ym::app::Run(*options, &extension);
 }

@@ -9,6 +9,7 @@
 #include "engine/app/input_recorder.h"
 #include "engine/core/scene.h"
 #include "foundation/saved_keys.h"
+#include "foundation/scene_names.h"
 #include "platform/debug.h"
 #include "platform/prefs_store.h"
 #include "platform/registry.h"
@@ -58,7 +59,7 @@ bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehic
         if (line.rfind("# scene: ", 0) == 0) scene = line.substr(9);
         if (line.rfind("# CarIndex: ", 0) == 0) vehicle = std::atoi(line.c_str() + 12);
     }
-    if (!InputRecorder::IsLevelScene(scene)) {
+    if (!scenes::LevelNumber(scene)) {
         error = file + ": names no level scene";
         return false;
     }

@@ -2,7 +2,7 @@
 // --record, --dump-pose. Kept apart from the general options.
 #include <charconv>
 
-#include "engine/app/options.h"
+#include "game/run_options.h"
 
 namespace ym::app {
 
@@ -13,9 +13,8 @@ bool ParseIndex(const std::string& text, int& out) {
     return res.ec == std::errc() && res.ptr == text.data() + text.size() && out >= 0;
 }
 
-}  // namespace
-
-int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& o, std::string& error) {
+int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& app, LevelRunOptions& o,
+                   std::string& error) {
     const std::string& a = args[i];
     auto number = [&](std::optional<int>& out, int minimum, const char* what) {
         int n = 0;
@@ -30,7 +29,7 @@ int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& o, 
     if (a == "--level") return number(o.level, 1, "a level number from 1");
     if (a == "--vehicle") return number(o.vehicle, 0, "a vehicle index from 0");
     if (a == "--autopilot") {
-        o.autopilot = o.headless = true;
+        o.autopilot = app.headless = true;
         return 1;
     }
     if (a == "--all-levels") {
@@ -60,6 +59,15 @@ std::string RunOptionsUsage() {
            "  --all-levels        with --autopilot: every level of the build list, then the sweep's speed\n"
            "  --record FILE       write the run's input (keys, pointer, clicks, on the real clock) as an input script\n"
            "  --dump-pose         print the player's vehicle's final pose, exactly, after the run\n";
+}
+
+}  // namespace
+
+OptionExtension RunOptionsExtension(LevelRunOptions& out) {
+    return {[&out](const std::vector<std::string>& args, size_t& i, Options& o, std::string& error) {
+                return ParseRunOption(args, i, o, out, error);
+            },
+            RunOptionsUsage()};
 }
 
 }  // namespace ym::app

@@ -52,6 +52,10 @@ void LevelManager::Start() {
     }
 }
 
+bool LevelManager::StartsLevel(const PersistentCall& call) const {
+    return call.method == kStartTimerMethod && dynamic_cast<LevelManager*>(call.target.get());
+}
+
 void LevelManager::StartTimer() {
     Click();
     SetActive(FadeSreen, true);
@@ -138,7 +142,7 @@ YM_REGISTER(ym::LevelManager, [](auto& t) {
     t.Field("StartGame", &LevelManager::StartGame);
     t.Field("FadeSreen", &LevelManager::FadeSreen);
     t.Field("ControllerButtonOnOff", &LevelManager::ControllerButtonOnOff);
-    t.Method("StartTimer", &LevelManager::StartTimer);
+    t.Method(LevelManager::kStartTimerMethod, &LevelManager::StartTimer);
     t.Method("LevelFailed", &LevelManager::LevelFailed);
     t.Method("LevelCompleted", &LevelManager::LevelCompleted);
     t.Method("RestartGamewithTimeScale", &LevelManager::RestartGamewithTimeScale);

@@ -15,8 +15,6 @@
 #include "engine/app/run_log.h"
 #include "engine/app/settings_file.h"
 #include "engine/app/watch_list.h"
-#include "game/level_run.h"
-#include "game/replay_starter.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
 #include "engine/scene/content_library.h"
@@ -104,8 +102,10 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     clock = &world;
     world.Install<PrefsStore>(*prefs);
     world.app().headless = true;  // addresses are only logged; the window loop turns this off
-    world.app().screen_width = options.width > 0 ? options.width : kHeadlessWidth;
-    world.app().screen_height = options.height > 0 ? options.height : kHeadlessHeight;
+    if (options.width > 0) {
+        world.app().screen_width = options.width;
+        world.app().screen_height = options.height;
+    }
     world.app().open_url = [](const std::string& url) {
         std::string why;
         if (OpenWithDesktop(url, why)) return true;
@@ -153,7 +153,15 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
 
     std::string first = options.scene.empty() ? build.front().name : options.scene;
     InputRecorder recorder(world);
-    if (own_store) KeepLevelRuns(recorder, options.data_dir);
+    const ScriptPlayer::ClickHandler click = [&world, &recorder](const std::string& path, std::string& why) {
+        ClickResult r = UiSystem::ClickPath(world, path);
+        why = r.error;
+        if (r.ok) recorder.NoteClick(path);
+        return r.ok;
+    };
+    ScriptPlayer player(script ? std::move(*script) : InputScript{}, click);
+    const std::shared_ptr<void> program_state =
+        options.hooks ? options.hooks->Attach(world, recorder, player, click, options, own_store) : nullptr;
     if (mode && !mode->Prepare(world, recorder, first, error)) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
         return 2;
@@ -164,28 +172,17 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         return 1;
     }
 
-    const ScriptPlayer::ClickHandler click = [&world, &recorder](const std::string& path, std::string& why) {
-        ClickResult r = UiSystem::ClickPath(world, path);
-        why = r.error;
-        if (r.ok) recorder.NoteClick(path);
-        return r.ok;
-    };
-    ScriptPlayer player(script ? std::move(*script) : InputScript{}, click);
-    // The end screens' button for watching the last level run again.
-    std::optional<LastRunReplay> replay;
-    if (own_store) replay.emplace(world, LastRunFile(options.data_dir), player, click);
     const int code = loop(world, player, watches);
     world.RemoveSystem(&scene_log);
     if (!watches.empty() && options.watch_steps) world.RemoveSystem(&watches);
-    if (!options.record.empty() && !WriteRecording(recorder, options, error))
-        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+    if (options.hooks) options.hooks->AfterFrames(world, recorder, options, mode);
 
     if (options.dump_prefs)
         for (const auto& e : PrefsStore::Of(world).Entries()) {
             const std::string line = EscapePrefsText(e.key, true) + "=" + EscapePrefsText(e.value, false) + "\n";
             std::fwrite(line.data(), 1, line.size(), stdout);
         }
-    if (options.dump_pose && !mode) std::puts(PlayerPoseText().c_str());
+    if (options.hooks) options.hooks->AtEnd(world, options, mode);
     std::fflush(stdout);
     return code;
 }
@@ -210,9 +207,9 @@ int RunHeadless(const Options& options) {
     });
 }
 
-int Run(const Options& options) {
+int Run(const Options& options, const OptionExtension* extension) {
     if (options.help) {
-        std::fputs(UsageText().c_str(), stdout);
+        std::fputs(UsageText(extension).c_str(), stdout);
         return 0;
     }
     if (options.command == "check-scenes") {
@@ -224,11 +221,11 @@ int Run(const Options& options) {
                            {AnimatorControllerCheck()});
     }
     if (!options.command.empty()) {
-        std::fprintf(stderr, "yardmaster: unknown command '%s'\n%s", options.command.c_str(), UsageText().c_str());
+        std::fprintf(stderr, "yardmaster: unknown command '%s'\n%s", options.command.c_str(),
+                     UsageText(extension).c_str());
         return 2;
     }
     if (!options.screenshot.empty()) return RunScreenshot(options);
-    if (options.autopilot || options.level) return RunLevels(options);
     if (!options.headless) {
         const int code = RunWindowed(options);
         if (code != kNoWindow) return code;

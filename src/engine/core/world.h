@@ -46,14 +46,19 @@ struct BuildEntry {
     SceneBuilder builder;
 };
 
+// The screen of a run until a window (or --size) gives another: the size of
+// every headless run. A window opens at two thirds of it.
+inline constexpr int kDefaultScreenWidth = 1920;
+inline constexpr int kDefaultScreenHeight = 1080;
+
 // Hooks for the application services; defaults log in headless runs.
 struct AppServices {
     bool headless = true;
     std::function<bool(const std::string& url)> open_url;  // only checked http(s) addresses arrive; false: not opened
     std::function<void()> vibrate;
     std::function<void()> quit;
-    int screen_width = 1280;
-    int screen_height = 720;
+    int screen_width = kDefaultScreenWidth;
+    int screen_height = kDefaultScreenHeight;
     int sleep_timeout = 0;
     int vibrations = 0;
     std::vector<std::string> opened_urls;

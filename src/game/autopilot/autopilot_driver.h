@@ -70,7 +70,7 @@ private:
     // What moves on a path on its own and may cross the way: traffic cars and walkers.
     struct Mover {
         Ref<GameObject> carrier;
-        Ref<Component> follower;
+        Ref<Component> follower;  // its MoveOnEditorPath
         float half_length = 0.5f, half_width = 0.5f;
     };
 

@@ -3,42 +3,29 @@
 #include <cstdio>
 
 #include "engine/core/scene.h"
-#include "platform/game_object.h"
+#include "foundation/scene_names.h"
+#include "level/level_status.h"
 
 namespace ym {
 
-Component* FindComponentByType(World& world, const std::string& type) {
-    Component* found = nullptr;
-    world.ForEachObject(true, [&](GameObject& object) {
-        for (Component* c : object.GetComponents<Component>())
-            if (type == c->type_name()) {
-                found = c;
-                return false;
-            }
-        return true;
-    });
-    return found;
-}
-
 void LevelWatch::AfterFrame(World& world) {
     if (ended()) return;
-    if (!level_manager_) level_manager_.Reset(FindComponentByType(world, "LevelManager"));
-    if (Component* manager = level_manager_.get()) {
-        if (const float* left = FieldOf<float>(*manager, "timeLeft")) time_left_ = *left;
-        if (const bool* running = FieldOf<bool>(*manager, "StartGame"); running && *running) started_ = true;
+    if (!controller_) controller_.Reset(dynamic_cast<Component*>(FindImplementer<LevelStatus>(world)));
+    if (const auto* status = dynamic_cast<const LevelStatus*>(controller_.get())) {
+        time_left_ = status->TimeLeft();
+        if (status->Running()) started_ = true;
     }
     const Scene* active = world.active_scene();
     const std::string scene = active ? active->name() : std::string();
     if (scene == level_ || scene.empty()) return;
-    if (scene == "LevelComplete") {
+    if (scene == scenes::LevelComplete) {
         state_ = State::Complete;
         return;
     }
     state_ = State::Failed;
-    if (scene == "LevelFail") {
-        Component* manager = FindComponentByType(world, "GameManagerDontDestroy");
-        const std::string* text = manager ? FieldOf<std::string>(*manager, "failText") : nullptr;
-        fail_text_ = text ? *text : "failed (no GameManagerDontDestroy to say why)";
+    if (scene == scenes::LevelFail) {
+        const LevelEndRecord* record = FindImplementer<LevelEndRecord>(world);
+        fail_text_ = record ? record->FailText() : "failed (no GameManagerDontDestroy to say why)";
     } else {
         fail_text_ = "left the level for " + scene;
     }
