@@ -102,7 +102,7 @@ TEST(CoreWorlds, PhysicsAndItsMissingWarningBelongToOneWorld) {
     };
     World simulated;
     simulated.NewScene("S");
-    PhysicsWorld physics(simulated);
+    PhysicsWorld& physics = PhysicsWorld::Of(simulated);
     for (int round = 0; round < 2; ++round) {
         World bare;
         bare.NewScene("S");

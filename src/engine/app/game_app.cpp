@@ -113,7 +113,7 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         return false;
     };
     if (options.seed) world.random().seed(*options.seed);
-    PhysicsWorld physics(world);
+    PhysicsWorld::Of(world);
 
     const std::string content = ContentDir(options);
     std::string error;

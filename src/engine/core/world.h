@@ -188,6 +188,10 @@ public:
     InputState& input() { return input_; }
     AppServices& app() { return app_; }
     std::mt19937& random() { return random_; }
+    // Frame hooks: `system` takes part in the frame (WorldSystem) until removed.
+    // Joining owns nothing: a system of the world's state (physics, the UI) is
+    // made by GetSystem and joins from its constructor; the app's observers of
+    // a run (the scene log, watches, the input recorder) join for the run.
     void AddSystem(WorldSystem* system);
     void RemoveSystem(WorldSystem* system);
 

@@ -10,11 +10,6 @@ namespace ym {
 
 namespace {
 
-// The physics installed on one world, oldest first (the oldest answers Find).
-struct InstalledPhysics {
-    std::vector<PhysicsWorld*> list;
-};
-
 std::string Describe(const Component& c) { return std::string(c.type_name()) + " on '" + c.gameObject().name() + "'"; }
 
 }  // namespace
@@ -59,15 +54,14 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     filter_ = std::make_unique<PairFilter>();
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
 
-    world_.GetSystem<InstalledPhysics>().list.push_back(this);
     world_.AddSystem(this);
     AdoptExisting();
 }
 
 PhysicsWorld::~PhysicsWorld() {
     world_.RemoveSystem(this);
-    if (auto* installed = world_.FindSystem<InstalledPhysics>()) std::erase(installed->list, this);
-    // The components outlive us: cut them loose without events.
+    // Any component still simulated (the world frees its objects first, so
+    // normally none): cut it loose without events.
     for (auto& b : bodies_) {
         if (b->action) dynamics_->removeAction(b->action.get());
         if (b->in_world) dynamics_->removeRigidBody(b->body.get());
@@ -82,10 +76,9 @@ PhysicsWorld::~PhysicsWorld() {
     bodies_.clear();
 }
 
-PhysicsWorld* PhysicsWorld::Find(const World& world) {
-    const InstalledPhysics* installed = world.FindSystem<InstalledPhysics>();
-    return installed && !installed->list.empty() ? installed->list.front() : nullptr;
-}
+PhysicsWorld& PhysicsWorld::Of(World& world) { return world.GetSystem<PhysicsWorld>(); }
+
+PhysicsWorld* PhysicsWorld::Find(const World& world) { return world.FindSystem<PhysicsWorld>(); }
 
 PhysicsWorld* PhysicsWorld::Current() {
     World* w = World::Current();
