@@ -21,9 +21,11 @@
 //
 // World::Current() is the answer only where no component is at hand: the
 // platform's free calls that take no object (Time, SceneManager, Screen,
-// Random, Application, Input, Physics queries, object lookup by name or type,
-// Instance accessors), and the app's loop and command line, which hold their
-// world anyway.
+// Random, Application, Handheld, Input, the Physics queries, Camera::main,
+// Drive's player vehicle and camera, TouchControls::Active, object lookup by
+// name, tag or type, Instantiate without a parent, the Instance accessors) and
+// the vehicle input sources, which are not components. The app's loop and
+// command line hold the world they made and pass it on.
 #include <cstdint>
 
 namespace ym {

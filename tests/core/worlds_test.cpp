@@ -157,6 +157,8 @@ TEST(CoreWorlds, InstalledServicesServeTheirOwnWorldOnly) {
     auto* other = second.CreateObject("radio")->AddComponent<AudioSource>();
     other->Play();
     EXPECT_FALSE(installed.IsPlaying(*other)) << "another world's sound never reaches it";
+    first.Uninstall<VolumeManager>();
+    EXPECT_NE(&VolumeManager::Of(first), &installed) << "uninstalled: the world's own stand-in again";
 }
 
 // A world that made its own stand-in keeps it: installing over a made system is refused.

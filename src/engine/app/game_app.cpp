@@ -134,6 +134,15 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         if (!sound.OpenDevice(why)) Debug::Log("Sound: " + why + "; playing silent");
     }
     world.Install<VolumeManager>(sound);
+    // Both end before the world does: it falls back on stand-ins of its own.
+    struct ServicesGuard {
+        World& world;
+        ~ServicesGuard() {
+            world.Uninstall<AdMediator>();
+            world.Uninstall<VideoAdService>();
+            world.Uninstall<VolumeManager>();
+        }
+    } services_guard{world};
 
     // The first scene of the content's build list starts the game.
     std::shared_ptr<ContentLibrary> library = mode ? mode->Content() : nullptr;

@@ -113,6 +113,12 @@ public:
     void Install(T& service) {
         InstallSystem(detail::SystemTypeId<T>(), &service);
     }
+    // Takes back what was installed as T: from now on the world makes its own
+    // stand-in again on first use. For a service that ends before its world.
+    template <class T>
+    void Uninstall() {
+        InstallSystem(detail::SystemTypeId<T>(), nullptr);
+    }
 
     // Class-wide Instance accessors (platform/instance.h) of this world.
     detail::InstanceSlot& instance_slot(uint32_t type) {
