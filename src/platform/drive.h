@@ -97,7 +97,7 @@ struct WheelSetup {
 struct VehicleTuning {
     // The body. The controller gives these to its Rigidbody, so they are set here only.
     float mass = 4000.0f;                // kg
-    Vec3 centerOfMass{0.0f, -0.4f, 0.0f};  // in the vehicle's local space
+    Vec3 centerOfMass{0.0f, -0.1f, 0.0f};  // in the vehicle's local space
 
     // Engine and brakes.
     float maxMotorForce = 12000.0f;  // at the driven wheels, from standstill
@@ -122,12 +122,13 @@ struct VehicleTuning {
     float suspensionStiffness = 30.0f;    // per unit of the body's mass
     float suspensionDamping = 4.0f;       // relative to the ground under the wheel
     float suspensionCompression = 2.5f;
-    // Tyre grip, in g: the sideways (and driving, braking) force a wheel holds
-    // before it slides, per unit of the load on it.
+    // Tyre grip, in g: the force a wheel holds before it slides, per unit of
+    // the load on it, shared by cornering, driving and braking. A wheel braked
+    // beyond it locks and slides.
     float frictionSlip = 0.85f;
-    // How much of the sideways tyre force rolls the body (0 none, 1 all):
-    // with a high centre of mass and a high value, a hard turn tips the vehicle.
-    float rollInfluence = 0.1f;
+    // How much of the sideways tyre force rolls the body (0 none, 1 all, as
+    // the tyres would): with a high centre of mass, a hard turn tips the vehicle.
+    float rollInfluence = 1.0f;
 
     bool operator==(const VehicleTuning&) const = default;
 };
@@ -145,7 +146,10 @@ public:
     float fuelInput = 1.0f;     // 0..1 scales the drive; 0 gives none
     // With no pedal held, a vehicle that has come to a stand holds with maxBrakeForce.
     // Standing on that hold or on the handbrake (and no throttle), it does not
-    // creep, on slopes as steep as the tyres' grip allows.
+    // creep: it stays where it stands on its ground, a moving one too, on
+    // slopes as steep as the tyres' grip allows. On a steeper one the hold lets
+    // go and the vehicle slides on its locked wheels. Any change of its motion
+    // from outside (set_speed, a velocity set on the body, a push) ends the hold.
     VehicleTuning tuning;
 
     // Overrides the package's input (keyboard, gamepad, on-screen controls) when set.

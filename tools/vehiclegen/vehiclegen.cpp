@@ -413,7 +413,9 @@ Json Tuning(const VehicleRow& s, const Layout& l) {
     Json t;
     t["mass"] = R(s.mass);
     // Tractors carry their weight over the big rear wheels.
-    t["centerOfMass"] = tractor ? V(0, -0.3, -0.08 * s.length) : V(0, -0.4, 0);
+    // A truck's load sits high enough to roll it in a turn, low enough that its
+    // tyres slide before it tips; a tractor's weight sits low, over its big rear wheels.
+    t["centerOfMass"] = tractor ? V(0, -0.3, -0.08 * s.length) : V(0, -0.1, 0);
     t["maxMotorForce"] = R(s.power);
     t["topSpeed"] = R(s.top);
     t["reverseTopSpeed"] = tractor ? 10 : 15;
@@ -431,7 +433,7 @@ Json Tuning(const VehicleRow& s, const Layout& l) {
     t["suspensionDamping"] = 4;
     t["suspensionCompression"] = 2.5;
     t["frictionSlip"] = R(s.grip);
-    t["rollInfluence"] = tractor ? 0.1 : 0.7;
+    t["rollInfluence"] = 1;  // the sideways tyre force rolls the body as it would
     return t;
 }
 
