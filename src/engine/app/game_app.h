@@ -57,8 +57,7 @@ public:
 // Drives the frames of a set-up world; returns the process exit code.
 using FrameLoop = std::function<int(World& world, ScriptPlayer& player, WatchList& watches)>;
 // Sets up the services, the settings and the first scene, then runs `loop`.
-// Every run records its input (--record writes it; each level's run is kept
-// in the data directory for the end screens' replay button).
+// Every run records its input; what is kept of it is the program's (RunHooks).
 int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode = nullptr);
 // The headless loop on the virtual clock: --frames, else --seconds (or the default).
 int RunHeadlessFrames(const Options& options, World& world, ScriptPlayer& player, WatchList& watches,

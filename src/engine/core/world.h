@@ -97,6 +97,7 @@ public:
     // newest first. Engine state of a run lives here, never in a static.
     template <class T>
     T& GetSystem() {
+        if (T* found = FindSystem<T>()) return *found;  // the common case, inline
         return SystemOf<T>(*this);
     }
     // The T of this world if it was made or installed, else nullptr.
