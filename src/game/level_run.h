@@ -35,6 +35,9 @@ public:
     double simulated_seconds() const { return simulated_; }
 
 private:
+    // The autopilot's click on a button by object path, recorded; true when clicked.
+    bool Click(const std::string& path);
+
     int level_;
     bool level_given_;  // --level named it (else the autopilot's default)
     std::optional<int> vehicle_;

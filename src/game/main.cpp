@@ -4,6 +4,7 @@
 
 #include "engine/app/game_app.h"
 #include "engine/app/options.h"
+#include "game/layout_check.h"
 #include "game/level_run.h"
 #include "game/run_hooks.h"
 #include "game/run_options.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     }
     const ym::app::GameRunHooks hooks(level_options);
     options->hooks = &hooks;
+    // The game's own command: the on-screen layout of its scenes.
+    if (!options->help && options->command == "check-layout")
+        return ym::app::CheckLayout(options->command_args, ym::app::ContentDir(*options));
     // Help, commands and the screenshot come first, as the app orders them.
     const bool app_first = options->help || !options->command.empty() || !options->screenshot.empty();
     if (!app_first && ym::app::WantsLevelRuns(level_options)) return ym::app::RunLevels(*options, level_options);

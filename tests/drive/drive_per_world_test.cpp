@@ -46,14 +46,14 @@ TEST(DrivePerWorld, PlayerInputReadsItsOwnWorld) {
     first.NewScene("S");
     auto* touch = first.CreateObject("touch")->AddComponent<TouchControls>();
     first.Frame(1 / 60.f);
-    first.GetSystem<DriveSettings>().SetControlType(0);  // touch buttons
+    DriveSettings::Of(first).SetControlType(0);  // touch buttons
     touch->SetLeft(true);
     first.input().SetKey(Key::W, true);
     first.Frame(1 / 60.f);  // keys are latched at the start of a frame
 
     World second;  // the newest, so the current one from here on
     second.NewScene("S");
-    second.GetSystem<DriveSettings>().SetControlType(3);  // joystick: the buttons' left would not steer
+    DriveSettings::Of(second).SetControlType(3);  // joystick: the buttons' left would not steer
     second.input().SetPadButton(PadButton::B, true);
     second.Frame(1 / 60.f);
     ASSERT_EQ(World::Current(), &second);
