@@ -84,6 +84,42 @@ TEST_F(VehicleSpawnerTest, SpawnsTheSavedIndexOneSecondAfterTheCountdownStartsIn
     }
 }
 
+TEST_F(VehicleSpawnerTest, TheTruckPagesChoiceComesInsteadOfTheTractorAndCarIndexIsReadAsEver) {
+    // Trucks 0 and 1 are stand-ins: the fixture's Tractor2 and Tractor1.
+    struct Case {
+        int pick;  // "GaragePick"; -100: key absent
+        int car_index;
+        const char* spawned;
+        const char* logged;
+    };
+    for (Case c : {Case{-100, 1, "Tractor1", nullptr}, Case{0, 2, "Tractor2", nullptr}, Case{1, 1, "Tractor2", nullptr},
+                   Case{2, 2, "Tractor1", nullptr},
+                   Case{5, 2, "Tractor2", "VehicleSpawner: no truck template at index 4; spawning by CarIndex"},
+                   Case{11, 1, "Tractor1", nullptr}, Case{-3, 0, "Tractor0", nullptr}}) {
+        SCOPED_TRACE(c.pick);
+        TearDown();
+        SetUp();
+        prefs.SetInt(keys::CarIndex, c.car_index);
+        if (c.pick != -100) prefs.SetInt(keys::GaragePick, c.pick);
+        extra = [this](World& w) {
+            auto* spawner = w.CreateObject("Spawner")->AddComponent<VehicleSpawner>();
+            spawner->selectableVehicles = templates;
+            spawner->selectableTrucks = {templates[2], templates[1]};
+        };
+        StartPlay();
+        manager->StartTimer();
+        world.RunSeconds(1.1, frame);
+        GameObject* car = Spawned();
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(car->name(), c.spawned);
+        EXPECT_EQ(world.FindRoot("Spawner")->GetComponent<VehicleSpawner>()->car_count(), c.car_index);
+        if (c.logged) {
+            EXPECT_EQ(Count(c.logged), 1);
+        }
+        EXPECT_TRUE(Drive::PlayerVehicle()->canControl);
+    }
+}
+
 TEST_F(VehicleSpawnerTest, WithoutATemplateTheScenesVehicleStays) {
     templates = {Prefab()};
     StartSpawnLevel();

@@ -124,13 +124,15 @@ void InputRecorder::OnSceneLoaded(World& world, Scene& scene) {
     if (!IsLevelScene(scene.name())) return;
     level_ = scene.name();
     level_vehicle_ = PrefsStore::Current().GetInt(keys::CarIndex);
+    level_pick_ = PrefsStore::Current().GetInt(keys::GaragePick);
     level_from_ = events_.size();
     level_time_ = world.unscaled_time();
 }
 
 void InputRecorder::EndLevel() {
     if (level_.empty()) return;
-    std::string text = "# scene: " + level_ + "\n# CarIndex: " + std::to_string(level_vehicle_) + "\n";
+    std::string text = "# scene: " + level_ + "\n# CarIndex: " + std::to_string(level_vehicle_) + "\n# GaragePick: " +
+                       std::to_string(level_pick_) + "\n";
     for (size_t i = level_from_; i < events_.size(); ++i)
         text += "real " + ExactSeconds(std::max(events_[i].at - level_time_, 0.0)) + " " + events_[i].action + "\n";
     const std::string level = level_;

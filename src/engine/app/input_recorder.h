@@ -68,6 +68,7 @@ private:
 
     std::string level_;          // the level scene being played, if any
     int level_vehicle_ = 0;
+    int level_pick_ = 0;  // "GaragePick": which page chose, and which truck
     size_t level_from_ = 0;      // its first event
     double level_time_ = 0.0;    // the real clock at its load
 };

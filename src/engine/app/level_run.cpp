@@ -51,6 +51,7 @@ bool WriteText(const std::filesystem::path& file, const std::string& text, std::
 LevelRun::LevelRun(int level, const Options& options)
     : level_(level),
       vehicle_(options.vehicle),
+      truck_(options.truck),
       autopilot_(options.autopilot),
       dump_pose_(options.dump_pose),
       watch_(LevelScene(level)),
@@ -75,7 +76,12 @@ bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first
     }
     // What choosing the level on the level selection leaves behind.
     PrefsStore& prefs = PrefsStore::Current();
-    if (vehicle_) prefs.SetInt(keys::CarIndex, *vehicle_);
+    // A tractor is the tractor page's choice, a truck the truck page's.
+    if (vehicle_) {
+        prefs.SetInt(keys::CarIndex, *vehicle_);
+        prefs.SetInt(keys::GaragePick, 0);
+    }
+    if (truck_) prefs.SetInt(keys::GaragePick, keys::GaragePickOfTruck(*truck_));
     prefs.SetInt(keys::CurrentLevel, level_);
     if (prefs.GetInt(keys::TotalUnlockLevels) < level_) prefs.SetInt(keys::TotalUnlockLevels, level_);
     return true;
@@ -136,6 +142,7 @@ bool WriteRecording(const InputRecorder& recorder, const Options& options, std::
     if (options.level) {
         header += "# Replay: yardmaster --headless --level " + std::to_string(*options.level);
         if (options.vehicle) header += " --vehicle " + std::to_string(*options.vehicle);
+        if (options.truck) header += " --truck " + std::to_string(*options.truck);
         header += " --script FILE\n";
     }
     return WriteText(options.record, recorder.ScriptText(header), error);

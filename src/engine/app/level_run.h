@@ -34,6 +34,7 @@ public:
 private:
     int level_;
     std::optional<int> vehicle_;
+    std::optional<int> truck_;
     bool autopilot_;
     bool dump_pose_;
     LevelWatch watch_;

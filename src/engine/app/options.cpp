@@ -187,6 +187,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
+    if (o.vehicle && o.truck) {
+        error = "--vehicle and --truck each choose the vehicle; give one of them";
+        return std::nullopt;
+    }
     // Checked once both are known: the run must last a number of frames we can count.
     const double seconds = o.seconds.value_or(kDefaultSeconds);
     if (!o.frames && seconds / o.frame_time > static_cast<double>(kMaxFrames)) {

@@ -30,6 +30,7 @@ struct Options {
     // Level runs, the autopilot and replays (run_options.cpp).
     std::optional<int> level;    // --level N: open "Level<N>" as the level selection would
     std::optional<int> vehicle;  // --vehicle N: the "CarIndex" the level spawns
+    std::optional<int> truck;    // --truck N: the truck the level spawns, as the truck page chose it
     bool autopilot = false;
     bool all_levels = false;
     std::string record;          // --record FILE: the run's input as an input script

@@ -40,7 +40,7 @@ LastRunReplay* LastRunReplay::Of(const World& world) {
     return slot ? slot->replay : nullptr;
 }
 
-bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehicle, InputScript& script,
+bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehicle, int& pick, InputScript& script,
                          std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -52,11 +52,13 @@ bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehic
     const std::string all = text.str();
     scene.clear();
     vehicle = 0;
+    pick = 0;
     std::istringstream lines(all);
     std::string line;
     while (std::getline(lines, line) && line.rfind("# ", 0) == 0) {
         if (line.rfind("# scene: ", 0) == 0) scene = line.substr(9);
         if (line.rfind("# CarIndex: ", 0) == 0) vehicle = std::atoi(line.c_str() + 12);
+        if (line.rfind("# GaragePick: ", 0) == 0) pick = std::atoi(line.c_str() + 14);
     }
     if (!InputRecorder::IsLevelScene(scene)) {
         error = file + ": names no level scene";
@@ -70,9 +72,9 @@ bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehic
 
 void LastRunReplay::Request() {
     std::string scene, error;
-    int vehicle = 0;
+    int vehicle = 0, pick = 0;
     InputScript script;
-    if (!Read(file_, scene, vehicle, script, error)) {
+    if (!Read(file_, scene, vehicle, pick, script, error)) {
         Debug::Log("WatchLastRun: " + error);
         return;
     }
@@ -81,6 +83,7 @@ void LastRunReplay::Request() {
         return;
     }
     PrefsStore::Current().SetInt(keys::CarIndex, vehicle);
+    PrefsStore::Current().SetInt(keys::GaragePick, pick);
     pending_scene_ = scene;
     pending_ = std::move(script);
     Debug::Log("WatchLastRun: " + scene);

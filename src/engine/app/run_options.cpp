@@ -1,8 +1,9 @@
-// The command line of level runs: --level, --vehicle, --autopilot, --all-levels,
+// The command line of level runs: --level, --vehicle, --truck, --autopilot, --all-levels,
 // --record, --dump-pose. Kept apart from the general options.
 #include <charconv>
 
 #include "engine/app/options.h"
+#include "foundation/saved_keys.h"
 
 namespace ym::app {
 
@@ -29,6 +30,14 @@ int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& o, 
     };
     if (a == "--level") return number(o.level, 1, "a level number from 1");
     if (a == "--vehicle") return number(o.vehicle, 0, "a vehicle index from 0");
+    if (a == "--truck") {
+        const int used = number(o.truck, 0, "a truck index from 0 to 9");
+        if (used > 0 && *o.truck >= keys::kVehicleCount) {
+            error = "--truck needs a truck index from 0 to 9, not '" + args[i] + "'";
+            return -1;
+        }
+        return used;
+    }
     if (a == "--autopilot") {
         o.autopilot = o.headless = true;
         return 1;
@@ -55,7 +64,8 @@ int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& o, 
 std::string RunOptionsUsage() {
     return "level runs:\n"
            "  --level N           open Level<N> directly, as the level selection would, and print how it ended\n"
-           "  --vehicle N         the vehicle the level spawns (the saved \"CarIndex\")\n"
+           "  --vehicle N         the tractor the level spawns (the saved \"CarIndex\", the tractor page's order)\n"
+           "  --truck N           the truck the level spawns (0-9, the truck page's order), as that page chose it\n"
            "  --autopilot         headless: drive the level along its route (default level 1)\n"
            "  --all-levels        with --autopilot: every level of the build list, then the sweep's speed\n"
            "  --record FILE       write the run's input (keys, pointer, clicks, on the real clock) as an input script\n"
