@@ -205,6 +205,8 @@ private:
             t->gameObject().GetComponent<Text>()->set_text("LEVEL " + std::to_string(level_.level));
         if (Transform* t = panel ? panel->Find("Mission") : nullptr)
             t->gameObject().GetComponent<Text>()->set_text(Wrapped(level_.mission, kMissionLine));
+        if (Transform* t = panel ? panel->Find("TimeLimit") : nullptr)
+            t->gameObject().GetComponent<Text>()->set_text("TIME LIMIT " + Clock(level_.timeLimit));
         if (Transform* t = canvas->transform().Find("InGameUI/Timer")) t->gameObject().GetComponent<Text>()->set_text(Clock(level_.timeLimit));
         indicator_ = camera_->transform().Find("Indicator") ? camera_->transform().Find("Indicator")->gameObject().GetComponent<LocatedStop>() : nullptr;
         // The camera starts behind the vehicle, where the chase view will put it.
