@@ -135,7 +135,9 @@ TEST(LevelDescription, ShippedCoursesFromLevelFourTurnOrReverse) {
         for (const RoutePoint& p : d->route) reverses = reverses || p.reverse;
         const bool asks = reverses || LargestTurn(*d) >= 45.0f;
         asking += asks ? 1 : 0;
-        if (level >= 4) EXPECT_TRUE(asks) << file << ": largest turn " << LargestTurn(*d) << " degrees, no reversing";
+        if (level >= 4) {
+            EXPECT_TRUE(asks) << file << ": largest turn " << LargestTurn(*d) << " degrees, no reversing";
+        }
     }
     EXPECT_GE(asking, 20);
 }
