@@ -162,7 +162,7 @@ int RunWindowed(const Options& options) {
             SDL_GL_GetDrawableSize(window, &w, &h);
             world.app().screen_width = w;
             world.app().screen_height = h;
-            renderer->Render(world, 0, w, h, {options.stats, false});
+            renderer->Render(world, 0, w, h, {options.stats, false, true});
             SDL_GL_SwapWindow(window);
         }
         if (!(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
