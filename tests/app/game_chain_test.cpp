@@ -107,12 +107,13 @@ TEST(GameChain, ARecordedLevel1ReplaysToTheSamePoseInAnotherRun) {
         EXPECT_EQ(WithPrefix(replayed, "Level1:"), std::vector<std::string>{drove.lines[0]});
         EXPECT_EQ(WithPrefix(replayed, "pose: "), std::vector<std::string>{drove.lines[1]});
 
-        // The pose touches the bay (z 42.2 to 47.8; the tractor reaches 1.8 m each way), on the road's centre line.
+        // The pose touches the bay (z 40.7 to 49.3, room for the longest truck; the tractor reaches up to 2.2 m
+        // each way), on the road's centre line.
         std::istringstream pose(drove.lines[1].substr(6));
         std::string x, y, z;
         pose >> x >> y >> z;
         EXPECT_LT(std::fabs(std::strtof(x.c_str(), nullptr)), 1.0f) << drove.lines[1];
-        EXPECT_NEAR(std::strtof(z.c_str(), nullptr), 45.0f, 4.6f) << drove.lines[1];
+        EXPECT_NEAR(std::strtof(z.c_str(), nullptr), 45.0f, 6.5f) << drove.lines[1];
     }
 }
 

@@ -33,12 +33,12 @@ struct VehicleRow {
 // wider, so it is harder to put in a bay. Tractors are slower and hold less
 // sideways than any truck.
 inline constexpr VehicleRow kTractors[] = {
-    {"Tractor0", "RED RUNNER", Kind::Tractor, Load::None, "#C8322B", "", 3.5f, 1.8f, 2.6f, 2800, 8000, 32, 0.62f, 0.42f, 0.72f, 0, 0},
-    {"Tractor1", "GREEN MEADOW", Kind::Tractor, Load::None, "#3F9B3A", "", 3.6f, 1.9f, 2.7f, 3000, 9500, 35, 0.65f, 0.44f, 0.76f, 0, 0},
-    {"Tractor2", "BLUE OX", Kind::Tractor, Load::None, "#2F6FC9", "", 3.8f, 2.0f, 2.75f, 3300, 11500, 38, 0.69f, 0.45f, 0.80f, 800, 5},
-    {"Tractor3", "ORANGE FIELD", Kind::Tractor, Load::None, "#E8862A", "", 4.0f, 2.1f, 2.85f, 3700, 14000, 42, 0.72f, 0.48f, 0.86f, 1500, 6},
-    {"Tractor4", "GOLDEN ACRE", Kind::Tractor, Load::None, "#E8C22A", "", 4.2f, 2.2f, 2.95f, 4100, 17000, 46, 0.76f, 0.50f, 0.92f, 2500, 7},
-    {"Tractor5", "PURPLE GIANT", Kind::Tractor, Load::None, "#7A4CC2", "", 4.4f, 2.3f, 3.05f, 4600, 20500, 50, 0.80f, 0.52f, 0.98f, 4000, 8},
+    {"Tractor0", "RED RUNNER", Kind::Tractor, Load::None, "#C8322B", "", 3.5f, 1.8f, 2.6f, 2800, 9000, 32, 0.62f, 0.42f, 0.72f, 0, 0},
+    {"Tractor1", "GREEN MEADOW", Kind::Tractor, Load::None, "#3F9B3A", "", 3.6f, 1.9f, 2.7f, 3000, 10500, 35, 0.65f, 0.44f, 0.76f, 0, 0},
+    {"Tractor2", "BLUE OX", Kind::Tractor, Load::None, "#2F6FC9", "", 3.8f, 2.0f, 2.75f, 3300, 12500, 38, 0.69f, 0.45f, 0.80f, 800, 5},
+    {"Tractor3", "ORANGE FIELD", Kind::Tractor, Load::None, "#E8862A", "", 4.0f, 2.1f, 2.85f, 3700, 15500, 42, 0.72f, 0.48f, 0.86f, 1500, 6},
+    {"Tractor4", "GOLDEN ACRE", Kind::Tractor, Load::None, "#E8C22A", "", 4.2f, 2.2f, 2.95f, 4100, 18500, 46, 0.76f, 0.50f, 0.92f, 2500, 7},
+    {"Tractor5", "PURPLE GIANT", Kind::Tractor, Load::None, "#7A4CC2", "", 4.4f, 2.3f, 3.05f, 4600, 22500, 50, 0.80f, 0.52f, 0.98f, 4000, 8},
 };
 
 inline constexpr VehicleRow kTrucks[] = {
