@@ -196,6 +196,10 @@ TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
         {{"--vehicle", "2147483647"}, "--vehicle needs a tractor index from 0 to 5, not '2147483647'"},
         {{"--vehicle", "-1"}, "--vehicle needs a tractor index from 0 to 5, not '-1'"},
         {{"--level", "0"}, "--level needs a level number from 1, not '0'"},
+        // A truck is one of the truck page's ten; one vehicle is chosen, by one page.
+        {{"--truck", "10"}, "--truck needs a truck index from 0 to 9, not '10'"},
+        {{"--truck", "-1"}, "--truck needs a truck index from 0 to 9, not '-1'"},
+        {{"--truck", "3", "--vehicle", "1"}, "--vehicle and --truck each choose the vehicle; give one of them"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -210,6 +214,12 @@ TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
         auto run = ParseOptions({"--level", "1", "--vehicle", tractor}, error);
         ASSERT_TRUE(run) << error;
         EXPECT_EQ(run->vehicle, std::stoi(tractor));
+    }
+    for (const char* truck : {"0", "9"}) {
+        auto run = ParseOptions({"--level", "1", "--truck", truck}, error);
+        ASSERT_TRUE(run) << error;
+        EXPECT_EQ(run->truck, std::stoi(truck));
+        EXPECT_FALSE(run->vehicle);
     }
 }
 
