@@ -6,16 +6,18 @@
 // a run heard through --audio-out sounds as the level does in the game.
 #include <string>
 
+#include "engine/core/world.h"
+
 namespace ym {
 class ContentLibrary;
 }
 
 namespace ym::app {
 
-// Into the active scene, before its first frame: the root objects of
+// Into the world's active scene, before its first frame: the root objects of
 // the first scene of the build list that carry the audio facade (none for a
 // content folder without one). False with the reason when that file cannot be
 // read or its facade does not check; nothing is added then.
-bool AddTitleAudio(ContentLibrary& library, std::string& error);
+bool AddTitleAudio(World& world, ContentLibrary& library, std::string& error);
 
 }  // namespace ym::app

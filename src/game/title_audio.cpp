@@ -1,4 +1,4 @@
-#include "engine/app/title_audio.h"
+#include "game/title_audio.h"
 
 #include <memory>
 
@@ -25,11 +25,11 @@ bool CarriesTheFacade(const nlohmann::json& object) {
 
 }  // namespace
 
-bool AddTitleAudio(ContentLibrary& library, std::string& error) {
+bool AddTitleAudio(World& world, ContentLibrary& library, std::string& error) {
     // The sound switch: "MusicOnCount" 0 is sound and music on, anything else both off.
-    const float volume = PrefsStore::Current().GetInt(keys::MusicOnCount) == 0 ? 1.0f : 0.0f;
-    VolumeManager::Current().SetSoundVolume(volume);
-    VolumeManager::Current().SetMusicVolume(volume);
+    const float volume = PrefsStore::Of(world).GetInt(keys::MusicOnCount) == 0 ? 1.0f : 0.0f;
+    VolumeManager::Of(world).SetSoundVolume(volume);
+    VolumeManager::Of(world).SetMusicVolume(volume);
 
     if (library.scenes().empty()) return true;
     const std::string& title = library.scenes().front().file;
