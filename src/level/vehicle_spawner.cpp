@@ -8,7 +8,7 @@
 namespace ym {
 
 void VehicleSpawner::Start() {
-    Carcount = PrefsStore::Current().GetInt(keys::CarIndex);
+    Carcount = PrefsStore::Of(world()).GetInt(keys::CarIndex);
     Invoke(&VehicleSpawner::Spawn, kSpawnDelay);
 }
 
@@ -49,7 +49,7 @@ void VehicleSpawner::Spawn() {
 
 void VehicleSpawner::RestartScene() {
     Debug::Log("Restart Scene");
-    AdMediator::Current().ShowBanner(BannerPosition::TopLeft, BannerSize::Standard);
+    AdMediator::Of(world()).ShowBanner(BannerPosition::TopLeft, BannerSize::Standard);
     SceneManager::LoadScene(SceneManager::GetActiveSceneName());
 }
 

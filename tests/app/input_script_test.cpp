@@ -8,6 +8,7 @@
 #include "engine/app/input_script.h"
 #include "engine/app/options.h"
 #include "engine/core/world.h"
+#include "game/run_options.h"
 #include "support/temp_dir.h"
 
 using namespace ym;
@@ -171,6 +172,9 @@ TEST(InputScript, OnlyRegularFilesOfBoundedSizeAreRead) {
 }
 
 TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
+    // The app's options with the game's level-run options on top, as the game's main parses them.
+    LevelRunOptions level_options;
+    const OptionExtension game = RunOptionsExtension(level_options);
     struct Case {
         std::vector<std::string> args;
         const char* error;
@@ -199,18 +203,21 @@ TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(ParseOptions(c.args, error)) << c.args[1];
+        EXPECT_FALSE(ParseOptions(c.args, error, &game)) << c.args[1];
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
     std::string error;
-    auto o = ParseOptions({"--seconds", "1e6", "--frame-time", "0.5"}, error);
+    auto o = ParseOptions({"--seconds", "1e6", "--frame-time", "0.5"}, error, &game);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(HeadlessFrameCount(*o), 2000000L);
     for (const char* tractor : {"0", "5"}) {
-        auto run = ParseOptions({"--level", "1", "--vehicle", tractor}, error);
+        level_options = {};
+        auto run = ParseOptions({"--level", "1", "--vehicle", tractor}, error, &game);
         ASSERT_TRUE(run) << error;
-        EXPECT_EQ(run->vehicle, std::stoi(tractor));
+        EXPECT_EQ(level_options.vehicle, std::stoi(tractor));
     }
+    EXPECT_FALSE(ParseOptions({"--vehicle", "1"}, error)) << "the app alone knows no level runs";
+    EXPECT_EQ(error, "unknown argument '--vehicle'");
 }
 
 TEST(Options, ParsesRunsAndRefusesBadValues) {

@@ -15,7 +15,7 @@
 #include "course/puzzle_trigger.h"
 #include "course/save_point_handler.h"
 #include "course/save_point_setter.h"
-#include "engine/autopilot/autopilot_route.h"
+#include "game/autopilot/autopilot_route.h"
 #include "engine/scene/scene_loader.h"
 #include "level/game_over_collider.h"
 #include "level/in_game_handler.h"

@@ -1,4 +1,4 @@
-#include "engine/app/replay_starter.h"
+#include "game/replay_starter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/scene/regular_file.h"
 #include "foundation/saved_keys.h"
+#include "foundation/scene_names.h"
 #include "platform/debug.h"
 #include "platform/prefs_store.h"
 #include "platform/registry.h"
@@ -60,7 +61,7 @@ bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehic
         if (line.rfind("# scene: ", 0) == 0) scene = line.substr(9);
         if (line.rfind("# CarIndex: ", 0) == 0) vehicle = std::atoi(line.c_str() + 12);
     }
-    if (!InputRecorder::IsLevelScene(scene)) {
+    if (!scenes::LevelNumber(scene)) {
         error = file + ": names no level scene";
         return false;
     }
@@ -82,7 +83,7 @@ void LastRunReplay::Request() {
         Debug::Log("WatchLastRun: cannot load " + scene);
         return;
     }
-    PrefsStore::Current().SetInt(keys::CarIndex, vehicle);
+    PrefsStore::Of(world_).SetInt(keys::CarIndex, vehicle);
     pending_scene_ = scene;
     pending_ = std::move(script);
     Debug::Log("WatchLastRun: " + scene);

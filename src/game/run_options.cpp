@@ -3,9 +3,9 @@
 #include <charconv>
 #include <limits>
 
-#include "engine/app/options.h"
-#include "engine/autopilot/autopilot_hands.h"
+#include "game/autopilot/autopilot_hands.h"
 #include "foundation/saved_keys.h"
+#include "game/run_options.h"
 
 namespace ym::app {
 
@@ -18,9 +18,8 @@ bool ParseIndex(const std::string& text, int& out) {
     return res.ec == std::errc() && res.ptr == text.data() + text.size() && out >= 0;
 }
 
-}  // namespace
-
-int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& o, std::string& error) {
+int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& app, LevelRunOptions& o,
+                   std::string& error) {
     const std::string& a = args[i];
     auto number = [&](std::optional<int>& out, int minimum, int maximum, const char* what) {
         int n = 0;
@@ -36,7 +35,7 @@ int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& o, 
     // The tractor page's order: the index is stored as "CarIndex" and must name a tractor.
     if (a == "--vehicle") return number(o.vehicle, 0, keys::kTractorCount - 1, "a tractor index from 0 to 5");
     if (a == "--autopilot") {
-        o.autopilot = o.headless = true;
+        o.autopilot = app.headless = true;
         return 1;
     }
     if (a == "--all-levels") {
@@ -77,6 +76,15 @@ std::string RunOptionsUsage() {
            "                      joystick) instead of the keys\n"
            "  --record FILE       write the run's input (keys, pointer, fingers, clicks, on the real clock) as an input script\n"
            "  --dump-pose         print the player's vehicle's final pose, exactly, after the run\n";
+}
+
+}  // namespace
+
+OptionExtension RunOptionsExtension(LevelRunOptions& out) {
+    return {[&out](const std::vector<std::string>& args, size_t& i, Options& o, std::string& error) {
+                return ParseRunOption(args, i, o, out, error);
+            },
+            RunOptionsUsage()};
 }
 
 }  // namespace ym::app
