@@ -44,6 +44,7 @@ LevelRun::LevelRun(int level, const LevelRunOptions& options)
     : level_(level),
       level_given_(options.level.has_value()),
       vehicle_(options.vehicle),
+      truck_(options.truck),
       autopilot_(options.autopilot),
       dump_pose_(options.dump_pose),
       watch_(scenes::Level(level)),
@@ -77,7 +78,12 @@ bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first
     PrefsStore& prefs = PrefsStore::Of(world);
     Progress progress(prefs);
     progress.SeedFirstRun(Progress::FirstRun::LevelSelection);
-    if (vehicle_) prefs.SetInt(keys::CarIndex, *vehicle_);
+    // A tractor is the tractor page's choice, a truck the truck page's.
+    if (vehicle_) {
+        prefs.SetInt(keys::CarIndex, *vehicle_);
+        prefs.SetInt(keys::GaragePick, 0);
+    }
+    if (truck_) prefs.SetInt(keys::GaragePick, keys::GaragePickOfTruck(*truck_));
     progress.SetCurrentLevel(level_);
     progress.UnlockThrough(level_);
     return true;
@@ -127,8 +133,9 @@ void KeepLevelRuns(InputRecorder& recorder, const std::string& data_dir) {
     const std::filesystem::path dir = ResolveDataDir(data_dir);
     recorder.kept_scene_header = [&recorder](const std::string& scene) -> std::optional<std::string> {
         if (!scenes::LevelNumber(scene)) return std::nullopt;
-        const int vehicle = PrefsStore::Of(recorder.world()).GetInt(keys::CarIndex);
-        return "# scene: " + scene + "\n# CarIndex: " + std::to_string(vehicle) + "\n";
+        const PrefsStore& prefs = PrefsStore::Of(recorder.world());
+        return "# scene: " + scene + "\n# CarIndex: " + std::to_string(prefs.GetInt(keys::CarIndex)) +
+               "\n# GaragePick: " + std::to_string(prefs.GetInt(keys::GaragePick)) + "\n";
     };
     recorder.on_kept_scene_end = [dir](const std::string&, const std::string& script) {
         std::string error;
@@ -141,6 +148,7 @@ std::string LevelRun::RecordingNote() const {
     if (!level_given_) return {};
     std::string note = "# Replay: yardmaster --headless --level " + std::to_string(level_);
     if (vehicle_) note += " --vehicle " + std::to_string(*vehicle_);
+    if (truck_) note += " --truck " + std::to_string(*truck_);
     return note + " --script FILE\n";
 }
 

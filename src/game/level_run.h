@@ -41,6 +41,7 @@ private:
     int level_;
     bool level_given_;  // --level named it (else the autopilot's default)
     std::optional<int> vehicle_;
+    std::optional<int> truck_;
     bool autopilot_;
     bool dump_pose_;
     LevelWatch watch_;

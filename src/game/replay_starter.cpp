@@ -42,7 +42,7 @@ LastRunReplay* LastRunReplay::Of(const World& world) {
     return slot ? slot->replay : nullptr;
 }
 
-bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehicle, InputScript& script,
+bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehicle, int& pick, InputScript& script,
                          std::string& error) {
     // Read as an input script is: a regular file of bounded size, so that a
     // FIFO or a device in its place cannot hang the button or fill the memory.
@@ -55,11 +55,13 @@ bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehic
     }
     scene.clear();
     vehicle = 0;
+    pick = 0;
     std::istringstream lines(all);
     std::string line;
     while (std::getline(lines, line) && line.rfind("# ", 0) == 0) {
         if (line.rfind("# scene: ", 0) == 0) scene = line.substr(9);
         if (line.rfind("# CarIndex: ", 0) == 0) vehicle = std::atoi(line.c_str() + 12);
+        if (line.rfind("# GaragePick: ", 0) == 0) pick = std::atoi(line.c_str() + 14);
     }
     if (!scenes::LevelNumber(scene)) {
         error = file + ": names no level scene";
@@ -73,9 +75,9 @@ bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehic
 
 void LastRunReplay::Request() {
     std::string scene, error;
-    int vehicle = 0;
+    int vehicle = 0, pick = 0;
     InputScript script;
-    if (!Read(file_, scene, vehicle, script, error)) {
+    if (!Read(file_, scene, vehicle, pick, script, error)) {
         Debug::Log("WatchLastRun: " + error);
         return;
     }
@@ -84,6 +86,7 @@ void LastRunReplay::Request() {
         return;
     }
     PrefsStore::Of(world_).SetInt(keys::CarIndex, vehicle);
+    PrefsStore::Of(world_).SetInt(keys::GaragePick, pick);
     pending_scene_ = scene;
     pending_ = std::move(script);
     Debug::Log("WatchLastRun: " + scene);

@@ -11,6 +11,7 @@ namespace ym::app {
 struct LevelRunOptions {
     std::optional<int> level;    // --level N: open "Level<N>" as the level selection would
     std::optional<int> vehicle;  // --vehicle N: the "CarIndex" the level spawns
+    std::optional<int> truck;    // --truck N: the truck the level spawns, as the truck page chose it
     bool autopilot = false;
     bool all_levels = false;
     std::string controls;        // --controls buttons|tilt|wheel|joystick: the autopilot drives by fingers on these

@@ -200,6 +200,10 @@ TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
         {{"--vehicle", "2147483647"}, "--vehicle needs a tractor index from 0 to 5, not '2147483647'"},
         {{"--vehicle", "-1"}, "--vehicle needs a tractor index from 0 to 5, not '-1'"},
         {{"--level", "0"}, "--level needs a level number from 1, not '0'"},
+        // A truck is one of the truck page's ten; one vehicle is chosen, by one page.
+        {{"--truck", "10"}, "--truck needs a truck index from 0 to 9, not '10'"},
+        {{"--truck", "-1"}, "--truck needs a truck index from 0 to 9, not '-1'"},
+        {{"--truck", "3", "--vehicle", "1"}, "--vehicle and --truck each choose the vehicle; give one of them"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -218,6 +222,13 @@ TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
     }
     EXPECT_FALSE(ParseOptions({"--vehicle", "1"}, error)) << "the app alone knows no level runs";
     EXPECT_EQ(error, "unknown argument '--vehicle'");
+    for (const char* truck : {"0", "9"}) {
+        level_options = {};
+        auto run = ParseOptions({"--level", "1", "--truck", truck}, error, &game);
+        ASSERT_TRUE(run) << error;
+        EXPECT_EQ(level_options.truck, std::stoi(truck));
+        EXPECT_FALSE(level_options.vehicle);
+    }
 }
 
 TEST(Options, ParsesRunsAndRefusesBadValues) {

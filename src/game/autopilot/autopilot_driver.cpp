@@ -300,7 +300,12 @@ bool AutopilotDriver::TrafficComing(World& world, DriveController& vehicle, cons
         // A walker that was run over stands where it fell.
         const Vec3 velocity = follower->enabled() ? glm::normalize(heading) * speed : Vec3(0.0f);
         const float lateral = shape_.half_width + m.half_width + 0.4f;
-        for (float s = 0.0f; s <= kTrafficHorizon; s += 0.25f) {
+        // A walker is foreseen until the whole vehicle is past its way: a long
+        // truck at a crawl takes longer than the usual horizon to clear it.
+        const bool walker = m.half_length == kWalkerHalfSize;
+        const float clear = (my_ahead + my_behind + 2.0f * m.half_length + 1.0f) / glm::length(my_velocity);
+        const float horizon = walker ? std::max(kTrafficHorizon, clear) : kTrafficHorizon;
+        for (float s = 0.0f; s <= horizon; s += 0.25f) {
             const Vec3 rel = (at + velocity * s) - (me + my_velocity * s);
             const float x = glm::dot(rel, side), z = glm::dot(rel, travel);
             if (std::fabs(x) < lateral && z > -(my_behind + m.half_length) && z < my_ahead + m.half_length) return true;
