@@ -43,6 +43,7 @@ constexpr const char* kYellow = "builtin:yellow";
 constexpr const char* kWhite = "builtin:white";
 constexpr const char* kHazard = "builtin:hazard";
 constexpr const char* kWater = "builtin:water";
+constexpr const char* kHedge = "builtin:#46703A";
 constexpr const char* kConcrete = "builtin:concrete";
 constexpr const char* kRoof = "builtin:roof";
 constexpr const char* kDark = "builtin:dark";
@@ -273,12 +274,17 @@ private:
         GameObject* g = Object("Ground", nullptr, env_, Ground(level_.groundCenter, -0.5f));
         g->AddComponent<BoxCollider>()->size = Vec3(level_.groundSize.x, 1.0f, level_.groundSize.y);
         Box("Surface", &g->transform(), nullptr, Vec3(0.0f), Vec3(level_.groundSize.x, 1.0f, level_.groundSize.y), ground);
-        // Kerb walls round the edge keep the vehicle on the map.
+        // The land beyond, to the horizon: one vertex-coloured mesh a little
+        // under the level's ground, which covers its clear middle (110 m each way).
+        GameObject* land = Shape("Countryside", nullptr, env_, "builtin:countryside", Ground(level_.groundCenter, -0.05f),
+                                 Vec3(1.0f), "builtin:vertexcolor");
+        land->GetComponent<MeshRenderer>()->castShadows = false;
+        // Hedges round the edge keep the vehicle on the map.
         const Vec2 c = level_.groundCenter, s = level_.groundSize;
         const struct { Vec2 at; Vec3 size; } edges[] = {
             {{c.x - s.x / 2, c.y}, {0.6f, 1.2f, s.y}}, {{c.x + s.x / 2, c.y}, {0.6f, 1.2f, s.y}},
             {{c.x, c.y - s.y / 2}, {s.x, 1.2f, 0.6f}}, {{c.x, c.y + s.y / 2}, {s.x, 1.2f, 0.6f}}};
-        for (const auto& e : edges) Solid("EdgeWall", nullptr, env_, Ground(e.at), e.size, kKerb, 0.0f);
+        for (const auto& e : edges) Solid("EdgeWall", nullptr, env_, Ground(e.at), e.size, kHedge, 0.0f);
 
         int i = 0;
         for (const Road& r : level_.roads) {
@@ -699,8 +705,8 @@ private:
             Box("Cabin", &model->transform(), nullptr, Vec3(0, 1.45f, -0.3f), Vec3(1.7f, 0.6f, 2.2f), kGlass);
             for (float x : {-0.85f, 0.85f})
                 for (float z : {-1.4f, 1.4f})
-                    Shape("Wheel", &model->transform(), nullptr, "builtin:cylinder", Vec3(x, 0.35f, z), Vec3(0.7f, 0.12f, 0.7f),
-                          "builtin:tyre", math::Euler(0, 0, 90));
+                    Shape("Wheel", &model->transform(), nullptr, "builtin:wheel", Vec3(x, 0.35f, z), Vec3(0.7f, 0.12f, 0.7f),
+                          "builtin:vertexcolor", math::Euler(0, 0, 90));
             GameObject* front = Trigger("Front", &model->transform(), nullptr, Vec3(0, 0.9f, 6.5f), Vec3(1.8f, 1.2f, 8.0f));
             front->AddComponent<CarCollisionCheck>();
         }
