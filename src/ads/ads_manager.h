@@ -30,6 +30,9 @@ public:
     void ShowRewardedVideoOfType(int32_t type) { ShowRewardedVideo(static_cast<RewardType>(type)); }
     void VideoRewardSuccess();
 
+    static constexpr int32_t kCoinsReward = 500;    // a Coins video
+    static constexpr int32_t kDoubleReward = 1000;  // a DoubleReward video on the level-complete screen
+
 private:
     void RewardedAdCompletedHandler(const std::string& network, const std::string& location);
     void InterstitialAdCompletedHandler(const std::string& network, const std::string& location);

@@ -1,6 +1,7 @@
 #include "frontend/main_menu_handler.h"
 
 #include "foundation/first_run_seeds.h"
+#include "foundation/progress.h"
 #include "foundation/saved_keys.h"
 #include "foundation/scene_names.h"
 #include "foundation/screen_steps.h"
@@ -25,15 +26,12 @@ void MainMenuHandler::Start() {
 
 void MainMenuHandler::SeedFirstRun() {
     PrefsStore& prefs = PrefsStore::Current();
-    FirstRunSeeds player(prefs, keys::SetPlayerPref, FirstRunSeeds::Marker::Shared);
-    player.Int(keys::SetPlayerPref, 0);
-    player.Int(keys::MusicOnCount, 0);
-    player.Int(keys::TotalCoins, 1000);
+    Progress(prefs).SeedFirstRun(Progress::FirstRun::MainMenu);
 
     FirstRunSeeds links(prefs, keys::NewPlayerPref, FirstRunSeeds::Marker::OwnedAlone);
     links.Int(keys::NewPlayerPref, 0);
     links.Int(keys::YouTube, 0);
-    links.Int(keys::CarKey(1), 0);
+    links.Int(keys::TractorVideosLeftKey(1), 0);
     links.String(keys::YouTubeLink, Application::Setting(settings::YouTubeLink));
 }
 
@@ -48,7 +46,7 @@ void MainMenuHandler::ApplySoundSwitch(bool on) {
 }
 
 void MainMenuHandler::UpdateCoins() {
-    screen::SetText(TotalCoins, std::to_string(PrefsStore::Current().GetInt(keys::TotalCoins)));
+    screen::SetText(TotalCoins, std::to_string(Progress(PrefsStore::Current()).Coins()));
 }
 
 void MainMenuHandler::StartGame() {

@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_manager.h"
-#include "engine/adsim/scripted_ads.h"
-#include "engine/core/world.h"
-#include "engine/prefs/memory_prefs_store.h"
 #include "foundation/saved_keys.h"
+#include "support/game_world_test.h"
 
 using namespace ym;
 
 namespace {
 
-struct AdsManagerTest : ::testing::Test {
+struct AdsManagerTest : ym::test::GameWorldTest {
     void SetUp() override {
-        PrefsStore::Install(&prefs);
-        AdMediator::Install(&mediator);
-        VideoAdService::Install(&video);
-        sink = Debug::AddSink([this](const std::string& l) { log.push_back(l); });
+        GameWorldTest::SetUp();
         world.app().settings["AdsGameId"] = "game-42";
         auto empty = [](World&, Scene&, std::string&) { return true; };
         world.SetBuildList({{"Boot", [](World& w, Scene&, std::string&) {
@@ -32,20 +27,8 @@ struct AdsManagerTest : ::testing::Test {
         ads = AdsManager::Instance();
         ASSERT_NE(ads, nullptr);
     }
-    void TearDown() override {
-        Debug::RemoveSink(sink);
-        PrefsStore::Install(nullptr);
-        AdMediator::Install(nullptr);
-        VideoAdService::Install(nullptr);
-    }
 
-    MemoryPrefsStore prefs;
-    ScriptedAdMediator mediator;
-    ScriptedVideoAdService video;
-    World world;
     AdsManager* ads = nullptr;
-    std::vector<std::string> log;
-    int sink = 0;
 };
 
 TEST_F(AdsManagerTest, StartsTheServicesAndShowsTheTopBannerAfterATenthOfASecond) {

@@ -8,6 +8,7 @@
 #include "engine/app/input_script.h"
 #include "engine/app/options.h"
 #include "engine/core/world.h"
+#include "support/temp_dir.h"
 
 using namespace ym;
 using namespace ym::app;
@@ -104,8 +105,8 @@ TEST(InputScript, ControllerEventsReachThePadState) {
 // Only regular files of bounded size are read as scripts: a directory, a
 // device or a FIFO is refused at once instead of playing nothing or hanging.
 TEST(InputScript, OnlyRegularFilesOfBoundedSizeAreRead) {
-    const auto dir = std::filesystem::temp_directory_path() / ("ym_script_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const ym::test::TempDir folder("ym-script");
+    const std::filesystem::path& dir = folder.path();
     const auto fifo = dir / "fifo.txt";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const auto big = dir / "big.txt";
@@ -125,7 +126,6 @@ TEST(InputScript, OnlyRegularFilesOfBoundedSizeAreRead) {
         EXPECT_FALSE(LoadInputScript(c.path, error)) << c.path;
         EXPECT_EQ(error.rfind(c.path + ": cannot open the input script: " + c.reason, 0), 0u) << error;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
@@ -149,6 +149,11 @@ TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
         {{"--frames", "2199023255552"}, "--frames allows at most 1099511627776 frames, not 2199023255552"},
         {{"--scene", ""}, "--scene needs a scene name, not an empty one"},
         {{"--watch", ""}, "--watch needs OBJECT_PATH or OBJECT_PATH:Component.field, not an empty one"},
+        // The index is stored as "CarIndex": it must name one of the six tractors.
+        {{"--vehicle", "6"}, "--vehicle needs a tractor index from 0 to 5, not '6'"},
+        {{"--vehicle", "2147483647"}, "--vehicle needs a tractor index from 0 to 5, not '2147483647'"},
+        {{"--vehicle", "-1"}, "--vehicle needs a tractor index from 0 to 5, not '-1'"},
+        {{"--level", "0"}, "--level needs a level number from 1, not '0'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -159,6 +164,11 @@ TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
     auto o = ParseOptions({"--seconds", "1e6", "--frame-time", "0.5"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(HeadlessFrameCount(*o), 2000000L);
+    for (const char* tractor : {"0", "5"}) {
+        auto run = ParseOptions({"--level", "1", "--vehicle", tractor}, error);
+        ASSERT_TRUE(run) << error;
+        EXPECT_EQ(run->vehicle, std::stoi(tractor));
+    }
 }
 
 TEST(Options, ParsesRunsAndRefusesBadValues) {

@@ -9,6 +9,7 @@
 
 #include "engine/render/material.h"
 #include "platform/render.h"
+#include "support/temp_dir.h"
 
 using namespace ym;
 
@@ -95,8 +96,8 @@ TEST(Materials, NamesAsTheRendererHandsThemOut) {
 }
 
 TEST(Materials, BuiltinsAndFilesLoadAndBadOnesSayWhy) {
-    const auto dir = std::filesystem::temp_directory_path() / ("ym_materials_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const ym::test::TempDir folder("ym-materials");
+    const std::filesystem::path& dir = folder.path();
     auto write = [&](const char* name, const char* text) {
         std::ofstream(dir / name) << text;
         return (dir / name).string();
@@ -128,7 +129,6 @@ TEST(Materials, BuiltinsAndFilesLoadAndBadOnesSayWhy) {
         EXPECT_FALSE(LoadMaterial(c.path, file, error)) << c.what;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

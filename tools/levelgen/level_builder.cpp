@@ -205,7 +205,7 @@ private:
             t->gameObject().GetComponent<Text>()->set_text("LEVEL " + std::to_string(level_.level));
         if (Transform* t = panel ? panel->Find("Mission") : nullptr)
             t->gameObject().GetComponent<Text>()->set_text(Wrapped(level_.mission, kMissionLine));
-        if (Transform* t = canvas->transform().Find("InGameUI/Timer")) t->gameObject().GetComponent<Text>()->set_text(Clock(level_.timeLimit));
+        if (Transform* t = canvas->transform().Find("InGameUI/Timer")) t->gameObject().GetComponent<Text>()->set_text(FormatCountdown(level_.timeLimit));
         indicator_ = camera_->transform().Find("Indicator") ? camera_->transform().Find("Indicator")->gameObject().GetComponent<LocatedStop>() : nullptr;
         // The camera starts behind the vehicle, where the chase view will put it.
         camera_->transform().set_local_position(Ground(Offset(level_.start, -7.0f, 0.0f), level_.startHeight + 3.0f));
@@ -233,10 +233,6 @@ private:
         flush_word();
         if (!line.empty()) out += (out.empty() ? "" : "\n") + line;
         return out;
-    }
-    static std::string Clock(float seconds) {
-        int m = static_cast<int>(seconds) / 60, s = static_cast<int>(seconds) % 60;
-        return std::to_string(m) + ":" + (s < 10 ? "0" : "") + std::to_string(s);
     }
 
     bool Fleet(std::string& error) {

@@ -2,8 +2,9 @@
 // tractors and ten trucks. The rest of the tuning and the whole body follow
 // from each row's kind, load and size.
 //
-//   vehiclegen OUT_DIR     writes OUT_DIR/Tractor0.json .. Tractor5.json, Truck0.json .. Truck9.json
-//   vehiclegen --table     prints the table (with the pages' prices and video counters) as Markdown
+//   vehiclegen OUT_DIR        writes OUT_DIR/Tractor0.json .. Tractor5.json, Truck0.json .. Truck9.json
+//   vehiclegen --fleet FILE   writes the spawner's list of the tractors' prefabs (content/levels/fleet.json)
+//   vehiclegen --table        prints the table (with the pages' prices and video counters) as Markdown
 //
 // The output depends on nothing but this folder, so the committed prefabs can
 // be checked against a fresh run.
@@ -531,12 +532,38 @@ void Table() {
     for (const VehicleRow& s : kTrucks) row(s);
 }
 
+// The spawner's vehicles, which levelgen writes into every level: the
+// tractors' prefabs in the tractor page's order.
+Json FleetList() {
+    Json vehicles = Json::array();
+    for (const VehicleRow& s : kTractors) vehicles.push_back(std::string("prefabs/") + s.file + ".json");
+    return Json{{"note", "The spawner's vehicles in the tractor page's order: the six tractors that tools/vehiclegen "
+                         "makes. Written by `vehiclegen --fleet`."},
+                {"vehicles", vehicles}};
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out) {
+        std::fprintf(stderr, "vehiclegen: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vehiclegen OUT_DIR | --table\n");
+    const bool fleet = argc == 3 && std::string(argv[1]) == "--fleet";
+    if (argc != 2 && !fleet) {
+        std::fprintf(stderr, "usage: vehiclegen OUT_DIR | --fleet FILE | --table\n");
         return 2;
+    }
+    if (fleet) {
+        std::string text;
+        Write(text, FleetList(), 0);
+        return WriteFile(argv[2], text + "\n") ? 0 : 1;
     }
     if (std::string(argv[1]) == "--table") {
         Table();
@@ -549,13 +576,7 @@ int main(int argc, char** argv) {
         std::string text;
         Write(text, Prefab(*s), 0);
         text += "\n";
-        const std::string path = std::string(argv[1]) + "/" + s->file + ".json";
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-        if (!out) {
-            std::fprintf(stderr, "vehiclegen: cannot write %s\n", path.c_str());
-            return 1;
-        }
+        if (!WriteFile(std::string(argv[1]) + "/" + s->file + ".json", text)) return 1;
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "engine/prefs/memory_prefs_store.h"
 #include "engine/scene/content_library.h"
 #include "engine/ui/ui_system.h"
+#include "foundation/progress.h"
 #include "foundation/saved_keys.h"
 #include "platform/debug.h"
 #include "platform/drive.h"
@@ -74,10 +75,14 @@ bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first
         return false;
     }
     // What choosing the level on the level selection leaves behind.
+    // Its first-run seeds come first, so that its first real visit finds them
+    // written and leaves the unlocks this run earns alone.
     PrefsStore& prefs = PrefsStore::Current();
+    Progress progress(prefs);
+    progress.SeedFirstRun(Progress::FirstRun::LevelSelection);
     if (vehicle_) prefs.SetInt(keys::CarIndex, *vehicle_);
-    prefs.SetInt(keys::CurrentLevel, level_);
-    if (prefs.GetInt(keys::TotalUnlockLevels) < level_) prefs.SetInt(keys::TotalUnlockLevels, level_);
+    progress.SetCurrentLevel(level_);
+    progress.UnlockThrough(level_);
     return true;
 }
 
