@@ -219,7 +219,7 @@ float Hash(int a, int b) {
 // thin out with distance, and low hills in a ring far off, all flat faces in
 // vertex colours so that the whole horizon is one draw. Nothing stands within
 // kCountryClear of the centre, where the level's own ground lies over it.
-constexpr float kCountryClear = 110.0f;
+constexpr float kCountryClear = 170.0f;
 Mesh Countryside() {
     Builder b;
     constexpr float kHalf = 800.0f, kCell = 50.0f, kField = 100.0f;
