@@ -24,7 +24,7 @@ TEST(BuiltinMeshes, ATreeOfCrownAndTrunkIsLowPoly) {
 
 TEST(BuiltinMeshes, EveryTriangleFacesOutwardWithUnitNormals) {
     // Back faces are culled, so a triangle wound the wrong way would vanish.
-    for (const char* shape : {"box", "roundedbox", "plane", "sphere", "cylinder", "capsule", "crown", "trunk", "wheel", "tractorwheel"}) {
+    for (const char* shape : {"box", "roundedbox", "plane", "sphere", "cylinder", "capsule", "crown", "trunk", "wheel", "tractorwheel", "countryside"}) {
         auto mesh = BuiltinMesh(std::string("builtin:") + shape);
         ASSERT_TRUE(mesh) << shape;
         ASSERT_EQ(mesh->normals.size(), mesh->vertices.size()) << shape;
@@ -67,6 +67,22 @@ TEST(BuiltinMeshes, WheelsShowTheirTreadAndRimInOneColouredMesh) {
     }
     EXPECT_GT(BuiltinMesh("builtin:tractorwheel")->triangle_count(), BuiltinMesh("builtin:wheel")->triangle_count())
         << "the tractor's two staggered rows of lugs";
+}
+
+TEST(BuiltinMeshes, TheCountrysideLeavesTheLevelClearAndStaysCheap) {
+    // It lies under every level's ground: anything standing within 170 m of its
+    // centre would poke through the level; and it is drawn in every frame.
+    auto land = BuiltinMesh("builtin:countryside");
+    ASSERT_TRUE(land);
+    ASSERT_EQ(land->colors.size(), land->vertices.size());
+    int standing_inside = 0, standing_outside = 0;
+    for (const Vec3& v : land->vertices) {
+        if (v.y <= 0.01f) continue;
+        (std::max(std::fabs(v.x), std::fabs(v.z)) < 170.0f ? standing_inside : standing_outside)++;
+    }
+    EXPECT_EQ(standing_inside, 0);
+    EXPECT_GT(standing_outside, 100) << "hedges, trees and hills beyond";
+    EXPECT_LE(land->triangle_count(), 8000u);
 }
 
 TEST(CombineMeshes, PlacesPartsAndKeepsOrMergesSubMeshes) {

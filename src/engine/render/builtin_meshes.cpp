@@ -190,7 +190,7 @@ Mesh Wheel(int lugs, bool staggered, float depth, float rim) {
         }
     }
     // Both faces: the sidewall, the rim's outer band, spokes between dark gaps, the hub.
-    const int ring = 24, spokes = 6;
+    const int ring = 16, spokes = 4;
     for (float y : {-1.0f, 1.0f}) {
         const Vec3 n(0, y, 0);
         for (int i = 0; i < ring; ++i) {
@@ -222,7 +222,7 @@ float Hash(int a, int b) {
 constexpr float kCountryClear = 170.0f;
 Mesh Countryside() {
     Builder b;
-    constexpr float kHalf = 800.0f, kCell = 50.0f, kField = 100.0f;
+    constexpr float kHalf = 800.0f, kCell = 100.0f, kField = 100.0f;
     const Vec3 up(0, 1, 0);
     auto rgb = [](float r, float g, float bl) { return SrgbToLinear(Vec4(r / 255, g / 255, bl / 255, 1)); };
     const Vec4 crops[] = {rgb(111, 165, 90), rgb(125, 176, 97), rgb(92, 148, 72), rgb(205, 181, 106),
@@ -336,8 +336,8 @@ std::shared_ptr<const Mesh> BuiltinMesh(const std::string& name) {
     else if (key == "crown") m = Sphere(8, 6);
     else if (key == "trunk") m = Cylinder(6, false);
     // Wheels: a road tyre's fine tread, a tractor's deep staggered lugs.
-    else if (key == "wheel") m = Wheel(18, false, 0.03f, 0.3f);
-    else if (key == "tractorwheel") m = Wheel(14, true, 0.08f, 0.28f);
+    else if (key == "wheel") m = Wheel(14, false, 0.03f, 0.3f);
+    else if (key == "tractorwheel") m = Wheel(12, true, 0.08f, 0.28f);
     else if (key == "countryside") m = Countryside();
     else return nullptr;
     made.emplace_back(key, std::make_shared<const Mesh>(std::move(m)));
