@@ -296,6 +296,7 @@ private:
         GameObject* land = Shape("Countryside", nullptr, env_, "builtin:countryside", Ground(level_.groundCenter, -0.05f),
                                  Vec3(1.0f), "builtin:vertexcolor");
         land->GetComponent<MeshRenderer>()->castShadows = false;
+        land->GetComponent<MeshRenderer>()->receiveShadows = false;
         // Hedges round the edge keep the vehicle on the map.
         const Vec2 c = level_.groundCenter, s = level_.groundSize;
         const struct { Vec2 at; Vec3 size; } edges[] = {
