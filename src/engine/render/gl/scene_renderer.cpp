@@ -653,6 +653,11 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with
     std::sort(visible_.begin(), visible_.end(), [this](const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) {
         const bool ta = items_[a.second].transparent, tb = items_[b.second].transparent;
         if (ta != tb) return !ta;
+        // The far land (lit without shadows) goes after the other opaque draws:
+        // it lies under the level's ground and around it, so drawn first it
+        // would be shaded under the whole ground before the ground hid it.
+        const bool fa = !ta && !items_[a.second].receives_shadow, fb = !tb && !items_[b.second].receives_shadow;
+        if (fa != fb) return fb;
         return ta ? a.first > b.first : a.first < b.first;
     });
 
