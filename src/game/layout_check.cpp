@@ -18,6 +18,7 @@
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_system.h"
 #include "course/located_stop.h"
+#include "foundation/progress.h"
 #include "foundation/saved_keys.h"
 #include "foundation/scene_names.h"
 #include "platform/drive.h"
@@ -179,7 +180,7 @@ void CheckScene(ContentLibrary& library, const std::string& scene, Size size, gl
     MemoryPrefsStore prefs;
     prefs.SetInt(keys::PrivacyPolicy, 1);
     prefs.SetInt(keys::setPrivacyPolicy, 0);
-    prefs.SetInt(keys::TotalUnlockLevels, 1);
+    Progress(prefs).UnlockThrough(1);
     {
         World world;
         world.Install<PrefsStore>(prefs);
