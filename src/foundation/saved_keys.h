@@ -23,9 +23,16 @@ inline constexpr int kTractorCount = 6;
 inline constexpr const char* VehicleIndex = "VehicleIndex";  // truck shown first on the truck page
 inline constexpr const char* CarIndex = "CarIndex";          // tractor the level spawns, 0 to 5
 inline constexpr const char* WatchVideoAndGetCar = "WatchVideoAndGetCar";  // 1: a locked tractor may ride once
+// Which garage page chose last: 0 (or absent) the tractor page, whose choice is
+// "CarIndex"; 1 + N the truck page, with truck N (0 to 9, the page's order).
+inline constexpr const char* GaragePick = "GaragePick";
+inline constexpr int32_t GaragePickOfTruck(int truck) { return truck + 1; }
+// The truck the truck page chose, or -1 when the tractor page chose last.
+inline constexpr int TruckOfGaragePick(int32_t pick) { return pick >= 1 && pick <= kTruckCount ? pick - 1 : -1; }
 
 // Settings and links.
 inline constexpr const char* MusicOnCount = "MusicOnCount";    // 0: sound and music on, 1: off
+inline constexpr const char* RearViewOff = "RearViewOff";      // 0: the chase camera looks back when reversing, 1: never
 // "low", "medium" or "high": the renderer's quality, which it chooses and saves
 // itself on a window's first title unless the settings panel set one.
 inline constexpr const char* GraphicsQuality = "GraphicsQuality";
@@ -36,6 +43,13 @@ inline constexpr const char* YouTubeLink = "YouTubeLink";      // string: the ch
 // Decimal index, no leading zeros: TruckVideosLeftKey(3) is "Vehicle3".
 inline std::string TruckVideosLeftKey(int index) { return TruckVideosLeftPrefix + std::to_string(index); }
 inline std::string TractorVideosLeftKey(int index) { return TractorVideosLeftPrefix + std::to_string(index); }
+// Results per level N (from 1), never lowered: "BestStars<N>" the most stars
+// earned (1 to 3, absent before the first completion), "BestTimeLeft<N>" the
+// most time left at a completion, in tenths of a second.
+inline constexpr const char* BestStarsPrefix = "BestStars";
+inline constexpr const char* BestTimeLeftPrefix = "BestTimeLeft";
+inline std::string BestStarsKey(int level) { return BestStarsPrefix + std::to_string(level); }
+inline std::string BestTimeLeftKey(int level) { return BestTimeLeftPrefix + std::to_string(level); }
 
 // Counters written on the first visit of each selection page.
 inline constexpr std::array<int32_t, kTruckCount> kTruckVideosLeftSeeds = {0, 0, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -85,7 +99,9 @@ inline constexpr std::array kAllKeys = {
     KeyInfo{VehicleIndex, KeyType::Int, 0, ""},
     KeyInfo{CarIndex, KeyType::Int, 0, ""},
     KeyInfo{WatchVideoAndGetCar, KeyType::Int, 0, ""},
+    KeyInfo{GaragePick, KeyType::Int, 0, ""},
     KeyInfo{MusicOnCount, KeyType::Int, 0, ""},
+    KeyInfo{RearViewOff, KeyType::Int, 0, ""},
     KeyInfo{PrivacyPolicy, KeyType::Int, 0, ""},
     KeyInfo{YouTube, KeyType::Int, 0, ""},
     KeyInfo{YouTubeLink, KeyType::String, 0, ""},

@@ -4,6 +4,7 @@
 #include "foundation/saved_keys.h"
 #include "foundation/scene_names.h"
 #include "foundation/screen_steps.h"
+#include "frontend/level_opening.h"
 #include "frontend/loading_manager.h"
 #include "platform/prefs_store.h"
 #include "platform/registry.h"
@@ -41,16 +42,8 @@ void LevelSelectionPage::Click() const {
 
 void LevelSelectionPage::LoadScene(int32_t i) {
     Click();
-    PrefsStore& prefs = PrefsStore::Current();
-    Progress progress(prefs);
-    TotalUnlockLevels = progress.UnlockedLevels();
-    if (options_.ends_ride) prefs.SetInt(keys::WatchVideoAndGetCar, 0);
-    if (i > TotalUnlockLevels) return;
-    // The switch happens at the end of the frame: the hand-over below still runs here.
-    SceneManager::LoadScene(scenes::Loading);
-    LoadingManager::SceneName() = scenes::Level(i);
-    progress.SetCurrentLevel(i);
-    Debug::Log("Current Level" + std::to_string(progress.CurrentLevel()));
+    TotalUnlockLevels = Progress(PrefsStore::Current()).UnlockedLevels();
+    OpenLevel(i, options_.ends_ride);
 }
 
 }  // namespace ym
