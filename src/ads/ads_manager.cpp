@@ -35,9 +35,11 @@ void RefreshBonusLine() {
 
 AdsManager::AdsManager() : gameId(Application::Setting(settings::AdsGameId)) {}
 
+bool AdsManager::ConsentGiven() { return PrefsStore::Current().GetInt(keys::PrivacyPolicy) != 0; }
+
 void AdsManager::Awake() {
     AdMediator& mediator = AdMediator::Current();
-    if (!mediator.IsInitialized()) mediator.Initialize();
+    if (!mediator.IsInitialized() && ConsentGiven()) mediator.Initialize();
     AdsManager* registered = CachedInstance();
     if (registered && registered != this) {
         Destroy(&gameObject());
@@ -49,8 +51,24 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::Start() {
+    if (!ConsentGiven()) {
+        waiting_for_consent_ = true;
+        return;
+    }
+    StartServices();
+}
+
+void AdsManager::StartServices() {
+    AdMediator& mediator = AdMediator::Current();
+    if (!mediator.IsInitialized()) mediator.Initialize();
     VideoAdService::Current().Initialize(gameId, false);
     Invoke(&AdsManager::ShowBannerAdsTop, 0.1f);
+}
+
+void AdsManager::Update() {
+    if (!waiting_for_consent_ || !ConsentGiven()) return;
+    waiting_for_consent_ = false;
+    StartServices();
 }
 
 void AdsManager::OnEnable() {

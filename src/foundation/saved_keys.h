@@ -40,6 +40,11 @@ inline constexpr const char* PrivacyPolicy = "PrivacyPolicy";  // 1: consent giv
 inline constexpr const char* YouTube = "YouTube";              // 1: the channel button was used
 inline constexpr const char* YouTubeLink = "YouTubeLink";      // string: the channel's address
 
+// Our own: the driving controls last chosen (0 touch buttons, 1 tilt, 2 steering
+// wheel, 3 joystick); absent, the steering wheel.
+inline constexpr const char* ControlScheme = "ControlScheme";
+inline constexpr int32_t kDefaultControlScheme = 2;
+
 // Decimal index, no leading zeros: TruckVideosLeftKey(3) is "Vehicle3".
 inline std::string TruckVideosLeftKey(int index) { return TruckVideosLeftPrefix + std::to_string(index); }
 inline std::string TractorVideosLeftKey(int index) { return TractorVideosLeftPrefix + std::to_string(index); }

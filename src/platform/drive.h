@@ -256,6 +256,9 @@ public:
     float wheelReturnSpeed = 540.0f;   // degrees per second once let go
     float tiltSensitivity = 2.5f;      // full lock at 1 / this g of sideways tilt
     float tiltKeySpeed = 1.5f;         // the keyboard stand-in for tilt (Q, E): g per second
+    // The drawn controls of each control type, by its index (0 touch buttons,
+    // 1 tilt, 2 steering wheel, 3 joystick): the current type's are shown, the others hidden.
+    std::vector<Ref<GameObject>> schemes;
 
     // Buttons: throttle and brake for every type, left and right for touch buttons.
     void SetThrottle(bool held) { throttle_ = held; }
@@ -268,11 +271,13 @@ public:
     void WheelDrag(const Vec2& screen);
     void WheelPointerUp();
     float wheel_angle() const { return wheel_angle_; }
-    // The joystick: x steers, y above 0 is throttle and below 0 brake.
+    // The joystick: x steers, y above 0 is throttle and below 0 brake; each from -1 to 1.
     void SetJoystick(const Vec2& axes);
     void ReleaseAll();
 
     VehicleControls Read() const;
+    // Shows the drawn controls of the current control type and hides the others.
+    void ShowScheme();
     // The controls the player's vehicle reads: the last started, enabled ones
     // of the current world, or of the given one.
     static TouchControls* Active();
@@ -289,6 +294,7 @@ private:
     float pointer_angle_ = 0.0f;
     Vec2 joystick_{0, 0};
     float key_tilt_ = 0.0f;
+    int shown_scheme_ = -1;
 };
 
 // ---------------------------------------------------------------- spawning

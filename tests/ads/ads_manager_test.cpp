@@ -11,6 +11,7 @@ namespace {
 struct AdsManagerTest : ym::test::GameWorldTest {
     void SetUp() override {
         GameWorldTest::SetUp();
+        if (consented) prefs.SetInt(keys::PrivacyPolicy, 1);
         world.app().settings["AdsGameId"] = "game-42";
         auto empty = [](World&, Scene&, std::string&) { return true; };
         world.SetBuildList({{"Boot", [](World& w, Scene&, std::string&) {
@@ -28,6 +29,7 @@ struct AdsManagerTest : ym::test::GameWorldTest {
         ASSERT_NE(ads, nullptr);
     }
 
+    bool consented = true;  // the player has accepted the privacy policy
     AdsManager* ads = nullptr;
 };
 
@@ -41,6 +43,33 @@ TEST_F(AdsManagerTest, StartsTheServicesAndShowsTheTopBannerAfterATenthOfASecond
     EXPECT_TRUE(mediator.banner_visible);
     EXPECT_EQ(mediator.banner_position, BannerPosition::TopCenter);
     EXPECT_NE(std::find(log.begin(), log.end(), "Banner Top"), log.end());
+}
+
+// A first start: the title and the consent screen ask nothing of the ad
+// services until the player accepts; then the services start and the banner
+// follows as it would have at the title.
+struct AdsBeforeConsentTest : AdsManagerTest {
+    void SetUp() override {
+        consented = false;
+        AdsManagerTest::SetUp();
+    }
+};
+
+TEST_F(AdsBeforeConsentTest, NoAdvertIsRequestedOrShownUntilConsentIsGiven) {
+    world.RunSeconds(2.0);
+    EXPECT_FALSE(mediator.initialized) << "initialising the mediator loads adverts";
+    EXPECT_TRUE(video.calls.empty());
+    EXPECT_FALSE(mediator.banner_visible);
+    EXPECT_EQ(std::find(log.begin(), log.end(), "Banner Top"), log.end());
+    prefs.SetInt(keys::PrivacyPolicy, 1);  // the consent screen's Accept
+    world.Frame(1 / 60.f);
+    EXPECT_TRUE(mediator.initialized);
+    ASSERT_FALSE(video.calls.empty());
+    EXPECT_EQ(video.calls.front(), "init game-42");
+    EXPECT_FALSE(mediator.banner_visible);
+    world.RunSeconds(0.1);
+    EXPECT_TRUE(mediator.banner_visible);
+    EXPECT_EQ(mediator.banner_position, BannerPosition::TopCenter);
 }
 
 TEST_F(AdsManagerTest, InterstitialServiceOrderFollowsTheLevelsParity) {

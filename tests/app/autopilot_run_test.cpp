@@ -178,6 +178,31 @@ TEST(AutopilotRun, TheStopOnTheWayIsServedOnceForItsStay) {
     EXPECT_LT(longest, 3.0);
 }
 
+// With --controls the autopilot's hands are fingers on the drawn controls:
+// its recording holds touches (and the tilt), never a driving key.
+TEST(AutopilotRun, WithControlsItDrivesByFingersAndNeverByTheKeys) {
+    const test::TempDir dir_folder("ym-autopilot-touch");
+    const std::string dir = dir_folder.path().string();
+    for (const char* scheme : {"buttons", "tilt", "wheel", "joystick"}) {
+        SCOPED_TRACE(scheme);
+        const std::string record = dir + "/" + scheme + ".txt";
+        RunResult r = RunGame({"--autopilot", "--level", "1", "--content", YM_CONTENT_DIR, "--controls", scheme, "--record", record});
+        EXPECT_EQ(r.exit_code, 0);
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ(r.lines[0].rfind("Level1: complete, ", 0), 0u) << r.lines[0];
+        const std::string script = ReadFile(record);
+        EXPECT_NE(script.find(" touch "), std::string::npos) << "fingers";
+        EXPECT_NE(script.find(std::string(" click Canvas/PausePanel/Scheme")), std::string::npos) << "the scheme chosen";
+        EXPECT_EQ(script.find(" press "), std::string::npos) << "no key";
+        // Played back as a script, the fingers finish the level the same way.
+        RunResult replay = RunGame({"--headless", "--level", "1", "--content", YM_CONTENT_DIR, "--script", record});
+        ASSERT_FALSE(replay.lines.empty());
+        EXPECT_EQ(replay.lines.back(), r.lines[0]);
+    }
+    RunResult bad = RunGame({"--autopilot", "--level", "1", "--content", YM_CONTENT_DIR, "--controls", "mouse"});
+    EXPECT_EQ(bad.exit_code, 2);
+}
+
 TEST(AutopilotRun, TheSweepPlaysEveryLevelAndFailsWhenOneDoes) {
     RunResult good = RunGame({"--autopilot", "--all-levels", "--content", kContent, "--vehicle", "2"});
     EXPECT_EQ(good.exit_code, 0);

@@ -42,7 +42,16 @@ TEST(InputScript, BadLinesNameFileLineAndReason) {
                    Case{"real 1 pad TriggerRight 1.5", "s.txt:1: a controller axis reads from -1 to 1"},
                    Case{"real 1 padpress", "s.txt:1: padpress needs a controller button name"},
                    Case{"real 1 padrelease Turbo", "s.txt:1: unknown controller button 'Turbo'"},
-                   Case{"real 1 padpress A B", "s.txt:1: unexpected text after the padpress event"}}) {
+                   Case{"real 1 padpress A B", "s.txt:1: unexpected text after the padpress event"},
+                   Case{"real 1 touch down 3 4", "s.txt:1: touch needs a finger number (0 to 1000) and down, move or up"},
+                   Case{"real 1 touch 1.5 down 3 4", "s.txt:1: touch needs a finger number (0 to 1000) and down, move or up"},
+                   Case{"real 1 touch 1001 up", "s.txt:1: touch needs a finger number (0 to 1000) and down, move or up"},
+                   Case{"real 1 touch 1 press", "s.txt:1: touch action must be down, move or up, not 'press'"},
+                   Case{"real 1 touch 1 down", "s.txt:1: touch down needs x y or an object path"},
+                   Case{"real 1 touch 1 down 3", "s.txt:1: touch down needs x y or an object path"},
+                   Case{"real 1 touch 1 move Canvas/Wheel", "s.txt:1: touch move needs x y"},
+                   Case{"real 1 touch 1 move 3 nan", "s.txt:1: touch move needs x y"},
+                   Case{"real 1 touch 1 up 3 4", "s.txt:1: unexpected text after the touch up event"}}) {
         std::string error;
         EXPECT_FALSE(ParseInputScript(c.text, "s.txt", error)) << c.text;
         EXPECT_EQ(error, c.error);
@@ -76,6 +85,39 @@ TEST(InputScript, EventsFireOnTheirClocksAndHoldsRelease) {
     EXPECT_EQ(seen[15], "Up--");                // game time 1 is real time 2: frame 17
     EXPECT_EQ(seen[16], "---");
     EXPECT_TRUE(player.finished());
+}
+
+TEST(InputScript, FingersGoDownMoveAndLiftEachOnItsOwn) {
+    std::string error;
+    auto script = ParseInputScript("real 0 touch 1 down 10 20\nreal 0 touch 2 down 30 40\nframe 2 touch 1 move 15 25\n"
+                                   "frame 3 touch 1 up\nframe 3 touch 0 down 5 6\n", "s.txt", error);
+    ASSERT_TRUE(script) << error;
+    World world;
+    ScriptPlayer player(*script, nullptr);
+    auto frame = [&] {
+        player.BeforeFrame(world);
+        world.Frame(1 / 60.f);
+    };
+    frame();
+    const auto& fingers = world.input().fingers();
+    ASSERT_EQ(fingers.size(), 2u);
+    EXPECT_EQ(fingers[0].id, 1);
+    EXPECT_EQ(fingers[0].position, Vec2(10, 20));
+    EXPECT_EQ(fingers[1].id, 2);
+    EXPECT_TRUE(fingers[0].down && fingers[1].down);
+    frame();
+    EXPECT_EQ(world.input().fingers()[0].position, Vec2(15, 25));
+    EXPECT_FALSE(world.input().fingers()[0].down);
+    frame();
+    // Finger 0 is the mouse; finger 1 lifted where it was; finger 2 still down.
+    ASSERT_EQ(world.input().fingers().size(), 3u);
+    EXPECT_TRUE(world.input().mouse_down(0));
+    EXPECT_EQ(world.input().mouse_position(), Vec2(5, 6));
+    EXPECT_EQ(world.input().fingers()[1].id, 1);
+    EXPECT_TRUE(world.input().fingers()[1].up);
+    EXPECT_EQ(world.input().fingers()[1].position, Vec2(15, 25));
+    EXPECT_TRUE(world.input().finger_down_now(2));
+    EXPECT_FALSE(world.input().finger_down_now(1));
 }
 
 TEST(InputScript, ControllerEventsReachThePadState) {

@@ -175,6 +175,7 @@ TEST_F(TouchControlsTest, FirstStartComesWithTheCountdownAndPicksTheSteeringWhee
     manager->StartTimer();
     world.Frame(frame);
     EXPECT_EQ(DriveSettings::Instance().controlType, ControlType::SteeringWheel);
+    EXPECT_EQ(prefs.GetInt(keys::ControlScheme), 2) << "the default is remembered as the choice";
     EXPECT_EQ(TouchControls::Active(), Controls());
     EXPECT_FALSE(Active("Canvas/ControlPanel/Buttons"));
     EXPECT_TRUE(Active("Canvas/ControlPanel/Wheel"));
@@ -212,6 +213,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, TouchControlsScheme,
                                            SchemeCase{2, ControlType::SteeringWheel, true, false},
                                            SchemeCase{3, ControlType::Joystick, false, false},
                                            SchemeCase{7, ControlType::SteeringWheel, false, false}));
+
+TEST_F(TouchControlsTest, TheChosenSchemeIsRememberedForTheNextRun) {
+    struct Case {
+        const char* what;
+        int chosen;       // chosen in the first run; -1: nothing chosen
+        int stored;       // what the key holds before the first run
+        ControlType next; // what the next run starts with
+    };
+    for (Case c : {Case{"touch buttons", 0, 2, ControlType::TouchButtons},
+                   Case{"tilt", 1, 2, ControlType::Tilt},
+                   Case{"joystick", 3, 2, ControlType::Joystick},
+                   Case{"an index out of range changes nothing", 9, 3, ControlType::Joystick},
+                   Case{"a stored value out of range reads as the wheel", -1, 17, ControlType::SteeringWheel}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        prefs.SetInt(keys::ControlScheme, c.stored);
+        StartPlay();
+        manager->StartTimer();
+        world.Frame(frame);
+        if (c.chosen >= 0) Controls()->SelectControlScheme(c.chosen);
+        // The next run: a new world on the same saved store.
+        TearDown();
+        SetUp();
+        StartPlay();
+        manager->StartTimer();
+        world.Frame(frame);
+        EXPECT_EQ(DriveSettings::Instance().controlType, c.next);
+        EXPECT_EQ(prefs.GetInt(keys::ControlScheme), static_cast<int>(c.next));
+        EXPECT_EQ(Active("Canvas/ControlPanel/Buttons"), c.next == ControlType::TouchButtons);
+        EXPECT_EQ(world.time_scale(), 1.0f);
+    }
+}
 
 TEST_F(TouchControlsTest, CameraButtonSwitchesThePlayerCameraToItsNextView) {
     StartPlay();

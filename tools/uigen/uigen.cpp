@@ -416,6 +416,71 @@ Picture ObjectiveArrow() {
     return p;
 }
 
+// ---- On-screen driving controls, drawn in their own colours, seen through a
+// finger's width: ribbed pedals, a wheel with three spokes, a stick on its base.
+
+// A pedal: a rounded plate with ribs across it.
+Picture Pedal(int w, int h, Rgba plate) {
+    Picture p(w, h);
+    const float W = static_cast<float>(w), H = static_cast<float>(h);
+    p.Outlined(RoundRect(8, 8, W - 8, H - 8, 26), Vertical(Shade(plate, 1.15f), Shade(plate, 0.8f), 8, H - 8), 5);
+    for (float y = 34; y < H - 30; y += 30) p.Fill(Capsule(30, y, W - 30, y, 10), Hex(0x1B1E23, 0.55f));
+    return p;
+}
+
+Picture SteeringWheel() {
+    Picture p(384, 384);
+    const float c = 192;
+    const Shape rim = Ring(Circle(c, c, 162), 40);
+    Shape spokes = Circle(c, c, 40);
+    for (float a : {kPi * 0.5f, kPi * 0.5f + 2.0f * kPi / 3.0f, kPi * 0.5f + 4.0f * kPi / 3.0f})
+        spokes = Union(spokes, Capsule(c, c, c + std::cos(a) * 150, c + std::sin(a) * 150, 30));
+    p.Outlined(Union(rim, spokes), Vertical(Hex(0x4A4E55), Hex(0x24272C), 0, 384), 5);
+    p.Fill(Circle(c, c, 22), kChrome);
+    // The top of the rim marked, so the turn can be seen.
+    p.Fill(Intersect(rim, Rect(c - 16, 0, c + 16, 80)), kYellow);
+    return p;
+}
+
+Picture JoystickBase() {
+    Picture p(320, 320);
+    const float c = 160;
+    p.Fill(Circle(c, c, 154), Hex(0x1B1E23, 0.55f));
+    p.Fill(Ring(Circle(c, c, 148), 6), Hex(0xF4F4F0, 0.8f));
+    for (int i = 0; i < 4; ++i) {
+        const float a = static_cast<float>(i) * kPi * 0.5f, ca = std::cos(a), sa = std::sin(a);
+        const float tx = c + ca * 128, ty = c + sa * 128;  // tip
+        const float bx = c + ca * 104, by = c + sa * 104;  // base centre
+        p.Fill(Polygon({{tx, ty}, {bx - sa * 18, by + ca * 18}, {bx + sa * 18, by - ca * 18}}), Hex(0xF4F4F0, 0.8f));
+    }
+    return p;
+}
+
+Picture JoystickKnob() {
+    Picture p(160, 160);
+    p.Outlined(Circle(80, 80, 70), Vertical(Hex(0x6B6E73), Hex(0x34373C), 10, 150), 5);
+    p.Fill(Circle(72, 70, 40), Hex(0xFFFFFF, 0.18f));
+    return p;
+}
+
+// The camera button: a camera body with its lens.
+Picture CameraIcon() {
+    Picture p(128, 128);
+    p.Outlined(Union(RoundRect(12, 38, 116, 104, 14), RoundRect(40, 24, 78, 44, 6)), kWhite, 5);
+    p.Fill(Circle(64, 71, 24), kInk);
+    p.Fill(Circle(64, 71, 14), Hex(0x3D7FB8));
+    return p;
+}
+
+// The handbrake: a lever in a slot.
+Picture HandbrakeIcon() {
+    Picture p(128, 128);
+    p.Outlined(Capsule(40, 100, 86, 26, 22), kWhite, 5);
+    p.Fill(Capsule(40, 100, 86, 26, 6), Hex(0xD9452B));
+    p.Outlined(RoundRect(18, 96, 110, 116, 8), kChrome, 4);
+    return p;
+}
+
 // ---- Garage thumbnails, 640 x 320, facing right, standing on a shadow.
 
 void Wheel(Picture& p, float cx, float cy, float r, Rgba rim) {
@@ -656,6 +721,13 @@ int main(int argc, char** argv) {
         {"play", Play},
         {"target", TargetMarker},
         {"arrow", ObjectiveArrow},
+        {"pedal_accelerator", [] { return Pedal(192, 320, Hex(0x9AA0A8)); }},
+        {"pedal_brake", [] { return Pedal(224, 240, Hex(0x7E848C)); }},
+        {"steering_wheel", SteeringWheel},
+        {"joystick_base", JoystickBase},
+        {"joystick_knob", JoystickKnob},
+        {"camera", CameraIcon},
+        {"handbrake", HandbrakeIcon},
         {"bg_yard", YardBackground},
         {"bg_garage", GarageBackground},
     };

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/app/options.h"
+#include "engine/autopilot/autopilot_hands.h"
 #include "foundation/saved_keys.h"
 
 namespace ym::app {
@@ -42,6 +43,15 @@ int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& o, 
         o.all_levels = true;
         return 1;
     }
+    if (a == "--controls") {
+        if (i + 1 >= args.size() || !ControlTypeFromName(args[i + 1])) {
+            error = "--controls needs buttons, tilt, wheel or joystick" +
+                    (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : std::string());
+            return -1;
+        }
+        o.controls = args[++i];
+        return 1;
+    }
     if (a == "--dump-pose") {
         o.dump_pose = true;
         return 1;
@@ -63,7 +73,9 @@ std::string RunOptionsUsage() {
            "  --vehicle N         the tractor the level spawns, 0 to 5 (the saved \"CarIndex\")\n"
            "  --autopilot         headless: drive the level along its route (default level 1)\n"
            "  --all-levels        with --autopilot: every level of the build list, then the sweep's speed\n"
-           "  --record FILE       write the run's input (keys, pointer, clicks, on the real clock) as an input script\n"
+           "  --controls SCHEME   with --autopilot: drive by fingers on the on-screen controls (buttons, tilt, wheel,\n"
+           "                      joystick) instead of the keys\n"
+           "  --record FILE       write the run's input (keys, pointer, fingers, clicks, on the real clock) as an input script\n"
            "  --dump-pose         print the player's vehicle's final pose, exactly, after the run\n";
 }
 

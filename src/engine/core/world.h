@@ -153,6 +153,11 @@ public:
     void Destroy(Component* component);
     void DontDestroyOnLoad(GameObject* object);
     size_t object_count() const { return objects_.size(); }
+    // While held, what is destroyed is finalized as ever but its memory waits:
+    // a system that still owes events naming it (trigger exits held over a
+    // pause) holds until it has delivered them. Counted; the last release frees it all.
+    void HoldFrees() { ++free_holds_; }
+    void ReleaseFrees();
 
     // Objects made between BeginBatch and EndBatch wake together at EndBatch:
     // every Awake and OnEnable of the batch before any Start.
@@ -219,6 +224,7 @@ private:
     void Unregister(Component* c);
     void MarkSubtreeDestroyed(GameObject* o);
     void ProcessDestroyQueue();
+    void FreeHeld();
     void FinalizeObject(GameObject* root);
     void FinalizeComponent(Component* c, bool call_disable);
     void FreeObject(GameObject* o);
@@ -264,6 +270,9 @@ private:
     std::vector<Ref<Component>> start_queue_;
     std::vector<GameObject*> destroy_objects_;
     std::vector<Component*> destroy_components_;
+    int free_holds_ = 0;
+    std::vector<std::unique_ptr<Component>> held_components_;  // freed before the held objects
+    std::vector<std::unique_ptr<GameObject>> held_objects_;
     CallList fixed_list_{0};
     CallList update_list_{1};
     CallList late_list_{2};

@@ -146,7 +146,8 @@ const FrameReport& FrameRenderer::Render(World& world, GLuint target, int width,
         glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve_fbo_);
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width, height, 0, options.target_y, width, options.target_y + height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     if (options.wait_for_gpu) glFinish();
     report_.draw_calls = report_.scene_draw_calls + report_.shadow_draw_calls + report_.ui_draw_calls;

@@ -55,6 +55,7 @@ public:
         // each frame (the first run's first frames: the title and the screens
         // after it) and save the choice once there are enough.
         bool choose_quality = false;
+        int target_y = 0;          // the picture's bottom edge in the target (a letterboxed window)
     };
     // Draws the world into `target` (0: the window) of the given size.
     const FrameReport& Render(World& world, GLuint target, int width, int height, const FrameOptions& options);
