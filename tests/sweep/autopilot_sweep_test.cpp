@@ -71,7 +71,7 @@ TEST_P(TouchSweep, EveryLevelIsCompletedByFingersOnTheControls) {
                            "--controls", scheme});
     ASSERT_EQ(r.lines.size(), levels.size() + 2) << (r.lines.empty() ? "" : r.lines.front());
     for (size_t i = 0; i < levels.size(); ++i) {
-        const std::regex complete("Level" + std::to_string(levels[i]) + R"(: complete, [0-9]+\.[0-9] s left)");
+        const std::regex complete("Level" + std::to_string(levels[i]) + R"(: complete, [0-9]+\.[0-9] s left, [123] stars?)");
         EXPECT_TRUE(std::regex_match(r.lines[i], complete)) << scheme << ", tractor " << tractor << ": " << r.lines[i];
     }
     const std::string& sweep = r.lines[levels.size()];
