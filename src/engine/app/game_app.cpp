@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/app/desktop_opener.h"
+#include "engine/core/escaped_text.h"
 #include "engine/adsim/sim_ad_network.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/mixer_volume_manager.h"
@@ -34,40 +35,9 @@ std::string ContentDir(const Options& options) {
     return options.content_dir.empty() ? std::string(YM_DEFAULT_CONTENT_DIR) : options.content_dir;
 }
 
-namespace {
-
-// One line per entry, "key=value": backslash, '=' (in keys), line breaks and
-// other control bytes are escaped as \\, \=, \n, \r, \t and \xHH, so any
-// key or value reads back exactly.
-std::string EscapePrefsText(const std::string& text, bool is_key) {
-    std::string out;
-    for (unsigned char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '=':
-                out += is_key ? "\\=" : "=";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "\\x%02X", c);
-                    out += hex;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     const World* clock = nullptr;  // the run's world, once it exists, for --log-times
-    int sink = Debug::AddSink(mode && mode->Quiet()   ? Debug::Sink([](const std::string&) {})
+    int sink = Debug::AddSink(mode && mode->Quiet()   ? SavingReportsSink()
                               : options.log_times ? TimedStdoutSink(&clock)
                                                   : Debug::StdoutSink());
     struct SinkGuard {
@@ -192,18 +162,22 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     const int code = loop(world, player, watches);
     world.RemoveSystem(&scene_log);
     if (!watches.empty() && options.watch_steps) world.RemoveSystem(&watches);
-    if (!options.record.empty() && !WriteRecording(recorder, options, error))
-        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+    int exit_code = code;
+    if (!options.record.empty() && !WriteRecording(recorder, options, error)) {
+        std::fprintf(stderr, "yardmaster: --record: %s\n", error.c_str());
+        if (exit_code == 0) exit_code = 1;
+    }
 
+    // One line per entry, "key=value", escaped so that any key or value reads back exactly.
     if (options.dump_prefs)
         for (const auto& e : PrefsStore::Current().Entries()) {
-            const std::string line = EscapePrefsText(e.key, true) + "=" + EscapePrefsText(e.value, false) + "\n";
+            const std::string line = EscapeControlBytes(e.key, true) + "=" + EscapeControlBytes(e.value) + "\n";
             std::fwrite(line.data(), 1, line.size(), stdout);
         }
     if (options.dump_pose && !mode) std::puts(PlayerPoseText().c_str());
     std::fflush(stdout);
     PrefsStore::Install(nullptr);
-    return code;
+    return exit_code;
 }
 
 int RunHeadlessFrames(const Options& options, World& world, ScriptPlayer& player, WatchList& watches,
@@ -237,7 +211,7 @@ int Run(const Options& options) {
             return 2;
         }
         return CheckScenes(options.command_args.empty() ? ContentDir(options) : options.command_args[0], std::cout,
-                           {AnimatorControllerCheck()});
+                           {AnimatorControllerCheck(), SettingsFileCheck()});
     }
     if (options.command == "check-layout") return CheckLayout(options.command_args, ContentDir(options));
     if (!options.command.empty()) {

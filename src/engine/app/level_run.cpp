@@ -5,10 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/app/input_script.h"
+#include "engine/app/run_log.h"
 #include "engine/app/watch_list.h"
+#include "engine/core/atomic_file.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/memory_prefs_store.h"
 #include "engine/scene/content_library.h"
@@ -35,16 +36,6 @@ std::vector<int> LevelsOf(const std::vector<BuildEntry>& build) {
         if (InputRecorder::IsLevelScene(e.name)) levels.push_back(std::stoi(e.name.substr(5)));
     std::sort(levels.begin(), levels.end());
     return levels;
-}
-
-bool WriteText(const std::filesystem::path& file, const std::string& text, std::string& error) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) {
-        error = file.string() + ": cannot write";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -135,8 +126,8 @@ void KeepLevelRuns(InputRecorder& recorder, const std::string& data_dir) {
     const std::filesystem::path dir = ResolveDataDir(data_dir);
     recorder.on_level_end = [dir](const std::string&, const std::string& script) {
         std::string error;
-        if (!EnsureDataDir(dir) || !WriteText(dir / kLastRunFile, script, error))
-            Debug::Log("last run not kept: " + (error.empty() ? dir.string() + " cannot be made" : error));
+        if (!EnsureDataDir(dir) || !WriteFileAtomically((dir / kLastRunFile).string(), script, error))
+            Debug::Log(kLastRunNotKept + (error.empty() ? dir.string() + " cannot be made" : error));
     };
 }
 
@@ -148,7 +139,7 @@ bool WriteRecording(const InputRecorder& recorder, const Options& options, std::
         if (options.vehicle) header += " --vehicle " + std::to_string(*options.vehicle);
         header += " --script FILE\n";
     }
-    return WriteText(options.record, recorder.ScriptText(header), error);
+    return WriteFileAtomically(options.record, recorder.ScriptText(header), error);
 }
 
 std::string PlayerPoseText() {

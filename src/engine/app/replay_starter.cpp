@@ -1,13 +1,14 @@
 #include "engine/app/replay_starter.h"
 
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 #include <utility>
 #include <vector>
 
 #include "engine/app/input_recorder.h"
 #include "engine/core/scene.h"
+#include "engine/scene/regular_file.h"
 #include "foundation/saved_keys.h"
 #include "platform/debug.h"
 #include "platform/prefs_store.h"
@@ -42,14 +43,15 @@ LastRunReplay* LastRunReplay::Of(const World& world) {
 
 bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehicle, InputScript& script,
                          std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": no run kept yet";
+    // Read as an input script is: a regular file of bounded size, so that a
+    // FIFO or a device in its place cannot hang the button or fill the memory.
+    std::string all, reason;
+    if (!ReadRegularFile(file, kMaxScriptFileBytes, all, reason)) {
+        std::error_code ec;
+        const bool absent = !std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+        error = file + (absent ? ": no run kept yet" : ": cannot be read: " + reason);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string all = text.str();
     scene.clear();
     vehicle = 0;
     std::istringstream lines(all);
