@@ -222,12 +222,12 @@ public:
 
 struct EngineLevel {
     ym::World world;
-    std::unique_ptr<ym::PhysicsWorld> physics;
+    ym::PhysicsWorld* physics = nullptr;  // its world's system
     ym::GameObject* truck = nullptr;
 
     explicit EngineLevel(const Level& l) {
         world.NewScene("Bench");
-        physics = std::make_unique<ym::PhysicsWorld>(world);
+        physics = &ym::PhysicsWorld::Of(world);
         world.set_fixed_delta_time(kStep);
         for (const Box& b : l.statics) {
             auto* o = world.CreateObject("Building");

@@ -5,11 +5,13 @@
 // screen's Next go through here.
 #include <cstdint>
 
+#include "platform/engine.h"
+
 namespace ym {
 
 inline constexpr int32_t kLastLevel = 30;
 
 // False, with nothing loaded, when `level` is not unlocked.
-bool OpenLevel(int32_t level, bool ends_ride);
+bool OpenLevel(World& world, int32_t level, bool ends_ride);
 
 }  // namespace ym

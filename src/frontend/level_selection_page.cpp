@@ -12,7 +12,7 @@
 namespace ym {
 
 void LevelSelectionPage::Start() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     Progress progress(prefs);
     if (options_.seeds_first_run) progress.SeedFirstRun(Progress::FirstRun::LevelSelection);
     TotalUnlockLevels = progress.UnlockedLevels();
@@ -22,7 +22,7 @@ void LevelSelectionPage::Start() {
 }
 
 void LevelSelectionPage::ShowBests() {
-    const Progress progress(PrefsStore::Current());
+    const Progress progress(PrefsStore::Of(world()));
     for (int k = 0; k < options_.levels; ++k) {
         const bool open = k < TotalUnlockLevels;
         if (k < static_cast<int>(Results.size())) screen::SetActive(Results[k], open);
@@ -59,8 +59,8 @@ void LevelSelectionPage::Click() const {
 
 void LevelSelectionPage::LoadScene(int32_t i) {
     Click();
-    TotalUnlockLevels = Progress(PrefsStore::Current()).UnlockedLevels();
-    OpenLevel(i, options_.ends_ride);
+    TotalUnlockLevels = Progress(PrefsStore::Of(world())).UnlockedLevels();
+    OpenLevel(world(), i, options_.ends_ride);
 }
 
 }  // namespace ym

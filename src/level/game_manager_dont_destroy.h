@@ -4,11 +4,14 @@
 // level went (the complete screen shows it).
 #include <string>
 
+#include "level/level_status.h"
 #include "platform/engine.h"
 
 namespace ym {
 
-class GameManagerDontDestroy : public Component, public InstanceAccessor<GameManagerDontDestroy> {
+class GameManagerDontDestroy : public Component,
+                               public InstanceAccessor<GameManagerDontDestroy>,
+                               public LevelEndRecord {
 public:
     YM_COMPONENT(GameManagerDontDestroy)
 
@@ -22,6 +25,11 @@ public:
     void Awake() override;
     void Start() override;
     void SetPreveiousScenenameInLevel();
+
+    // LevelEndRecord
+    const std::string& FailText() const override { return failText; }
+    int LastStars() const override { return lastStars; }
+    float LastTimeLeft() const override { return lastTimeLeft; }
 };
 
 }  // namespace ym

@@ -13,39 +13,39 @@ namespace ym {
 
 // The level after the one just played (the scene the end screen came from,
 // else the saved "CurrentLevel"), when it is a level of the game and unlocked.
-int32_t LevelCompleteHandler::NextLevelNumber() {
+int32_t LevelCompleteHandler::NextLevelNumber(World& world) {
     const GameManagerDontDestroy* gm = GameManagerDontDestroy::Instance();
     int32_t played = gm ? scenes::LevelNumberOf(gm->prevSceneName) : 0;
-    Progress progress(PrefsStore::Current());
+    Progress progress(PrefsStore::Of(world));
     if (played <= 0) played = progress.CurrentLevel();
     if (played <= 0 || played >= kLastLevel) return 0;
     return played + 1 <= progress.UnlockedLevels() ? played + 1 : 0;
 }
 
-void LevelCompleteHandler::Start() { screen::SetActive(NextButton, NextLevelNumber() > 0); }
+void LevelCompleteHandler::Start() { screen::SetActive(NextButton, NextLevelNumber(world()) > 0); }
 
 void LevelCompleteHandler::MainMenu() {
     screen::PlaySound();
-    end_screen::LeaveFor(scenes::MainMenu);
+    end_screen::LeaveFor(*this, scenes::MainMenu);
 }
 
 void LevelCompleteHandler::LevelSelection() {
     screen::PlaySound();
-    end_screen::LeaveFor(scenes::LevelSelection);
+    end_screen::LeaveFor(*this, scenes::LevelSelection);
 }
 
-void LevelCompleteHandler::RestartScene() { end_screen::RestartLevel(); }
+void LevelCompleteHandler::RestartScene() { end_screen::RestartLevel(*this); }
 
 void LevelCompleteHandler::NextLevel() {
-    const int32_t next = NextLevelNumber();
+    const int32_t next = NextLevelNumber(world());
     if (next <= 0) return;
     screen::PlaySound();
     // As leaving for the level selection: the banner to the top centre, time running.
-    AdMediator& ads = AdMediator::Current();
+    AdMediator& ads = AdMediator::Of(world());
     ads.HideBanner();
     ads.ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
     Time::set_time_scale(1.0f);
-    OpenLevel(next, true);
+    OpenLevel(world(), next, true);
 }
 
 }  // namespace ym

@@ -19,7 +19,7 @@ public:
     void NextLevel();
 
     // The level Next opens, or 0 when there is none to open.
-    static int32_t NextLevelNumber();
+    static int32_t NextLevelNumber(World& world);
 };
 
 }  // namespace ym

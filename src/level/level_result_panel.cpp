@@ -34,7 +34,7 @@ void LevelResultPanel::Start() {
         return;
     }
     screen::SetText(TimeText, TimeLeftText(gm->lastTimeLeft));
-    const Progress::LevelBest best = Progress(PrefsStore::Current()).BestOf(gm->lastLevel);
+    const Progress::LevelBest best = Progress(PrefsStore::Of(world())).BestOf(gm->lastLevel);
     screen::SetText(BestText, best.stars > 0 ? "Best: " + BestResultText(best.stars, best.time_left_tenths) : "");
 }
 

@@ -8,8 +8,8 @@
 namespace ym {
 
 void VehicleSpawner::Start() {
-    Carcount = PrefsStore::Current().GetInt(keys::CarIndex);
-    truck_ = keys::TruckOfGaragePick(PrefsStore::Current().GetInt(keys::GaragePick));
+    Carcount = PrefsStore::Of(world()).GetInt(keys::CarIndex);
+    truck_ = keys::TruckOfGaragePick(PrefsStore::Of(world()).GetInt(keys::GaragePick));
     Invoke(&VehicleSpawner::Spawn, kSpawnDelay);
 }
 
@@ -60,7 +60,7 @@ void VehicleSpawner::Replace(const Prefab& chosen) {
 
 void VehicleSpawner::RestartScene() {
     Debug::Log("Restart Scene");
-    AdMediator::Current().ShowBanner(BannerPosition::TopLeft, BannerSize::Standard);
+    AdMediator::Of(world()).ShowBanner(BannerPosition::TopLeft, BannerSize::Standard);
     SceneManager::LoadScene(SceneManager::GetActiveSceneName());
 }
 

@@ -164,7 +164,7 @@ TEST_F(EndScreensTest, NextOpensTheFollowingUnlockedLevelThroughTheLoadingScreen
         world.Frame(frame);
         if (c.opens) {
             EXPECT_EQ(ActiveScene(), "Loading");
-            EXPECT_EQ(LoadingManager::SceneName(), c.opens);
+            EXPECT_EQ(LoadingManager::SceneName(world), c.opens);
             EXPECT_EQ(prefs.GetInt(keys::CurrentLevel), scenes::LevelNumberOf(c.opens));
             EXPECT_EQ(prefs.GetInt(keys::WatchVideoAndGetCar), 0);  // as a level button ends a ride
         } else {

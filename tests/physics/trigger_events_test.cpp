@@ -328,7 +328,7 @@ TEST_F(PhysicsTest, ZonesBuiltBeforeThePhysicsWorldArePickedUp) {
     GameObject* box = other.CreateObject("Box");
     box->AddComponent<BoxCollider>();
     box->AddComponent<Rigidbody>()->useGravity = false;
-    PhysicsWorld late(other);
+    PhysicsWorld::Of(other);
     other.Frame(other.fixed_delta_time());
     EXPECT_EQ(log->Count("enter", "Box"), 1);
 }

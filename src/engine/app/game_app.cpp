@@ -16,12 +16,9 @@
 #include "engine/app/run_log.h"
 #include "engine/app/settings_file.h"
 #include "engine/app/watch_list.h"
-#include "engine/app/level_run.h"
-#include "engine/app/replay_starter.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
 #include "engine/scene/content_library.h"
-#include "engine/app/layout_check.h"
 #include "engine/scene/scene_check.h"
 #include "engine/ui/ui_system.h"
 #include "platform/debug.h"
@@ -48,7 +45,6 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     std::unique_ptr<PrefsStore> prefs = mode ? mode->OpenStore(options) : nullptr;
     const bool own_store = prefs == nullptr;
     if (own_store) prefs = OpenPrefsStore(options.data_dir);
-    PrefsStore::Install(prefs.get());
 
     std::optional<InputScript> script;
     if (!options.script.empty()) {
@@ -56,7 +52,6 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         script = LoadInputScript(options.script, error);
         if (!script) {
             std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-            PrefsStore::Install(nullptr);
             return 2;
         }
     }
@@ -68,7 +63,6 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         std::string error;
         if (!watches.Add(target, error)) {
             std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-            PrefsStore::Install(nullptr);
             return 2;
         }
     }
@@ -76,9 +70,12 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     SceneLog scene_log;  // outlives the world it watches
     World world;
     clock = &world;
+    world.Install<PrefsStore>(*prefs);
     world.app().headless = true;  // addresses are only logged; the window loop turns this off
-    world.app().screen_width = options.width > 0 ? options.width : kHeadlessWidth;
-    world.app().screen_height = options.height > 0 ? options.height : kHeadlessHeight;
+    if (options.width > 0) {
+        world.app().screen_width = options.width;
+        world.app().screen_height = options.height;
+    }
     world.app().open_url = [](const std::string& url) {
         std::string why;
         if (OpenWithDesktop(url, why)) return true;
@@ -86,20 +83,19 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         return false;
     };
     if (options.seed) world.random().seed(*options.seed);
-    PhysicsWorld physics(world);
+    PhysicsWorld::Of(world);
 
     const std::string content = ContentDir(options);
     std::string error;
     if (!LoadSettings(content, options.settings, world.app().settings, error)) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        PrefsStore::Install(nullptr);
         return 2;
     }
 
     // The simulated ad network is this run's real pair of ad services.
     SimAdNetwork ads(world);
-    AdMediator::Install(&ads.mediator());
-    VideoAdService::Install(&ads.video());
+    world.Install<AdMediator>(ads.mediator());
+    world.Install<VideoAdService>(ads.video());
     // Our mixer is the sound package. A player's run opens the sound device;
     // --headless runs (and runs without a device) stay silent with the same timings.
     MixerVolumeManager sound(world, content);
@@ -107,27 +103,27 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         std::string why;
         if (!sound.OpenDevice(why)) Debug::Log("Sound: " + why + "; playing silent");
     }
-    VolumeManager::Install(&sound);
+    world.Install<VolumeManager>(sound);
+    // Both end before the world does: it falls back on stand-ins of its own.
     struct ServicesGuard {
+        World& world;
         ~ServicesGuard() {
-            AdMediator::Install(nullptr);
-            VideoAdService::Install(nullptr);
-            VolumeManager::Install(nullptr);
+            world.Uninstall<AdMediator>();
+            world.Uninstall<VideoAdService>();
+            world.Uninstall<VolumeManager>();
         }
-    } services_guard;
+    } services_guard{world};
 
     // The first scene of the content's build list starts the game.
     std::shared_ptr<ContentLibrary> library = mode ? mode->Content() : nullptr;
     if (!library) library = LoadContentLibrary(content, error);
     if (!library) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        PrefsStore::Install(nullptr);
         return 2;
     }
     std::vector<BuildEntry> build = library->MakeBuildEntries();
     if (build.empty()) {
         std::fprintf(stderr, "yardmaster: %s has no scenes\n", content.c_str());
-        PrefsStore::Install(nullptr);
         return 2;
     }
     world.SetBuildList(build);
@@ -136,19 +132,6 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
 
     std::string first = options.scene.empty() ? build.front().name : options.scene;
     InputRecorder recorder(world);
-    if (own_store) KeepLevelRuns(recorder, options.data_dir);
-    if (mode && !mode->Prepare(world, recorder, first, error)) {
-        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        PrefsStore::Install(nullptr);
-        return 2;
-    }
-    if (!world.LoadSceneNow(first)) {
-        std::fprintf(stderr, "yardmaster: cannot start on scene '%s'%s%s\n", first.c_str(),
-                     world.last_load_error().empty() ? "" : ": ", world.last_load_error().c_str());
-        PrefsStore::Install(nullptr);
-        return 1;
-    }
-
     const ScriptPlayer::ClickHandler click = [&world, &recorder](const std::string& path, std::string& why) {
         ClickResult r = UiSystem::ClickPath(world, path);
         why = r.error;
@@ -156,27 +139,33 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         return r.ok;
     };
     ScriptPlayer player(script ? std::move(*script) : InputScript{}, click);
-    // The end screens' button for watching the last level run again.
-    std::optional<LastRunReplay> replay;
-    if (own_store) replay.emplace(world, LastRunFile(options.data_dir), player, click);
+    const std::shared_ptr<void> program_state =
+        options.hooks ? options.hooks->Attach(world, recorder, player, click, options, own_store) : nullptr;
+    if (mode && !mode->Prepare(world, recorder, first, error)) {
+        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+        return 2;
+    }
+    if (!world.LoadSceneNow(first)) {
+        std::fprintf(stderr, "yardmaster: cannot start on scene '%s'%s%s\n", first.c_str(),
+                     world.last_load_error().empty() ? "" : ": ", world.last_load_error().c_str());
+        return 1;
+    }
+
     const int code = loop(world, player, watches);
     world.RemoveSystem(&scene_log);
     if (!watches.empty() && options.watch_steps) world.RemoveSystem(&watches);
+    // A file the run was asked to write and could not is the run's failure.
     int exit_code = code;
-    if (!options.record.empty() && !WriteRecording(recorder, options, error)) {
-        std::fprintf(stderr, "yardmaster: --record: %s\n", error.c_str());
-        if (exit_code == 0) exit_code = 1;
-    }
+    if (options.hooks && !options.hooks->AfterFrames(world, recorder, options, mode) && exit_code == 0) exit_code = 1;
 
     // One line per entry, "key=value", escaped so that any key or value reads back exactly.
     if (options.dump_prefs)
-        for (const auto& e : PrefsStore::Current().Entries()) {
+        for (const auto& e : PrefsStore::Of(world).Entries()) {
             const std::string line = EscapeControlBytes(e.key, true) + "=" + EscapeControlBytes(e.value) + "\n";
             std::fwrite(line.data(), 1, line.size(), stdout);
         }
-    if (options.dump_pose && !mode) std::puts(PlayerPoseText().c_str());
+    if (options.hooks) options.hooks->AtEnd(world, options, mode);
     std::fflush(stdout);
-    PrefsStore::Install(nullptr);
     return exit_code;
 }
 
@@ -200,9 +189,9 @@ int RunHeadless(const Options& options) {
     });
 }
 
-int Run(const Options& options) {
+int Run(const Options& options, const OptionExtension* extension) {
     if (options.help) {
-        std::fputs(UsageText().c_str(), stdout);
+        std::fputs(UsageText(extension).c_str(), stdout);
         return 0;
     }
     if (options.command == "check-scenes") {
@@ -213,13 +202,12 @@ int Run(const Options& options) {
         return CheckScenes(options.command_args.empty() ? ContentDir(options) : options.command_args[0], std::cout,
                            {AnimatorControllerCheck(), SettingsFileCheck()});
     }
-    if (options.command == "check-layout") return CheckLayout(options.command_args, ContentDir(options));
     if (!options.command.empty()) {
-        std::fprintf(stderr, "yardmaster: unknown command '%s'\n%s", options.command.c_str(), UsageText().c_str());
+        std::fprintf(stderr, "yardmaster: unknown command '%s'\n%s", options.command.c_str(),
+                     UsageText(extension).c_str());
         return 2;
     }
     if (!options.screenshot.empty()) return RunScreenshot(options);
-    if (options.autopilot || options.level) return RunLevels(options);
     if (!options.headless) {
         const int code = RunWindowed(options);
         if (code != kNoWindow) return code;

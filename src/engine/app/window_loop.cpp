@@ -25,7 +25,7 @@
 namespace ym::app {
 namespace {
 
-constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
+constexpr int kDefaultWidth = kDefaultScreenWidth * 2 / 3, kDefaultHeight = kDefaultScreenHeight * 2 / 3;
 
 std::filesystem::path WindowFile(const Options& options) {
     return ResolveDataDir(options.data_dir) / "window.json";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/core/fault.h"
 #include "platform/debug.h"
@@ -24,6 +25,9 @@ uint32_t next_instance_type = 1;  // 0: not counted
 namespace detail {
 
 uint32_t NextSystemTypeId() { return next_system_type++; }
+void* SystemSlot(World& world, uint32_t id, void* (*make)(World&), void (*destroy)(void*)) {
+    return world.MakeOrFindSystem(id, make, destroy);
+}
 uint32_t NextInstanceTypeId() { return next_instance_type++; }
 
 InstanceSlot* InstanceSlotFor(const Component* owner, uint32_t type) {
@@ -65,10 +69,21 @@ World::CurrentScope::~CurrentScope() {
         running_ = nullptr;
 }
 
-void World::AdoptSystem(uint32_t id, void* object, void (*destroy)(void*)) {
+void* World::MakeOrFindSystem(uint32_t id, void* (*make)(World&), void (*destroy)(void*)) {
+    if (id < system_slots_.size() && system_slots_[id].object) return system_slots_[id].object;
+    void* made = make(*this);  // may make systems of its own first: those go after it
     if (id >= system_slots_.size()) system_slots_.resize(id + 1);
-    system_slots_[id] = {object, destroy};
+    system_slots_[id] = {made, destroy};
     system_order_.push_back(id);
+    return made;
+}
+
+void World::InstallSystem(uint32_t id, void* service) {
+    if (id >= system_slots_.size()) system_slots_.resize(id + 1);
+    SystemSlot& slot = system_slots_[id];
+    if (slot.destroy)
+        throw std::logic_error("World::Install: this world made its own system of that type; install before first use");
+    slot.object = service;
 }
 
 void World::DestroySystems() {

@@ -10,11 +10,6 @@ namespace ym {
 
 namespace {
 
-// The physics installed on one world, oldest first (the oldest answers Find).
-struct InstalledPhysics {
-    std::vector<PhysicsWorld*> list;
-};
-
 std::string Describe(const Component& c) { return std::string(c.type_name()) + " on '" + c.gameObject().name() + "'"; }
 
 // Marks the object's transform and its ancestors': their writes are counted for this kind.
@@ -73,7 +68,6 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dynamics_->setInternalTickCallback(&PhysicsWorld::RunActions, this, true);
 
-    world_.GetSystem<InstalledPhysics>().list.push_back(this);
     world_.AddSystem(this);
     AdoptExisting();
 }
@@ -81,8 +75,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
 PhysicsWorld::~PhysicsWorld() {
     ReleaseHeldFrees();  // exits still waiting go undelivered: the run of this world is over
     world_.RemoveSystem(this);
-    if (auto* installed = world_.FindSystem<InstalledPhysics>()) std::erase(installed->list, this);
-    // The components outlive us: cut them loose without events.
+    // Any component still simulated (the world frees its objects first, so
+    // normally none): cut it loose without events.
     for (auto& b : bodies_) {
         if (b->in_world) dynamics_->removeRigidBody(b->body.get());
         b->rb->record_ = nullptr;
@@ -96,10 +90,9 @@ PhysicsWorld::~PhysicsWorld() {
     bodies_.clear();
 }
 
-PhysicsWorld* PhysicsWorld::Find(const World& world) {
-    const InstalledPhysics* installed = world.FindSystem<InstalledPhysics>();
-    return installed && !installed->list.empty() ? installed->list.front() : nullptr;
-}
+PhysicsWorld& PhysicsWorld::Of(World& world) { return world.GetSystem<PhysicsWorld>(); }
+
+PhysicsWorld* PhysicsWorld::Find(const World& world) { return world.FindSystem<PhysicsWorld>(); }
 
 PhysicsWorld* PhysicsWorld::Current() {
     World* w = World::Current();

@@ -2,16 +2,14 @@
 // The physics system of one World: Bullet behind the Rigidbody and Collider
 // components of platform/physics.h.
 //
-// Whoever runs the world owns it (the app, a test, a benchmark), and destroys
-// it before the World (declare it after):
+// A system of its world like any other (platform/world_state.h): whoever runs
+// the world makes it with Of and the world destroys it, after its objects:
 //
 //   World world;
-//   PhysicsWorld physics(world);   // joins the world's systems
+//   PhysicsWorld& physics = PhysicsWorld::Of(world);   // joins the world's systems
 //
 // It picks up the components that are already enabled; components in a world
-// without one stay inert (logged once). Components that outlive it are cut
-// loose quietly. (The World has no teardown hook, so a lazily made physics
-// world would have no safe owner.)
+// that never made one stay inert (logged once): a component never makes it.
 //
 // Each fixed step, after every FixedUpdate: bring Bullet up to date with the
 // components and transforms (new, changed, moved and removed ones), apply
@@ -56,11 +54,15 @@ public:
     // comparison (the benchmark) takes the same.
     static void Configure(btDbvtBroadphase& broadphase, btDiscreteDynamicsWorld& dynamics);
 
+    // Made by the world (Of); not to be made on its own.
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    // The physics of `world`, made on first use.
+    static PhysicsWorld& Of(World& world);
+    // The physics of `world` if it was made, else nullptr.
     static PhysicsWorld* Find(const World& world);
     static PhysicsWorld* Current();  // of World::Current()
 

@@ -67,8 +67,8 @@ void FrameRenderer::set_quality(RenderQuality quality) {
     if (scene_) scene_->Prewarm(msaa_fbo_);
 }
 
-void FrameRenderer::FollowSavedQuality(int width, int height) {
-    PrefsStore& prefs = PrefsStore::Current();
+void FrameRenderer::FollowSavedQuality(World& world, int width, int height) {
+    PrefsStore& prefs = PrefsStore::Of(world);
     if (auto saved = SavedQuality(prefs)) {
         if (*saved != quality_) set_quality(*saved);
         return;
@@ -116,7 +116,7 @@ const FrameReport& FrameRenderer::Render(World& world, GLuint target, int width,
                                          const FrameOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     report_ = FrameReport{};
-    if (options.choose_quality) FollowSavedQuality(width, height);
+    if (options.choose_quality) FollowSavedQuality(world, width, height);
     EnsureBuffers(width, height);
     scene_->Draw(world, width, height, msaa_fbo_, report_);
 

@@ -1,4 +1,4 @@
-#include "engine/app/replay_starter.h"
+#include "game/replay_starter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/scene/regular_file.h"
 #include "foundation/saved_keys.h"
+#include "foundation/scene_names.h"
 #include "platform/debug.h"
 #include "platform/prefs_store.h"
 #include "platform/registry.h"
@@ -41,7 +42,7 @@ LastRunReplay* LastRunReplay::Of(const World& world) {
     return slot ? slot->replay : nullptr;
 }
 
-bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehicle, InputScript& script,
+bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehicle, int& pick, InputScript& script,
                          std::string& error) {
     // Read as an input script is: a regular file of bounded size, so that a
     // FIFO or a device in its place cannot hang the button or fill the memory.
@@ -54,13 +55,15 @@ bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehic
     }
     scene.clear();
     vehicle = 0;
+    pick = 0;
     std::istringstream lines(all);
     std::string line;
     while (std::getline(lines, line) && line.rfind("# ", 0) == 0) {
         if (line.rfind("# scene: ", 0) == 0) scene = line.substr(9);
         if (line.rfind("# CarIndex: ", 0) == 0) vehicle = std::atoi(line.c_str() + 12);
+        if (line.rfind("# GaragePick: ", 0) == 0) pick = std::atoi(line.c_str() + 14);
     }
-    if (!InputRecorder::IsLevelScene(scene)) {
+    if (!scenes::LevelNumber(scene)) {
         error = file + ": names no level scene";
         return false;
     }
@@ -72,9 +75,9 @@ bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehic
 
 void LastRunReplay::Request() {
     std::string scene, error;
-    int vehicle = 0;
+    int vehicle = 0, pick = 0;
     InputScript script;
-    if (!Read(file_, scene, vehicle, script, error)) {
+    if (!Read(file_, scene, vehicle, pick, script, error)) {
         Debug::Log("WatchLastRun: " + error);
         return;
     }
@@ -82,7 +85,8 @@ void LastRunReplay::Request() {
         Debug::Log("WatchLastRun: cannot load " + scene);
         return;
     }
-    PrefsStore::Current().SetInt(keys::CarIndex, vehicle);
+    PrefsStore::Of(world_).SetInt(keys::CarIndex, vehicle);
+    PrefsStore::Of(world_).SetInt(keys::GaragePick, pick);
     pending_scene_ = scene;
     pending_ = std::move(script);
     Debug::Log("WatchLastRun: " + scene);
