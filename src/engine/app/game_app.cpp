@@ -11,6 +11,7 @@
 #include "engine/adsim/sim_ad_network.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/mixer_volume_manager.h"
+#include "engine/audio/wav_recording.h"
 #include "engine/app/input_recorder.h"
 #include "engine/app/input_script.h"
 #include "engine/app/run_log.h"
@@ -104,6 +105,12 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         if (!sound.OpenDevice(why)) Debug::Log("Sound: " + why + "; playing silent");
     }
     world.Install<VolumeManager>(sound);
+    // --audio-out: every mixed block is kept and written as a WAV file after the run.
+    std::optional<WavRecording> audio_out;
+    if (!options.audio_out.empty()) {
+        audio_out.emplace(MixerVolumeManager::kRate);
+        sound.set_output([&audio_out](const float* samples, size_t frames) { audio_out->Append(samples, frames); });
+    }
     // Both end before the world does: it falls back on stand-ins of its own.
     struct ServicesGuard {
         World& world;
@@ -151,7 +158,11 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         return 1;
     }
 
-    const int code = loop(world, player, watches);
+    int code = loop(world, player, watches);
+    if (audio_out && !audio_out->Write(options.audio_out, error)) {
+        std::fprintf(stderr, "yardmaster: --audio-out: %s\n", error.c_str());
+        if (code == 0) code = 1;
+    }
     world.RemoveSystem(&scene_log);
     if (!watches.empty() && options.watch_steps) world.RemoveSystem(&watches);
     // A file the run was asked to write and could not is the run's failure.
