@@ -8,6 +8,7 @@
 #include "foundation/settings_names.h"
 #include "frontend/boat_selection_page_handler.h"
 #include "frontend/main_menu_handler.h"
+#include "frontend/vehicle_selection_page_handler.h"
 #include "platform/ad_mediator.h"
 #include "platform/prefs_store.h"
 #include "platform/registry.h"
@@ -163,6 +164,9 @@ void AdsManager::VideoRewardSuccess() {
             break;
         case RewardType::Unlock:
             if (BoatSelectionPageHandler* page = BoatSelectionPageHandler::Instance()) page->CountWatchedVideo();
+            break;
+        case RewardType::UnlockTruck:
+            if (VehicleSelectionPageHandler* page = VehicleSelectionPageHandler::Instance()) page->CountWatchedVideo();
             break;
         case RewardType::WatchToSkip: {
             Progress(prefs).CompleteCurrentLevel();

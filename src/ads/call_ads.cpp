@@ -17,6 +17,8 @@ void CallAds::CallRewardedAds() { RequestVideo(RewardType::Coins); }
 
 void CallAds::CallUnlockTractor() { RequestVideo(RewardType::Unlock); }
 
+void CallAds::CallUnlockTruck() { RequestVideo(RewardType::UnlockTruck); }
+
 void CallAds::CallWatchVideoForCar() { RequestVideo(RewardType::WatchToRide); }
 
 void CallAds::CallResumeGame() { RequestVideo(RewardType::WatchToSkip); }
@@ -38,6 +40,7 @@ YM_REGISTER(ym::CallAds, [](auto& t) {
     using ym::CallAds;
     t.Method("CallRewardedAds", &CallAds::CallRewardedAds);
     t.Method("CallUnlockTractor", &CallAds::CallUnlockTractor);
+    t.Method("CallUnlockTruck", &CallAds::CallUnlockTruck);
     t.Method("CallWatchVideoForCar", &CallAds::CallWatchVideoForCar);
     t.Method("CallResumeGame", &CallAds::CallResumeGame);
     t.Method("DoubleReward", &CallAds::DoubleReward);

@@ -11,6 +11,7 @@ public:
 
     void CallRewardedAds();
     void CallUnlockTractor();
+    void CallUnlockTruck();  // counts towards the truck on show on the truck page
     void CallWatchVideoForCar();
     void CallResumeGame();  // the level skip, despite its name
     void DoubleReward();

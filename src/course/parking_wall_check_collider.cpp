@@ -2,6 +2,7 @@
 
 #include "foundation/tags.h"
 #include "level/in_game_handler.h"
+#include "level/level_manager.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 
@@ -10,6 +11,7 @@ namespace ym {
 void ParkingWallCheckCollider::OnTriggerStay(Collider& other) {
     if (!other.gameObject().CompareTag(tags::Player)) return;
     if (InGameHandler* display = InGameHandler::Instance()) display->WallHitImageShow();
+    if (LevelManager* level = LevelManager::Instance()) level->NoteWallTouch();
 }
 
 }  // namespace ym

@@ -1,7 +1,7 @@
 #pragma once
 // A wall of a parking bay: shows the wall-hit warning in every physics step in
-// which the player's vehicle touches it. It neither fails the level nor stops
-// the bay's checks.
+// which the player's vehicle touches it, and the level's run loses a star. It
+// neither fails the level nor stops the bay's checks.
 #include "platform/engine.h"
 
 namespace ym {

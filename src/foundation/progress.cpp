@@ -1,5 +1,8 @@
 #include "foundation/progress.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/first_run_seeds.h"
 #include "foundation/saved_int.h"
 #include "foundation/saved_keys.h"
@@ -15,6 +18,24 @@ bool Progress::SpendCoins(int32_t price) {
     if (coins < price) return false;
     store_.SetInt(keys::TotalCoins, SaturatingSub(coins, price));
     return true;
+}
+
+Progress::LevelBest Progress::BestOf(int32_t level) const {
+    LevelBest best;
+    const std::string stars = keys::BestStarsKey(level), time = keys::BestTimeLeftKey(level);
+    if (store_.HasKey(stars)) best.stars = std::clamp<int32_t>(store_.GetInt(stars), 0, 3);
+    if (store_.HasKey(time)) best.time_left_tenths = std::max<int32_t>(store_.GetInt(time), -1);
+    return best;
+}
+
+void Progress::RecordCompletion(int32_t level, int32_t stars, float time_left) {
+    const LevelBest best = BestOf(level);
+    stars = std::clamp<int32_t>(stars, 1, 3);
+    // A time left beyond the 32-bit range of tenths (a damaged limit) saturates.
+    const double tenths = std::isfinite(time_left) ? std::floor(std::max(0.0f, time_left) * 10.0 + 0.5) : 0.0;
+    const int32_t time = static_cast<int32_t>(std::min<double>(tenths, 2147483647.0));
+    if (stars > best.stars) store_.SetInt(keys::BestStarsKey(level), stars);
+    if (time > best.time_left_tenths) store_.SetInt(keys::BestTimeLeftKey(level), time);
 }
 
 int32_t Progress::CurrentLevel() const { return store_.GetInt(keys::CurrentLevel); }

@@ -3,7 +3,8 @@
 // the levels unlocked ("TotalUnlockLevels"), the level being played
 // ("CurrentLevel") and the first-run seeds of the screens that start them.
 // Every change of the purse and of the unlocks goes through here; no other
-// component writes those keys.
+// component writes those keys. It also keeps each level's best stars and
+// time left ("BestStars<N>", "BestTimeLeft<N>").
 //
 // The values are the store's 32-bit integers: earning saturates, so a full
 // purse stays full instead of wrapping negative, and an unlock past the last
@@ -34,6 +35,17 @@ public:
     void CompleteCurrentLevel();
     // Levels 1 to `level` may be opened; never lowers the count.
     void UnlockThrough(int32_t level);
+
+    // The best result of a level: the most stars (0 before the first
+    // completion) and the most time left, in tenths of a second (-1 before).
+    struct LevelBest {
+        int32_t stars = 0;
+        int32_t time_left_tenths = -1;
+    };
+    LevelBest BestOf(int32_t level) const;
+    // A completion of `level`: keeps each of its stars and time left when it
+    // beats the saved best; never lowers either.
+    void RecordCompletion(int32_t level, int32_t stars, float time_left);
 
     // The screens that seed progress on their first visit, each under its
     // own first-run marker.

@@ -4,7 +4,7 @@
 
 namespace ym {
 
-enum class RewardType : int32_t { None = 0, Coins = 1, Unlock = 2, WatchToSkip = 3, WatchToRide = 4, DoubleReward = 5 };
+enum class RewardType : int32_t { None = 0, Coins = 1, Unlock = 2, WatchToSkip = 3, WatchToRide = 4, DoubleReward = 5, UnlockTruck = 6 };
 
 inline const char* RewardTypeName(RewardType type) {
     switch (type) {
@@ -14,6 +14,7 @@ inline const char* RewardTypeName(RewardType type) {
         case RewardType::WatchToSkip: return "WatchToSkip";
         case RewardType::WatchToRide: return "WatchToRide";
         case RewardType::DoubleReward: return "DoubleReward";
+        case RewardType::UnlockTruck: return "UnlockTruck";
     }
     return "None";
 }

@@ -32,6 +32,7 @@ inline constexpr int TruckOfGaragePick(int32_t pick) { return pick >= 1 && pick 
 
 // Settings and links.
 inline constexpr const char* MusicOnCount = "MusicOnCount";    // 0: sound and music on, 1: off
+inline constexpr const char* RearViewOff = "RearViewOff";      // 0: the chase camera looks back when reversing, 1: never
 // "low", "medium" or "high": the renderer's quality, which it chooses and saves
 // itself on a window's first title unless the settings panel set one.
 inline constexpr const char* GraphicsQuality = "GraphicsQuality";
@@ -47,6 +48,13 @@ inline constexpr int32_t kDefaultControlScheme = 2;
 // Decimal index, no leading zeros: TruckVideosLeftKey(3) is "Vehicle3".
 inline std::string TruckVideosLeftKey(int index) { return TruckVideosLeftPrefix + std::to_string(index); }
 inline std::string TractorVideosLeftKey(int index) { return TractorVideosLeftPrefix + std::to_string(index); }
+// Results per level N (from 1), never lowered: "BestStars<N>" the most stars
+// earned (1 to 3, absent before the first completion), "BestTimeLeft<N>" the
+// most time left at a completion, in tenths of a second.
+inline constexpr const char* BestStarsPrefix = "BestStars";
+inline constexpr const char* BestTimeLeftPrefix = "BestTimeLeft";
+inline std::string BestStarsKey(int level) { return BestStarsPrefix + std::to_string(level); }
+inline std::string BestTimeLeftKey(int level) { return BestTimeLeftPrefix + std::to_string(level); }
 
 // Counters written on the first visit of each selection page.
 inline constexpr std::array<int32_t, kTruckCount> kTruckVideosLeftSeeds = {0, 0, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -98,6 +106,7 @@ inline constexpr std::array kAllKeys = {
     KeyInfo{WatchVideoAndGetCar, KeyType::Int, 0, ""},
     KeyInfo{GaragePick, KeyType::Int, 0, ""},
     KeyInfo{MusicOnCount, KeyType::Int, 0, ""},
+    KeyInfo{RearViewOff, KeyType::Int, 0, ""},
     KeyInfo{PrivacyPolicy, KeyType::Int, 0, ""},
     KeyInfo{YouTube, KeyType::Int, 0, ""},
     KeyInfo{YouTubeLink, KeyType::String, 0, ""},

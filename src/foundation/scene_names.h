@@ -18,6 +18,16 @@ inline constexpr const char* LevelPrefix = "Level";
 
 // "Level" followed by the level number in decimal: Level(5) is "Level5".
 inline std::string Level(int number) { return LevelPrefix + std::to_string(number); }
+// The number of a level scene's name ("Level12" gives 12), or 0 for any other name.
+inline int LevelNumberOf(const std::string& name) {
+    if (name.size() <= 5 || name.size() > 9 || name.compare(0, 5, LevelPrefix) != 0 || name[5] == '0') return 0;
+    int number = 0;
+    for (size_t i = 5; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        number = number * 10 + (name[i] - '0');
+    }
+    return number;
+}
 
 // The number of a level scene ("Level7" gives 7): "Level" followed by decimal
 // digits only. Nullopt for any other scene name.

@@ -8,6 +8,9 @@
 
 namespace ym {
 
+// Play on this page hands the level back to "CarIndex", whichever tractor.
+inline constexpr int32_t TractorPagePick(int) { return 0; }
+
 class BoatSelectionPageHandler : public GaragePage, public InstanceAccessor<BoatSelectionPageHandler> {
 public:
     YM_COMPONENT(BoatSelectionPageHandler)
@@ -17,6 +20,7 @@ public:
         .videos_left_key = keys::TractorVideosLeftKey,
         .videos_left_seeds = keys::kTractorVideosLeftSeeds.data(),
         .index_key = keys::CarIndex,
+        .garage_pick = TractorPagePick,
         .index_log = "countBoat",
         .wraps = true,
         .rides = true,

@@ -132,7 +132,11 @@ void GaragePage::Play() {
         Debug::Log("Car Index " + std::to_string(prefs.GetInt(row_.videos_left_key(index_))));
         Debug::Log("CarIndex " + std::to_string(prefs.GetInt(row_.index_key)));
     }
+    const bool ridden = row_.rides && prefs.GetInt(keys::WatchVideoAndGetCar) != 0;
     if (prefs.GetInt(VideosLeftKey()) <= 0) prefs.SetInt(row_.index_key, vehicle_on_show());
+    // The level spawns what this page offered Play for: an unlocked vehicle,
+    // or a locked tractor taken for a ride.
+    if (prefs.GetInt(VideosLeftKey()) <= 0 || ridden) prefs.SetInt(keys::GaragePick, row_.garage_pick(vehicle_on_show()));
     SceneManager::LoadScene(scenes::LevelSelection);
 }
 

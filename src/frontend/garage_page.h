@@ -23,6 +23,9 @@ struct GarageRow {
     std::string (*videos_left_key)(int);    // the key counting vehicle N's remaining videos
     const int32_t* videos_left_seeds;       // their first-run values, `count` of them
     const char* index_key;                  // the index the page opens at, written by Play
+    // What Play on an unlocked (or ridden) vehicle leaves in "GaragePick" for
+    // the level's spawner: this page's pick of vehicle N.
+    int32_t (*garage_pick)(int);
     const char* index_log;                  // the log line of the index at opening
     // Arrows: wrapping around with an index unbounded above (the vehicle on
     // show is the index modulo `count`) and never hidden; else stopping at

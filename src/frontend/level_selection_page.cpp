@@ -4,6 +4,7 @@
 #include "foundation/saved_keys.h"
 #include "foundation/scene_names.h"
 #include "foundation/screen_steps.h"
+#include "frontend/level_opening.h"
 #include "frontend/loading_manager.h"
 #include "platform/prefs_store.h"
 #include "platform/registry.h"
@@ -17,6 +18,23 @@ void LevelSelectionPage::Start() {
     TotalUnlockLevels = progress.UnlockedLevels();
     CheckLevelUnlock();
     ShiftContainer();
+    ShowBests();
+}
+
+void LevelSelectionPage::ShowBests() {
+    const Progress progress(PrefsStore::Of(world()));
+    for (int k = 0; k < options_.levels; ++k) {
+        const bool open = k < TotalUnlockLevels;
+        if (k < static_cast<int>(Results.size())) screen::SetActive(Results[k], open);
+        if (!open) continue;
+        const Progress::LevelBest best = progress.BestOf(k + 1);
+        for (int s = 0; s < 3; ++s)
+            if (size_t i = static_cast<size_t>(3 * k + s); i < LitStars.size()) screen::SetActive(LitStars[i], s < best.stars);
+        if (k < static_cast<int>(BestTimes.size()))
+            screen::SetText(BestTimes[k], best.time_left_tenths >= 0 ? std::to_string(best.time_left_tenths / 10) + "." +
+                                                                           std::to_string(best.time_left_tenths % 10) + " s"
+                                                                     : "");
+    }
 }
 
 void LevelSelectionPage::CheckLevelUnlock() {
@@ -41,16 +59,8 @@ void LevelSelectionPage::Click() const {
 
 void LevelSelectionPage::LoadScene(int32_t i) {
     Click();
-    PrefsStore& prefs = PrefsStore::Of(world());
-    Progress progress(prefs);
-    TotalUnlockLevels = progress.UnlockedLevels();
-    if (options_.ends_ride) prefs.SetInt(keys::WatchVideoAndGetCar, 0);
-    if (i > TotalUnlockLevels) return;
-    // The switch happens at the end of the frame: the hand-over below still runs here.
-    SceneManager::LoadScene(scenes::Loading);
-    LoadingManager::SceneName(world()) = scenes::Level(i);
-    progress.SetCurrentLevel(i);
-    Debug::Log("Current Level" + std::to_string(progress.CurrentLevel()));
+    TotalUnlockLevels = Progress(PrefsStore::Of(world())).UnlockedLevels();
+    OpenLevel(world(), i, options_.ends_ride);
 }
 
 }  // namespace ym
@@ -62,5 +72,8 @@ YM_REGISTER(ym::LevelSelectionPage, [](auto& t) {
     t.Field("_Levels", &LevelSelectionPage::_Levels);
     t.Field("myRectTransform", &LevelSelectionPage::myRectTransform);
     t.Field("LevelPosition", &LevelSelectionPage::LevelPosition);
+    t.Field("Results", &LevelSelectionPage::Results);
+    t.Field("BestTimes", &LevelSelectionPage::BestTimes);
+    t.Field("LitStars", &LevelSelectionPage::LitStars);
     t.Method("LoadScene", &LevelSelectionPage::LoadScene);
 });

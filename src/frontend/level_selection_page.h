@@ -1,7 +1,8 @@
 #pragma once
 // What both level-selection components share: lock images over the levels
 // that are not yet unlocked, the button container shifted by the unlocked
-// count, and the hand-over of a chosen level to the loading screen.
+// count, each level's best stars and time left on its button, and the
+// hand-over of a chosen level to the loading screen.
 // `levelSelection` (30 levels) and `LevelSelectionHandler` (20) differ only
 // in the options below and in their navigation buttons.
 #include <cstdint>
@@ -20,6 +21,12 @@ public:
     std::vector<Ref<Image>> _Levels;         // element k covers the button of level k + 1
     Ref<RectTransform> myRectTransform;      // the container of the level buttons
     std::vector<int32_t> LevelPosition;      // sideways offset of the container, by unlocked count
+    // Each level's best on its button, element k for level k + 1: the group
+    // (hidden while the level is locked), its best time left, and three lit
+    // stars per level (elements 3k to 3k + 2) over their empty outlines.
+    std::vector<Ref<GameObject>> Results;
+    std::vector<Ref<Text>> BestTimes;
+    std::vector<Ref<GameObject>> LitStars;
 
     void Start() override;
     // Starts level `i` when it is unlocked.
@@ -38,6 +45,7 @@ protected:
 private:
     void CheckLevelUnlock();
     void ShiftContainer();
+    void ShowBests();
 
     Options options_;
 };

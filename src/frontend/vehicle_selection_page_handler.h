@@ -1,7 +1,8 @@
 #pragma once
 // The truck page of "VehicleSelection": ten trucks, arrows that stop at both
 // ends (each hidden there), no sounds of its own. "VehicleIndex" is the truck
-// the page opens at; the vehicle a level spawns is the tractor page's.
+// the page opens at; Play on an unlocked truck makes it the one a level spawns
+// ("GaragePick").
 #include "foundation/saved_keys.h"
 #include "frontend/garage_page.h"
 
@@ -16,6 +17,7 @@ public:
         .videos_left_key = keys::TruckVideosLeftKey,
         .videos_left_seeds = keys::kTruckVideosLeftSeeds.data(),
         .index_key = keys::VehicleIndex,
+        .garage_pick = keys::GaragePickOfTruck,
         .index_log = "vehicleCount",
         .wraps = false,
         .rides = false,

@@ -15,5 +15,8 @@ void GameManagerDontDestroy::SetPreveiousScenenameInLevel() { prevSceneName = Sc
 YM_REGISTER(ym::GameManagerDontDestroy, [](auto& t) {
     t.Field("prevSceneName", &ym::GameManagerDontDestroy::prevSceneName);
     t.Field("failText", &ym::GameManagerDontDestroy::failText);
+    t.Field("lastLevel", &ym::GameManagerDontDestroy::lastLevel);
+    t.Field("lastStars", &ym::GameManagerDontDestroy::lastStars);
+    t.Field("lastTimeLeft", &ym::GameManagerDontDestroy::lastTimeLeft);
     t.Method("SetPreveiousScenenameInLevel", &ym::GameManagerDontDestroy::SetPreveiousScenenameInLevel);
 });

@@ -1,6 +1,7 @@
 #pragma once
 // Lives for the whole run: remembers the level scene started last (the end
-// screens restart it) and why the last level failed.
+// screens restart it), why the last level failed and how the last completed
+// level went (the complete screen shows it).
 #include <string>
 
 #include "level/level_status.h"
@@ -16,6 +17,10 @@ public:
 
     std::string prevSceneName;
     std::string failText;
+    // The last completion: its level number (0 before the first), stars and time left.
+    int32_t lastLevel = 0;
+    int32_t lastStars = 0;
+    float lastTimeLeft = 0.0f;
 
     void Awake() override;
     void Start() override;
@@ -23,6 +28,8 @@ public:
 
     // LevelEndRecord
     const std::string& FailText() const override { return failText; }
+    int LastStars() const override { return lastStars; }
+    float LastTimeLeft() const override { return lastTimeLeft; }
 };
 
 }  // namespace ym

@@ -4,6 +4,8 @@
 
 #include "ads/ads_manager.h"
 #include "foundation/audio_manager.h"
+#include "foundation/level_stars.h"
+#include "foundation/progress.h"
 #include "foundation/saved_keys.h"
 #include "foundation/scene_names.h"
 #include "foundation/screen_steps.h"
@@ -38,6 +40,8 @@ std::string FormatCountdown(float time_left) {
 }
 
 void LevelManager::Start() {
+    time_limit_ = timeLeft;
+    wall_touched_ = false;
     SetActive(ControllerButtonOnOff, true);
     if (auto* gm = GameManagerDontDestroy::Instance()) gm->SetPreveiousScenenameInLevel();
     SetActive(FadeSreen, false);
@@ -93,6 +97,14 @@ void LevelManager::LevelCompleted() {
     auto& prefs = PrefsStore::Of(world());
     int32_t rate_us = prefs.GetInt(keys::RateUs);
     if (rate_us < 50) prefs.SetInt(keys::RateUs, rate_us + 1);
+    const int level = scenes::LevelNumberOf(SceneManager::GetActiveSceneName());
+    const int stars = LevelStars::For(timeLeft, time_limit_, wall_touched_);
+    if (level > 0) Progress(prefs).RecordCompletion(level, stars, timeLeft);
+    if (auto* gm = GameManagerDontDestroy::Instance()) {
+        gm->lastLevel = level;
+        gm->lastStars = stars;
+        gm->lastTimeLeft = timeLeft;
+    }
     SceneManager::LoadScene(scenes::LevelComplete);
 }
 

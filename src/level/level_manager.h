@@ -30,6 +30,10 @@ public:
     void StartTimer();
     void LevelFailed();
     void LevelCompleted();
+    // The player's vehicle touched a parking bay's wall: the run loses a star.
+    void NoteWallTouch() { wall_touched_ = true; }
+    bool wall_touched() const { return wall_touched_; }
+    float time_limit() const { return time_limit_; }
     void RestartGamewithTimeScale();
     void WatchVideoRestart();
     void LevelSelection();
@@ -46,6 +50,8 @@ public:
 
 private:
     std::string niceTime;
+    float time_limit_ = 0.0f;  // timeLeft as the level started
+    bool wall_touched_ = false;
 };
 
 // "{0:0}:{1:00}": minutes with the digits they need, seconds with two.

@@ -27,6 +27,9 @@ protected:
 class LevelEndRecord {
 public:
     virtual const std::string& FailText() const = 0;
+    // The last completion's stars (0 before the first) and time left.
+    virtual int LastStars() const = 0;
+    virtual float LastTimeLeft() const = 0;
 
 protected:
     ~LevelEndRecord() = default;

@@ -24,6 +24,7 @@ TEST_F(CallAdsTest, EachHandlerAsksForItsRewardAndOnlyDoubleRewardClicks) {
         bool clicks;
     };
     for (Case c : {Case{"CallRewardedAds", RewardType::Coins, false}, Case{"CallUnlockTractor", RewardType::Unlock, false},
+                   Case{"CallUnlockTruck", RewardType::UnlockTruck, false},
                    Case{"CallWatchVideoForCar", RewardType::WatchToRide, false},
                    Case{"CallResumeGame", RewardType::WatchToSkip, false},
                    Case{"DoubleReward", RewardType::DoubleReward, true}}) {

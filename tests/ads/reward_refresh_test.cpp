@@ -52,6 +52,25 @@ TEST_F(RewardRefreshTest, UnlockCountsForTheTractorOnShowOnlyWhileThePageIsOpen)
     EXPECT_EQ(prefs.GetInt("Car3"), 5);
 }
 
+// The truck page's video offer asks for its own video; one watched to the
+// end counts one for the truck on show, like the tractor page's offer.
+TEST_F(RewardRefreshTest, TheTruckOfferCountsOneVideoWatchedToItsEnd) {
+    prefs.SetInt("VehicleIndex", 3);
+    GoTo("VehicleSelection");
+    Click("Canvas/TruckTab");
+    world.RunFrames(1, frame);
+    ASSERT_EQ(prefs.GetInt("Vehicle3"), 6);
+    Click("Canvas/TruckPage/VideoOffer/WatchVideo");
+    EXPECT_EQ(ads->currentRewardType, RewardType::UnlockTruck);
+    EXPECT_EQ(prefs.GetInt("Vehicle3"), 6);  // nothing until the video has been watched
+    mediator.CompleteRewardedVideo();
+    EXPECT_EQ(prefs.GetInt("Vehicle3"), 5);
+    EXPECT_EQ(TextOf("Canvas/TruckPage/WatchText"), "Watch 5 Videos");
+    EXPECT_EQ(prefs.GetInt("Car3"), 6);  // the tractor page's counter is not the one
+    Watch(RewardType::UnlockTruck);  // and again: one per video
+    EXPECT_EQ(prefs.GetInt("Vehicle3"), 4);
+}
+
 TEST_F(RewardRefreshTest, RideOffersPlayOnTheLockedTractorOnShow) {
     GoTo("MainMenu");
     Watch(RewardType::WatchToRide);  // no page: only the flag

@@ -46,7 +46,7 @@ std::vector<float> Pose(const std::string& line) {
 }
 
 TEST(AutopilotRun, EveryFixtureLevelIsCompletedWithEveryTractor) {
-    const std::regex complete(R"(Level[12]: complete, [0-9]+\.[0-9] s left)");
+    const std::regex complete(R"(Level[12]: complete, [0-9]+\.[0-9] s left, [123] stars?)");
     for (int level : {1, 2})
         for (int vehicle : {0, 1, 2}) {
             SCOPED_TRACE("level " + std::to_string(level) + ", vehicle " + std::to_string(vehicle));

@@ -270,7 +270,7 @@ TEST(HeadlessRun, FrontEndFromAFreshDeviceIntoTheFirstLevel) {
         if (it->find('=') != std::string::npos) prefs.push_back(*it);
     EXPECT_EQ(prefs, (std::vector<std::string>{
                          "Car0=0", "Car1=0", "Car2=0", "Car3=6", "Car4=7", "Car5=8", "CarIndex=2", "CurrentLevel=1",
-                         "MusicOnCount=0", "NewPlayerPref=0", "PrivacyPolicy=1", "RateUs=0", "SerPlayerPref=1",
+                         "GaragePick=0", "MusicOnCount=0", "NewPlayerPref=0", "PrivacyPolicy=1", "RateUs=0", "SerPlayerPref=1",
                          "SetNewPlayerPref=1", "SetPlayerPref=0", "SetVideoCounter=1", "TotalCoins=200",
                          "TotalUnlockLevels=1", "WatchVideoAndGetCar=0", "YouTube=0",
                          "YouTubeLink=https://video.example.com/@YardmasterStudio", "levelselection=1",
@@ -299,7 +299,7 @@ TEST(HeadlessRun, ShippedFrontEndFromAFreshDeviceToTheLoadingScreen) {
     // 1000 starting coins and chosen, level 1 current; the truck page's counters are its own.
     EXPECT_EQ(prefs, (std::vector<std::string>{
                          "Car0=0", "Car1=0", "Car2=0", "Car3=6", "Car4=7", "Car5=8", "CarIndex=2", "CurrentLevel=1",
-                         "MusicOnCount=0", "NewPlayerPref=0", "PrivacyPolicy=1", "RateUs=0", "SerPlayerPref=1",
+                         "GaragePick=0", "MusicOnCount=0", "NewPlayerPref=0", "PrivacyPolicy=1", "RateUs=0", "SerPlayerPref=1",
                          "SetNewPlayerPref=1", "SetPlayerPref=0", "SetVideoCounter=1", "TotalCoins=200",
                          "TotalUnlockLevels=1", "Vehicle0=0", "Vehicle1=0", "Vehicle2=5", "Vehicle3=6", "Vehicle4=7",
                          "Vehicle5=8", "Vehicle6=9", "Vehicle7=10", "Vehicle8=11", "Vehicle9=12", "VehicleIndex=0",

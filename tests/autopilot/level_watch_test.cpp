@@ -21,6 +21,8 @@ struct Countdown : Component, LevelStatus {
 struct Reasons : Component, LevelEndRecord {
     std::string text = "Out of time";
     const std::string& FailText() const override { return text; }
+    int LastStars() const override { return 0; }
+    float LastTimeLeft() const override { return 0.0f; }
 };
 
 struct LevelWatchTest : ::testing::Test {

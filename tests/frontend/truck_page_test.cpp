@@ -1,3 +1,4 @@
+#include "frontend/boat_selection_page_handler.h"
 #include "frontend/vehicle_selection_page_handler.h"
 #include "frontend_fixture.h"
 #include "scene/scene_test_support.h"
@@ -181,6 +182,40 @@ TEST_F(TruckPageTest, PlayRemembersAnUnlockedTruckForTheNextVisit) {
     world.RunFrames(1, frame);
     EXPECT_EQ(prefs.GetInt("VehicleIndex"), 5);
     EXPECT_EQ(Active(), "LevelSelection");
+}
+
+// Play hands the level the truck on show ("GaragePick" 1 + its index); Play
+// on the tractor page hands it back to the tractor of "CarIndex".
+TEST_F(TruckPageTest, PlayMakesTheTruckTheLevelsVehicleUntilTheTractorPagePlays) {
+    prefs.SetInt("SetVideoCounter", 1);
+    prefs.SetInt("Vehicle4", 0);
+    prefs.SetInt("Vehicle6", 4);
+    prefs.SetInt("VehicleIndex", 4);
+    prefs.SetInt("CarIndex", 2);
+    prefs.SetInt("Car2", 0);
+    OpenTruckPage();
+    Press("PlayButton");
+    world.RunFrames(1, frame);
+    EXPECT_EQ(prefs.GetInt("GaragePick"), 5);
+    EXPECT_EQ(keys::TruckOfGaragePick(prefs.GetInt("GaragePick")), 4);
+    EXPECT_EQ(prefs.GetInt("CarIndex"), 2);  // the tractor page's choice stays as it was
+
+    OpenTruckPage();
+    page->OnClick("BTN_RARROW");
+    page->OnClick("BTN_RARROW");
+    Run(0.8);
+    ASSERT_EQ(page->vehicle_on_show(), 6);
+    page->Play();  // locked: the pick stays on truck 4
+    world.RunFrames(1, frame);
+    EXPECT_EQ(prefs.GetInt("GaragePick"), 5);
+
+    GoTo("VehicleSelection");
+    BoatSelectionPageHandler* tractors = BoatSelectionPageHandler::Instance();
+    ASSERT_NE(tractors, nullptr);
+    tractors->Play();  // tractor 2, unlocked
+    world.RunFrames(1, frame);
+    EXPECT_EQ(prefs.GetInt("GaragePick"), 0);
+    EXPECT_EQ(keys::TruckOfGaragePick(0), -1);
 }
 
 TEST_F(TruckPageTest, OtherClicksLogOrDoNothing) {

@@ -5,6 +5,9 @@
 #include "level/level_bonus.h"
 #include "level/level_complete_handler.h"
 #include "level/level_fail_handler.h"
+#include "level/level_result_panel.h"
+#include "foundation/scene_names.h"
+#include "frontend/loading_manager.h"
 #include "play_fixture.h"
 #include "platform/registry.h"
 
@@ -23,7 +26,12 @@ protected:
             handler->failText = w.CreateObject("Reason")->AddComponent<Text>();
         };
         complete_scene = [](World& w) {
-            w.CreateObject("CompleteScreen")->AddComponent<LevelCompleteHandler>();
+            auto* handler = w.CreateObject("CompleteScreen")->AddComponent<LevelCompleteHandler>();
+            handler->NextButton = w.CreateObject("Next");
+            auto* result = w.CreateObject("Result")->AddComponent<LevelResultPanel>();
+            for (const char* star : {"Star1", "Star2", "Star3"}) result->Stars.push_back(w.CreateObject(star));
+            result->TimeText = w.CreateObject("TimeText")->AddComponent<Text>();
+            result->BestText = w.CreateObject("BestText")->AddComponent<Text>();
             auto* bonus = w.CreateObject("Bonus")->AddComponent<LevelBonus>();
             bonus->BonusText = w.CreateObject("BonusText")->AddComponent<Text>();
             bonus->DoubleReward = w.CreateObject("DoubleReward");
@@ -106,6 +114,64 @@ TEST_F(EndScreensTest, FailScreenShowsWhyAndSkipAsksForTheSkipVideo) {
     EXPECT_EQ(mediator.calls.back(), "rewarded");
     world.Frame(frame);
     EXPECT_EQ(ActiveScene(), "LevelFail");  // nothing happens until the video has been watched
+}
+
+std::string TextAt(World& w, const char* root) { return w.FindRoot(root)->GetComponent<Text>()->text(); }
+
+// A wall touch costs a star; the screen lights two, says the time left and
+// the best, which the progress owner has saved for this level.
+TEST_F(EndScreensTest, CompleteScreenShowsTheStarsEarnedTheTimeLeftAndTheBest) {
+    prefs.SetInt("BestTimeLeft4", 595);  // an earlier, quicker run (the limit is 60 s)
+    StartPlay();
+    manager->StartTimer();
+    world.RunSeconds(1.0, frame);
+    manager->NoteWallTouch();
+    const float left = manager->timeLeft;
+    Crash()->LevelCompleted();
+    world.Frame(frame);
+    world.Frame(frame);
+    ASSERT_EQ(ActiveScene(), "LevelComplete");
+    EXPECT_TRUE(Active("Star1"));
+    EXPECT_TRUE(Active("Star2"));
+    EXPECT_FALSE(Active("Star3"));
+    EXPECT_EQ(TextAt(world, "TimeText"), TimeLeftText(left));
+    EXPECT_EQ(prefs.GetInt("BestStars4"), 2);
+    EXPECT_EQ(prefs.GetInt("BestTimeLeft4"), 595);
+    EXPECT_EQ(TextAt(world, "BestText"), "Best: 2 stars, 59.5 s left");
+}
+
+struct NextCase {
+    const char* played;
+    int unlocked;
+    const char* opens;  // nullptr: Next hidden, pressing it does nothing
+};
+
+TEST_F(EndScreensTest, NextOpensTheFollowingUnlockedLevelThroughTheLoadingScreen) {
+    for (const NextCase& c : {NextCase{"Level4", 5, "Level5"}, NextCase{"Level4", 4, nullptr},
+                              NextCase{"Level1", 2, "Level2"}, NextCase{"Level30", 31, nullptr}}) {
+        SCOPED_TRACE(std::string(c.played) + " unlocked " + std::to_string(c.unlocked));
+        prefs.SetInt(keys::CurrentLevel, 4);
+        prefs.SetInt(keys::WatchVideoAndGetCar, 1);
+        EndLevel(false);
+        prefs.SetInt(keys::TotalUnlockLevels, c.unlocked);
+        GameManagerDontDestroy::Instance()->prevSceneName = c.played;
+        // The screen decides at its start; start it again for this case.
+        auto* handler = FindObjectOfType<LevelCompleteHandler>();
+        handler->Start();
+        EXPECT_EQ(Active("Next"), c.opens != nullptr);
+        handler->NextLevel();
+        world.Frame(frame);
+        world.Frame(frame);
+        if (c.opens) {
+            EXPECT_EQ(ActiveScene(), "Loading");
+            EXPECT_EQ(LoadingManager::SceneName(world), c.opens);
+            EXPECT_EQ(prefs.GetInt(keys::CurrentLevel), scenes::LevelNumberOf(c.opens));
+            EXPECT_EQ(prefs.GetInt(keys::WatchVideoAndGetCar), 0);  // as a level button ends a ride
+        } else {
+            EXPECT_EQ(ActiveScene(), "LevelComplete");
+            EXPECT_EQ(prefs.GetInt(keys::CurrentLevel), 4);
+        }
+    }
 }
 
 TEST_F(EndScreensTest, FailScreenTextIsEmptyWhenNoFailureWasWritten) {

@@ -80,7 +80,7 @@ protected:
                  return true;
              }},
             {"LevelFail", counting(fail_loads, fail_scene)}, {"LevelComplete", counting(complete_loads, complete_scene)},
-            {"MainMenu", empty}, {"VehicleSelection", empty}, {"LevelSelection", empty},
+            {"MainMenu", empty}, {"VehicleSelection", empty}, {"LevelSelection", empty}, {"Loading", empty},
         });
         ASSERT_TRUE(world.LoadSceneNow("Boot"));
         world.Frame(frame);

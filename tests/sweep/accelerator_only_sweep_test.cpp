@@ -37,7 +37,7 @@ class AcceleratorOnly : public testing::TestWithParam<int> {};
 TEST_P(AcceleratorOnly, FinishesTheStraightFirstLevelAndNoneThatAsksForDriving) {
     const int tractor = GetParam();
     const RunResult first = HoldAccelerator(1, tractor);
-    EXPECT_TRUE(std::regex_match(EndLine(first, 1), std::regex(R"(Level1: complete, [0-9]+\.[0-9] s left)")))
+    EXPECT_TRUE(std::regex_match(EndLine(first, 1), std::regex(R"(Level1: complete, [0-9]+\.[0-9] s left, [123] stars?)")))
         << EndLine(first, 1);
     for (int level = kFirstDrivingLevel; level <= kLastLevel; ++level) {
         const RunResult r = HoldAccelerator(level, tractor);

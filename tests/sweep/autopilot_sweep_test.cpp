@@ -66,7 +66,7 @@ TEST_P(AutopilotSweep, EveryLevelIsCompletedInItsTime) {
     // One line a level, in the build list's order, then the two figures.
     ASSERT_EQ(r.lines.size(), levels.size() + 2) << (r.lines.empty() ? "" : r.lines.front());
     for (size_t i = 0; i < levels.size(); ++i) {
-        const std::regex complete("Level" + std::to_string(levels[i]) + R"(: complete, [0-9]+\.[0-9] s left)");
+        const std::regex complete("Level" + std::to_string(levels[i]) + R"(: complete, [0-9]+\.[0-9] s left, [123] stars?)");
         EXPECT_TRUE(std::regex_match(r.lines[i], complete)) << tractor << ": " << r.lines[i];
     }
     const std::string& sweep = r.lines[levels.size()];
@@ -90,7 +90,7 @@ TEST_P(TouchSweep, EveryLevelIsCompletedByFingersOnTheControls) {
                            "--controls", scheme});
     ASSERT_EQ(r.lines.size(), levels.size() + 2) << (r.lines.empty() ? "" : r.lines.front());
     for (size_t i = 0; i < levels.size(); ++i) {
-        const std::regex complete("Level" + std::to_string(levels[i]) + R"(: complete, [0-9]+\.[0-9] s left)");
+        const std::regex complete("Level" + std::to_string(levels[i]) + R"(: complete, [0-9]+\.[0-9] s left, [123] stars?)");
         EXPECT_TRUE(std::regex_match(r.lines[i], complete)) << scheme << ", tractor " << tractor << ": " << r.lines[i];
     }
     const std::string& sweep = r.lines[levels.size()];

@@ -20,6 +20,11 @@ void LevelWatch::AfterFrame(World& world) {
     if (scene == level_ || scene.empty()) return;
     if (scene == scenes::LevelComplete) {
         state_ = State::Complete;
+        // The level's own account of the completion, when it gave one.
+        if (const LevelEndRecord* record = FindImplementer<LevelEndRecord>(world); record && record->LastStars() > 0) {
+            stars_ = record->LastStars();
+            time_left_ = record->LastTimeLeft();
+        }
         return;
     }
     state_ = State::Failed;
@@ -40,8 +45,12 @@ void LevelWatch::Fail(const std::string& reason) {
 std::string LevelWatch::Line() const {
     switch (state_) {
         case State::Complete: {
-            char text[64];
-            std::snprintf(text, sizeof text, "complete, %.1f s left", time_left_);
+            char text[96];
+            if (stars_ > 0)
+                std::snprintf(text, sizeof text, "complete, %.1f s left, %d star%s", time_left_, stars_,
+                              stars_ == 1 ? "" : "s");
+            else
+                std::snprintf(text, sizeof text, "complete, %.1f s left", time_left_);
             return level_ + ": " + text;
         }
         case State::Failed: return level_ + ": " + fail_text_;

@@ -29,7 +29,9 @@ public:
     // The countdown as last seen while the level ran.
     float time_left() const { return time_left_; }
     bool started() const { return started_; }
-    // "Level7: complete, 31.4 s left" or "Level7: " and the fail text.
+    // The stars the level gave the completion (0 when it gave none).
+    int stars() const { return stars_; }
+    // "Level7: complete, 31.4 s left, 3 stars" or "Level7: " and the fail text.
     std::string Line() const;
 
 private:
@@ -38,6 +40,7 @@ private:
     Ref<Component> controller_;  // the level's LevelStatus, once found
     float time_left_ = 0.0f;
     bool started_ = false;
+    int stars_ = 0;
     std::string fail_text_;
 };
 
