@@ -1,19 +1,21 @@
 // The vehicles' handling, measured headless on the engine's physics: the
 // figures of the handling table, from the prefab files as the game loads them.
 //
-//   build/release/bench/vehicle_handling                 the truck and the tractor
+//   build/release/bench/vehicle_handling                 the fleet (ten trucks, six tractors) and a high-loaded truck
 //   build/release/bench/vehicle_handling prefabs/X.json  ...or the prefabs named
 //
 // Each figure comes from its own run on a flat 4 km ground, one fixed step of
 // 1/50 s per frame:
-//   0-30, 0-50 km/h   full throttle from a stand
+//   0-30, 0-50 km/h   full throttle from a stand ("-" where the vehicle does not reach it)
 //   top speed         after 90 s flat out
-//   brake 50-0        full brake from 50 km/h, the distance to a stand
-//   turning circle    full lock at 8 km/h: the diameter of the path of the vehicle's origin
-//   cornering limit   full steering input while the speed rises by 1 km/h a second: the
-//                     most sideways acceleration held before the vehicle slides (the
-//                     rear axle's path leaves its heading by more than 6 degrees) or tips
-//                     (its up axis leans past 45 degrees)
+//   brake 30-0, 50-0  full brake from the speed, the distance to a stand (only from speeds reached)
+//   turning circle    full lock at 8 km/h, kerb to kerb: the diameter of the outer front wheel's path
+//   cornering limit   half and full steering input while the speed rises by 1 km/h a second: the
+//                     most sideways acceleration held before the vehicle slides (an axle's path
+//                     leaves its wheels' heading by more than 6 degrees) or tips (its up axis
+//                     leans past 45 degrees), with the body's roll at that limit and what came past it
+//   full lock at top speed  flung into full lock from 95 % of the top speed, throttle held: tips
+//                     (leans past 45 degrees within 4 s) or slides, and the most roll
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -84,9 +86,16 @@ private:
     std::shared_ptr<ym::ScriptedVehicleInput> input_;
 };
 
+struct Limit {
+    float g = 0, roll = 0;  // the most sideways acceleration held, and the body's roll then (degrees)
+    const char* past = "holds to top speed";
+};
+
 struct Figures {
-    float to30 = -1, to50 = -1, top = 0, brake50 = 0, circle = 0, limit_g = 0, lean = 0;
-    const char* limit_by = "top speed";
+    float to30 = -1, to50 = -1, top = 0, brake30 = -1, brake50 = -1, circle = 0;
+    Limit half, full;
+    float flung_roll = 0;  // flung into full lock from near top speed: the most roll, degrees
+    bool flung_tips = false;
 };
 
 void Acceleration(const Variant& v, Figures& f) {
@@ -101,33 +110,41 @@ void Acceleration(const Variant& v, Figures& f) {
     }
 }
 
-void Braking(const Variant& v, Figures& f) {
+// From `kmh`, full brake: the distance to a stand.
+float Braking(const Variant& v, float kmh) {
     Track t(v);
-    t.drive().set_speed(50);
+    t.drive().set_speed(kmh);
     const Vec3 start = t.transform().position();
     t.controls().brake = 1;
     for (int i = 0; i < static_cast<int>(30 / kStep) && t.drive().forward_speed() > 0.5f; ++i) t.Step();
-    f.brake50 = glm::distance(t.transform().position(), start);
+    return glm::distance(t.transform().position(), start);
 }
 
 void TurningCircle(const Variant& v, Figures& f) {
     Track t(v);
-    t.controls().steer = 1;
+    t.controls().steer = 1;  // to the right: the left front wheel runs outside
+    int outer = -1;
+    for (int i = 0; i < t.drive().wheel_count(); ++i) {
+        const ym::WheelSetup& w = t.drive().tuning.wheels[static_cast<size_t>(i)];
+        if (w.steer && (outer < 0 || w.position.x < t.drive().tuning.wheels[static_cast<size_t>(outer)].position.x)) outer = i;
+    }
     float lo_x = 1e9f, hi_x = -1e9f, lo_z = 1e9f, hi_z = -1e9f;
     for (int i = 0; i < static_cast<int>(40 / kStep); ++i) {
         t.controls().throttle = t.drive().speed() < 8 ? 0.4f : 0.0f;
         t.Step();
         if (i * kStep < 15) continue;  // up to speed and on the circle
-        const Vec3 p = t.transform().position();
+        Vec3 p = t.transform().position();
+        ym::Quat q;
+        if (outer >= 0) t.drive().WheelPose(outer, p, q);
         lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x);
         lo_z = std::min(lo_z, p.z), hi_z = std::max(hi_z, p.z);
     }
     f.circle = 0.5f * ((hi_x - lo_x) + (hi_z - lo_z));
 }
 
-void CorneringLimit(const Variant& v, Figures& f) {
+void CorneringLimit(const Variant& v, float steer, Limit& f) {
     Track t(v);
-    t.controls().steer = 1;
+    t.controls().steer = steer;
     // The middle of the rear wheels, which follow their heading until the tyres let go.
     Vec3 rear(0), front(0);
     int n = 0, m = 0;
@@ -146,9 +163,8 @@ void CorneringLimit(const Variant& v, Figures& f) {
         t.controls().throttle = kmh < target ? 1.0f : 0.0f;
         t.Step();
         if (i * kStep < 3) continue;
-        f.lean = std::max(f.lean, std::acos(std::clamp(t.transform().up().y, -1.0f, 1.0f)) * ym::math::kRad2Deg);
         if (t.transform().up().y < std::cos(45.0f * ym::math::kDeg2Rad)) {
-            f.limit_by = "tips";
+            f.past = "tips";
             return;
         }
         const Vec3 omega = t.body().angular_velocity() * ym::math::kDeg2Rad;
@@ -164,16 +180,35 @@ void CorneringLimit(const Variant& v, Figures& f) {
                                 : 0.0f;
         };
         if (slip(rear, 0.0f) > 6.0f) {
-            f.limit_by = "the rear slides";
+            f.past = "rear slide";
             return;
         }
         if (slip(front, t.drive().steer_angle()) > 6.0f) {
-            f.limit_by = "the front slides";
+            f.past = "front slide";
             return;
         }
         const Vec3 vel = t.body().velocity();
-        f.limit_g = std::max(f.limit_g, glm::length(Vec3(vel.x, 0, vel.z)) * std::fabs(omega.y) / kG);
+        const float g = glm::length(Vec3(vel.x, 0, vel.z)) * std::fabs(omega.y) / kG;
+        if (g > f.g) {
+            f.g = g;
+            f.roll = std::asin(std::clamp(std::fabs(t.transform().right().y), 0.0f, 1.0f)) * ym::math::kRad2Deg;
+        }
         if (kmh >= t.drive().tuning.topSpeed * 0.99f && target > t.drive().tuning.topSpeed + 5) return;
+    }
+}
+
+// From 95 % of the top speed, full lock at once with the throttle held: does it tip?
+void HardTurn(const Variant& v, Figures& f) {
+    Track t(v);
+    t.drive().set_speed(t.drive().tuning.topSpeed * 0.95f);
+    t.controls().throttle = 1;
+    t.controls().steer = 1;
+    for (int i = 0; i < static_cast<int>(4 / kStep) && !f.flung_tips; ++i) {
+        t.Step();
+        const Vec3 up = t.transform().up();
+        f.flung_tips = up.y < std::cos(45.0f * ym::math::kDeg2Rad);
+        f.flung_roll = std::max(f.flung_roll, std::asin(std::clamp(std::fabs(t.transform().right().y), 0.0f, 1.0f)) *
+                                                  ym::math::kRad2Deg);
     }
 }
 
@@ -184,28 +219,53 @@ std::string Seconds(float s) {
     return buf;
 }
 
+std::string Metres(float m) {
+    if (m < 0) return "-";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f m", m);
+    return buf;
+}
+
+std::string AtLimit(const Limit& l) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.2f g, roll %.1f deg, then %s", l.g, l.roll, l.past);
+    return buf;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<Variant> variants = {{"truck", ym::kTruckPrefab},
-                                     {"truck, loaded high (+1.5 m)", ym::kTruckPrefab, 1.5f},
-                                     {"tractor", ym::kTractorPrefab}};
+    std::vector<std::string> names;
+    for (int i = 0; i < 10; ++i) names.push_back("prefabs/Truck" + std::to_string(i) + ".json");
+    for (int i = 0; i < 6; ++i) names.push_back("prefabs/Tractor" + std::to_string(i) + ".json");
+    std::vector<Variant> variants;
+    for (const std::string& n : names) variants.push_back({n.c_str(), n.c_str()});
+    variants.push_back({"prefabs/Truck.json, loaded high (+1.5 m)", ym::kTruckPrefab, 1.5f});
     if (argc > 1) {
         variants.clear();
         for (int i = 1; i < argc; ++i) variants.push_back({argv[i], argv[i]});
     }
-    std::printf("| vehicle | 0-30 km/h | 0-50 km/h | top speed | brake 50-0 | turning circle | cornering limit | most lean |\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
+    std::printf("| vehicle | 0-30 km/h | 0-50 km/h | top speed | brake 30-0 | brake 50-0 | turning circle (kerb to kerb) | "
+                "limit at half lock | limit at full lock | full lock at top speed |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Variant& v : variants) {
         if (!Track(v).ok()) return 1;
         Figures f;
         Acceleration(v, f);
-        Braking(v, f);
+        if (f.top >= 30) f.brake30 = Braking(v, 30);
+        if (f.top >= 50) f.brake50 = Braking(v, 50);
         TurningCircle(v, f);
-        CorneringLimit(v, f);
-        std::printf("| %s | %s | %s | %.1f km/h (tuned %.0f) | %.1f m | %.1f m | %.2f g, then %s | %.0f deg |\n",
-                    v.label, Seconds(f.to30).c_str(), Seconds(f.to50).c_str(), f.top,
-                    Track(v).drive().tuning.topSpeed, f.brake50, f.circle, f.limit_g, f.limit_by, f.lean);
+        CorneringLimit(v, 0.5f, f.half);
+        CorneringLimit(v, 1.0f, f.full);
+        HardTurn(v, f);
+        char flung[64];
+        if (f.flung_tips)
+            std::snprintf(flung, sizeof flung, "tips");
+        else
+            std::snprintf(flung, sizeof flung, "slides, roll up to %.1f deg", f.flung_roll);
+        std::printf("| %s | %s | %s | %.1f km/h | %s | %s | %.1f m | %s | %s | %s |\n", v.label, Seconds(f.to30).c_str(),
+                    Seconds(f.to50).c_str(), f.top, Metres(f.brake30).c_str(), Metres(f.brake50).c_str(), f.circle,
+                    AtLimit(f.half).c_str(), AtLimit(f.full).c_str(), flung);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "foundation/progress.h"
 #include "foundation/saved_keys.h"
 #include "foundation/scene_names.h"
 #include "foundation/settings_names.h"
@@ -33,9 +34,11 @@ void RefreshBonusLine() {
 
 AdsManager::AdsManager() : gameId(Application::Setting(settings::AdsGameId)) {}
 
+bool AdsManager::ConsentGiven() { return PrefsStore::Current().GetInt(keys::PrivacyPolicy) != 0; }
+
 void AdsManager::Awake() {
     AdMediator& mediator = AdMediator::Current();
-    if (!mediator.IsInitialized()) mediator.Initialize();
+    if (!mediator.IsInitialized() && ConsentGiven()) mediator.Initialize();
     AdsManager* registered = CachedInstance();
     if (registered && registered != this) {
         Destroy(&gameObject());
@@ -47,8 +50,24 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::Start() {
+    if (!ConsentGiven()) {
+        waiting_for_consent_ = true;
+        return;
+    }
+    StartServices();
+}
+
+void AdsManager::StartServices() {
+    AdMediator& mediator = AdMediator::Current();
+    if (!mediator.IsInitialized()) mediator.Initialize();
     VideoAdService::Current().Initialize(gameId, false);
     Invoke(&AdsManager::ShowBannerAdsTop, 0.1f);
+}
+
+void AdsManager::Update() {
+    if (!waiting_for_consent_ || !ConsentGiven()) return;
+    waiting_for_consent_ = false;
+    StartServices();
 }
 
 void AdsManager::OnEnable() {
@@ -139,15 +158,14 @@ void AdsManager::VideoRewardSuccess() {
         case RewardType::None:
             break;
         case RewardType::Coins:
-            prefs.SetInt(keys::TotalCoins, prefs.GetInt(keys::TotalCoins) + 500);
+            Progress(prefs).EarnCoins(kCoinsReward);
             RefreshPurse();
             break;
         case RewardType::Unlock:
-            if (BoatSelectionPageHandler* page = BoatSelectionPageHandler::Instance()) page->WatchVideoToUnlockTractor();
+            if (BoatSelectionPageHandler* page = BoatSelectionPageHandler::Instance()) page->CountWatchedVideo();
             break;
         case RewardType::WatchToSkip: {
-            int32_t current = prefs.GetInt(keys::CurrentLevel);
-            if (current == prefs.GetInt(keys::TotalUnlockLevels)) prefs.SetInt(keys::TotalUnlockLevels, current + 1);
+            Progress(prefs).CompleteCurrentLevel();
             Time::set_time_scale(1.0f);
             Invoke(&AdsManager::ShowBannerAdsTop, 0.1f);
             SceneManager::LoadScene(scenes::VehicleSelection);
@@ -158,7 +176,7 @@ void AdsManager::VideoRewardSuccess() {
             if (BoatSelectionPageHandler* page = BoatSelectionPageHandler::Instance()) page->CallDebug();
             break;
         case RewardType::DoubleReward:
-            prefs.SetInt(keys::TotalCoins, prefs.GetInt(keys::TotalCoins) + 1000);
+            Progress(prefs).EarnCoins(kDoubleReward);
             RefreshPurse();
             RefreshBonusLine();
             break;

@@ -14,29 +14,37 @@ inline constexpr const char* TotalUnlockLevels = "TotalUnlockLevels";  // highes
 inline constexpr const char* TotalCoins = "TotalCoins";
 inline constexpr const char* RateUs = "RateUs";  // finished levels; 50 once the player has rated
 
-// Vehicles. "Vehicle<N>" (trucks) and "Car<N>" (tractors) count the rewarded
-// videos still needed to unlock vehicle N; 0 or less means unlocked.
-inline constexpr const char* VehiclePrefix = "Vehicle";
-inline constexpr const char* CarPrefix = "Car";
-inline constexpr int kVehicleCount = 10;
-inline constexpr int kCarCount = 6;
+// Vehicles. "Vehicle<N>" counts the rewarded videos truck N still needs to
+// unlock, "Car<N>" those of tractor N; 0 or less means unlocked.
+inline constexpr const char* TruckVideosLeftPrefix = "Vehicle";
+inline constexpr const char* TractorVideosLeftPrefix = "Car";
+inline constexpr int kTruckCount = 10;
+inline constexpr int kTractorCount = 6;
 inline constexpr const char* VehicleIndex = "VehicleIndex";  // truck shown first on the truck page
 inline constexpr const char* CarIndex = "CarIndex";          // tractor the level spawns, 0 to 5
 inline constexpr const char* WatchVideoAndGetCar = "WatchVideoAndGetCar";  // 1: a locked tractor may ride once
 
 // Settings and links.
 inline constexpr const char* MusicOnCount = "MusicOnCount";    // 0: sound and music on, 1: off
+// "low", "medium" or "high": the renderer's quality, which it chooses and saves
+// itself on a window's first title unless the settings panel set one.
+inline constexpr const char* GraphicsQuality = "GraphicsQuality";
 inline constexpr const char* PrivacyPolicy = "PrivacyPolicy";  // 1: consent given
 inline constexpr const char* YouTube = "YouTube";              // 1: the channel button was used
 inline constexpr const char* YouTubeLink = "YouTubeLink";      // string: the channel's address
 
-// Decimal index, no leading zeros: VehicleKey(3) is "Vehicle3".
-inline std::string VehicleKey(int index) { return VehiclePrefix + std::to_string(index); }
-inline std::string CarKey(int index) { return CarPrefix + std::to_string(index); }
+// Our own: the driving controls last chosen (0 touch buttons, 1 tilt, 2 steering
+// wheel, 3 joystick); absent, the steering wheel.
+inline constexpr const char* ControlScheme = "ControlScheme";
+inline constexpr int32_t kDefaultControlScheme = 2;
+
+// Decimal index, no leading zeros: TruckVideosLeftKey(3) is "Vehicle3".
+inline std::string TruckVideosLeftKey(int index) { return TruckVideosLeftPrefix + std::to_string(index); }
+inline std::string TractorVideosLeftKey(int index) { return TractorVideosLeftPrefix + std::to_string(index); }
 
 // Counters written on the first visit of each selection page.
-inline constexpr std::array<int32_t, kVehicleCount> kVehicleVideoSeeds = {0, 0, 5, 6, 7, 8, 9, 10, 11, 12};
-inline constexpr std::array<int32_t, kCarCount> kCarVideoSeeds = {0, 0, 5, 6, 7, 8};
+inline constexpr std::array<int32_t, kTruckCount> kTruckVideosLeftSeeds = {0, 0, 5, 6, 7, 8, 9, 10, 11, 12};
+inline constexpr std::array<int32_t, kTractorCount> kTractorVideosLeftSeeds = {0, 0, 5, 6, 7, 8};
 
 // First-run markers: only their presence is tested; the value stored is never
 // read. Each owner writes its marker together with its seeds.

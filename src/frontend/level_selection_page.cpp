@@ -1,6 +1,6 @@
 #include "frontend/level_selection_page.h"
 
-#include "foundation/first_run_seeds.h"
+#include "foundation/progress.h"
 #include "foundation/saved_keys.h"
 #include "foundation/scene_names.h"
 #include "foundation/screen_steps.h"
@@ -12,13 +12,9 @@ namespace ym {
 
 void LevelSelectionPage::Start() {
     PrefsStore& prefs = PrefsStore::Current();
-    if (options_.seeds_first_run) {
-        FirstRunSeeds seeds(prefs, keys::levelselection, FirstRunSeeds::Marker::OwnedAlone);
-        seeds.Int(keys::levelselection, 1);
-        seeds.Int(keys::CurrentLevel, 1);
-        seeds.Int(keys::TotalUnlockLevels, 1);
-    }
-    TotalUnlockLevels = prefs.GetInt(keys::TotalUnlockLevels);
+    Progress progress(prefs);
+    if (options_.seeds_first_run) progress.SeedFirstRun(Progress::FirstRun::LevelSelection);
+    TotalUnlockLevels = progress.UnlockedLevels();
     CheckLevelUnlock();
     ShiftContainer();
 }
@@ -46,14 +42,15 @@ void LevelSelectionPage::Click() const {
 void LevelSelectionPage::LoadScene(int32_t i) {
     Click();
     PrefsStore& prefs = PrefsStore::Current();
-    TotalUnlockLevels = prefs.GetInt(keys::TotalUnlockLevels);
+    Progress progress(prefs);
+    TotalUnlockLevels = progress.UnlockedLevels();
     if (options_.ends_ride) prefs.SetInt(keys::WatchVideoAndGetCar, 0);
     if (i > TotalUnlockLevels) return;
     // The switch happens at the end of the frame: the hand-over below still runs here.
     SceneManager::LoadScene(scenes::Loading);
     LoadingManager::SceneName() = scenes::Level(i);
-    prefs.SetInt(keys::CurrentLevel, i);
-    Debug::Log("Current Level" + std::to_string(prefs.GetInt(keys::CurrentLevel)));
+    progress.SetCurrentLevel(i);
+    Debug::Log("Current Level" + std::to_string(progress.CurrentLevel()));
 }
 
 }  // namespace ym

@@ -1,6 +1,7 @@
 #include "frontend/main_menu_handler.h"
 
 #include "foundation/first_run_seeds.h"
+#include "foundation/progress.h"
 #include "foundation/saved_keys.h"
 #include "foundation/scene_names.h"
 #include "foundation/screen_steps.h"
@@ -20,19 +21,17 @@ void MainMenuHandler::Start() {
     screen::MenuMusic();
     SeedFirstRun();
     ApplySoundSwitch(PrefsStore::Current().GetInt(keys::MusicOnCount) == 0);
+    ShowQuality();
 }
 
 void MainMenuHandler::SeedFirstRun() {
     PrefsStore& prefs = PrefsStore::Current();
-    FirstRunSeeds player(prefs, keys::SetPlayerPref, FirstRunSeeds::Marker::Shared);
-    player.Int(keys::SetPlayerPref, 0);
-    player.Int(keys::MusicOnCount, 0);
-    player.Int(keys::TotalCoins, 1000);
+    Progress(prefs).SeedFirstRun(Progress::FirstRun::MainMenu);
 
     FirstRunSeeds links(prefs, keys::NewPlayerPref, FirstRunSeeds::Marker::OwnedAlone);
     links.Int(keys::NewPlayerPref, 0);
     links.Int(keys::YouTube, 0);
-    links.Int(keys::CarKey(1), 0);
+    links.Int(keys::TractorVideosLeftKey(1), 0);
     links.String(keys::YouTubeLink, Application::Setting(settings::YouTubeLink));
 }
 
@@ -47,7 +46,7 @@ void MainMenuHandler::ApplySoundSwitch(bool on) {
 }
 
 void MainMenuHandler::UpdateCoins() {
-    screen::SetText(TotalCoins, std::to_string(PrefsStore::Current().GetInt(keys::TotalCoins)));
+    screen::SetText(TotalCoins, std::to_string(Progress(PrefsStore::Current()).Coins()));
 }
 
 void MainMenuHandler::StartGame() {
@@ -80,6 +79,32 @@ void MainMenuHandler::RateUs() {
 // No click: the switch itself may be what silences it.
 void MainMenuHandler::SoundOnOff() { ApplySoundSwitch(PrefsStore::Current().GetInt(keys::MusicOnCount) != 0); }
 
+namespace {
+
+constexpr const char* kQualities[] = {"low", "medium", "high"};
+constexpr const char* kQualityCaptions[] = {"Graphics: Low", "Graphics: Medium", "Graphics: High"};
+
+// The saved quality's place in kQualities; -1 while none is saved.
+int SavedQualityIndex() {
+    const std::string saved = PrefsStore::Current().GetString(keys::GraphicsQuality);
+    for (int i = 0; i < 3; ++i)
+        if (saved == kQualities[i]) return i;
+    return -1;
+}
+
+}  // namespace
+
+void MainMenuHandler::QualityCycle() {
+    screen::PlaySound();
+    PrefsStore::Current().SetString(keys::GraphicsQuality, kQualities[(SavedQualityIndex() + 1) % 3]);
+    ShowQuality();
+}
+
+void MainMenuHandler::ShowQuality() {
+    const int i = SavedQualityIndex();
+    screen::SetText(QualityText, i < 0 ? "Graphics: Auto" : kQualityCaptions[i]);
+}
+
 }  // namespace ym
 
 YM_REGISTER(ym::MainMenuHandler, [](auto& t) {
@@ -92,6 +117,7 @@ YM_REGISTER(ym::MainMenuHandler, [](auto& t) {
     t.Field("BTN_SOUND_ON", &MainMenuHandler::BTN_SOUND_ON);
     t.Field("BTN_SOUND_OFF", &MainMenuHandler::BTN_SOUND_OFF);
     t.Field("SoundOnoffText", &MainMenuHandler::SoundOnoffText);
+    t.Field("QualityText", &MainMenuHandler::QualityText);
     t.Method("UpdateCoins", &MainMenuHandler::UpdateCoins);
     t.Method("StartGame", &MainMenuHandler::StartGame);
     t.Method("OnSettingClick", &MainMenuHandler::OnSettingClick);
@@ -99,4 +125,5 @@ YM_REGISTER(ym::MainMenuHandler, [](auto& t) {
     t.Method("MoreGames", &MainMenuHandler::MoreGames);
     t.Method("RateUs", &MainMenuHandler::RateUs);
     t.Method("SoundOnOff", &MainMenuHandler::SoundOnOff);
+    t.Method("QualityCycle", &MainMenuHandler::QualityCycle);
 });

@@ -1,7 +1,7 @@
 #pragma once
 // The main menu: the purse, the menu music, the menu's first-run seeding, the
-// game's one sound switch, the settings panel, two web pages and the way on
-// to the vehicle selection.
+// game's one sound switch and the graphics quality on the settings panel, two
+// web pages and the way on to the vehicle selection.
 #include "platform/engine.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
@@ -17,6 +17,7 @@ public:
     Ref<GameObject> Setting;
     bool isSoundPause = false;  // picks the sound button's picture at each enabling
     Ref<Text> SoundOnoffText;
+    Ref<Text> QualityText;  // the graphics button's caption
 
     void OnEnable() override;
     void Start() override;
@@ -28,11 +29,15 @@ public:
     void MoreGames();
     void RateUs();
     void SoundOnOff();
+    // The graphics button: low, medium, high, then low again; the renderer
+    // follows the saved key from its next frame.
+    void QualityCycle();
 
 private:
     YM_REGISTRY_FRIEND
     void SeedFirstRun();
     void ApplySoundSwitch(bool on);
+    void ShowQuality();
 
     Ref<Image> BTN_SOUND;
     SpriteRef BTN_SOUND_ON;

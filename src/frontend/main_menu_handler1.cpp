@@ -1,7 +1,6 @@
 #include "frontend/main_menu_handler1.h"
 
-#include "foundation/first_run_seeds.h"
-#include "foundation/saved_keys.h"
+#include "foundation/progress.h"
 #include "foundation/scene_names.h"
 #include "foundation/settings_names.h"
 #include "platform/prefs_store.h"
@@ -10,10 +9,7 @@
 namespace ym {
 
 void MainMenuHandler1::Start() {
-    FirstRunSeeds player(PrefsStore::Current(), keys::SetPlayerPref, FirstRunSeeds::Marker::Shared);
-    player.Int(keys::SetPlayerPref, 1);
-    player.Int(keys::CurrentLevel, 1);
-    player.Int(keys::TotalUnlockLevels, 1);
+    Progress(PrefsStore::Current()).SeedFirstRun(Progress::FirstRun::LevelMenu);
 }
 
 void MainMenuHandler1::MoreGames() { Application::OpenURL(Application::Setting(settings::MoreGamesUrl)); }

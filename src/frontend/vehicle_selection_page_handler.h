@@ -1,57 +1,31 @@
 #pragma once
-// The truck page of "VehicleSelection": ten trucks shown one at a time behind
-// a left and a right arrow, each unlocked, locked behind rewarded videos
-// (or bought with coins), or, for truck 1, waiting for the channel button.
-// All of its state but the index on show lives in the saved keys.
-#include <string>
-#include <vector>
-
-#include "platform/engine.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
+// The truck page of "VehicleSelection": ten trucks, arrows that stop at both
+// ends (each hidden there), no sounds of its own. "VehicleIndex" is the truck
+// the page opens at; the vehicle a level spawns is the tractor page's.
+#include "foundation/saved_keys.h"
+#include "frontend/garage_page.h"
 
 namespace ym {
 
-class VehicleSelectionPageHandler : public Component, public InstanceAccessor<VehicleSelectionPageHandler> {
+class VehicleSelectionPageHandler : public GaragePage, public InstanceAccessor<VehicleSelectionPageHandler> {
 public:
     YM_COMPONENT(VehicleSelectionPageHandler)
-    static constexpr int kVehicles = 10;
-    static constexpr float kClickDelay = 0.35f;
+    static constexpr int kVehicles = keys::kTruckCount;
+    static constexpr GarageRow kRow = {
+        .count = kVehicles,
+        .videos_left_key = keys::TruckVideosLeftKey,
+        .videos_left_seeds = keys::kTruckVideosLeftSeeds.data(),
+        .index_key = keys::VehicleIndex,
+        .index_log = "vehicleCount",
+        .wraps = false,
+        .rides = false,
+        .sounds = false,
+        .logs_play = false,
+        .prices_field = "VehiclePrice",
+        .models_field = "VehiclesInGarage",
+    };
 
-    Ref<Button> BTN_RIGHT;
-    Ref<Button> BTN_LEFT;
-    Ref<GameObject> WatchVideoBtn;
-    Ref<GameObject> WatchVideoAndGetVehicle;
-    Ref<GameObject> OrLabel;
-    Ref<GameObject> PlayBtn;
-    Ref<GameObject> BuyVehicle;
-    Ref<GameObject> YouTube;
-    Ref<Text> TotalCoins;
-    std::vector<int32_t> VehiclePrice;
-    Ref<Text> TEXT_WATCHUNLOCK;
-    Ref<Text> BuyVehicleTex;
-    std::vector<Ref<GameObject>> VehiclesInGarage;
-
-    void Start() override;
-    void Update() override;
-
-    void CallDebug();
-    void UpdateCoins();
-    void BuyVehicleByCoins();
-    void WatchVideoToUnlockVehicle();
-    void SetVehicleIndex();
-    void OnClick(const std::string& _click);
-
-    int vehicle_on_show() const { return vehicleCount; }
-
-private:
-    void CheckVideoCounter();
-    Sequence ieOnClick(std::string _click);
-    void OnClickComplete(const std::string& _click);
-    void Moved();
-    std::string CounterKey() const;
-
-    int vehicleCount = 0;
+    VehicleSelectionPageHandler() : GaragePage(kRow) {}
 };
 
 }  // namespace ym

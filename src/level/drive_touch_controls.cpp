@@ -1,14 +1,20 @@
 #include "level/drive_touch_controls.h"
 
+#include "foundation/saved_keys.h"
 #include "foundation/screen_steps.h"
 #include "level/game_pause.h"
+#include "platform/prefs_store.h"
 #include "platform/registry.h"
 
 namespace ym {
 
 void DriveTouchControls::Start() {
     ShowButtons(false);
-    SelectControlScheme(static_cast<int32_t>(ControlType::SteeringWheel));
+    // The player's last choice, else the steering wheel; a stored value out of range counts as absent.
+    const PrefsStore& prefs = PrefsStore::Current();
+    int32_t scheme = prefs.HasKey(keys::ControlScheme) ? prefs.GetInt(keys::ControlScheme) : keys::kDefaultControlScheme;
+    if (scheme < 0 || scheme > 3) scheme = keys::kDefaultControlScheme;
+    SelectControlScheme(scheme);
     TouchControls::Start();
 }
 
@@ -31,6 +37,8 @@ void DriveTouchControls::SelectControlScheme(int32_t index) {
             return;
     }
     DriveSettings::Instance().SetControlType(index);
+    PrefsStore& prefs = PrefsStore::Current();
+    if (!prefs.HasKey(keys::ControlScheme) || prefs.GetInt(keys::ControlScheme) != index) prefs.SetInt(keys::ControlScheme, index);
 }
 
 void DriveTouchControls::ChangeCameraView() {

@@ -1,6 +1,6 @@
 #include "level/game_over_collider.h"
 
-#include "foundation/saved_keys.h"
+#include "foundation/progress.h"
 #include "foundation/tags.h"
 #include "level/course_links.h"
 #include "level/fail_texts.h"
@@ -40,14 +40,7 @@ DriveSettings& GameOverCollider::Settings() {
 }
 
 // A replayed lower level unlocks nothing.
-void GameOverCollider::UnlockRule() {
-    auto& prefs = PrefsStore::Current();
-    currentLevel = prefs.GetInt(keys::CurrentLevel);
-    if (currentLevel == prefs.GetInt(keys::TotalUnlockLevels)) {
-        currentLevel += 1;
-        prefs.SetInt(keys::TotalUnlockLevels, currentLevel);
-    }
-}
+void GameOverCollider::UnlockRule() { Progress(PrefsStore::Current()).CompleteCurrentLevel(); }
 
 void GameOverCollider::GameOverCheck() {
     UnlockRule();
@@ -71,8 +64,7 @@ void GameOverCollider::FinalPointCheck() {
 }
 
 void GameOverCollider::LevelCompleted() {
-    auto& prefs = PrefsStore::Current();
-    prefs.SetInt(keys::TotalCoins, prefs.GetInt(keys::TotalCoins) + kCompletionCoins);
+    Progress(PrefsStore::Current()).EarnCoins(kCompletionCoins);
     if (auto* lm = LevelManager::Instance()) lm->LevelCompleted();
 }
 

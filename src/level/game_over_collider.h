@@ -46,7 +46,6 @@ private:
     void PlayCrashSound();
     Sequence DropFallingObject(Ref<GameObject> object);
 
-    int32_t currentLevel = 0;
     DriveSettings* settingsInstance = nullptr;
     Ref<AudioSource> crashSound;
     bool isOnce = false;

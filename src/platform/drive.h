@@ -96,7 +96,7 @@ struct WheelSetup {
 struct VehicleTuning {
     // The body. The controller gives these to its Rigidbody, so they are set here only.
     float mass = 4000.0f;                // kg
-    Vec3 centerOfMass{0.0f, -0.4f, 0.0f};  // in the vehicle's local space
+    Vec3 centerOfMass{0.0f, -0.1f, 0.0f};  // in the vehicle's local space
 
     // Engine and brakes.
     float maxMotorForce = 12000.0f;  // at the driven wheels, from standstill
@@ -121,12 +121,13 @@ struct VehicleTuning {
     float suspensionStiffness = 30.0f;    // per unit of the body's mass
     float suspensionDamping = 4.0f;       // relative to the ground under the wheel
     float suspensionCompression = 2.5f;
-    // Tyre grip, in g: the sideways (and driving, braking) force a wheel holds
-    // before it slides, per unit of the load on it.
+    // Tyre grip, in g: the force a wheel holds before it slides, per unit of
+    // the load on it, shared by cornering, driving and braking. A wheel braked
+    // beyond it locks and slides.
     float frictionSlip = 0.85f;
-    // How much of the sideways tyre force rolls the body (0 none, 1 all):
-    // with a high centre of mass and a high value, a hard turn tips the vehicle.
-    float rollInfluence = 0.1f;
+    // How much of the sideways tyre force rolls the body (0 none, 1 all, as
+    // the tyres would): with a high centre of mass, a hard turn tips the vehicle.
+    float rollInfluence = 1.0f;
 
     bool operator==(const VehicleTuning&) const = default;
 };
@@ -144,7 +145,10 @@ public:
     float fuelInput = 1.0f;     // 0..1 scales the drive; 0 gives none
     // With no pedal held, a vehicle that has come to a stand holds with maxBrakeForce.
     // Standing on that hold or on the handbrake (and no throttle), it does not
-    // creep, on slopes as steep as the tyres' grip allows.
+    // creep: it stays where it stands on its ground, a moving one too, on
+    // slopes as steep as the tyres' grip allows. On a steeper one the hold lets
+    // go and the vehicle slides on its locked wheels. Any change of its motion
+    // from outside (set_speed, a velocity set on the body, a push) ends the hold.
     VehicleTuning tuning;
 
     // Overrides the package's input (keyboard, gamepad, on-screen controls) when set.
@@ -252,6 +256,9 @@ public:
     float wheelReturnSpeed = 540.0f;   // degrees per second once let go
     float tiltSensitivity = 2.5f;      // full lock at 1 / this g of sideways tilt
     float tiltKeySpeed = 1.5f;         // the keyboard stand-in for tilt (Q, E): g per second
+    // The drawn controls of each control type, by its index (0 touch buttons,
+    // 1 tilt, 2 steering wheel, 3 joystick): the current type's are shown, the others hidden.
+    std::vector<Ref<GameObject>> schemes;
 
     // Buttons: throttle and brake for every type, left and right for touch buttons.
     void SetThrottle(bool held) { throttle_ = held; }
@@ -264,11 +271,13 @@ public:
     void WheelDrag(const Vec2& screen);
     void WheelPointerUp();
     float wheel_angle() const { return wheel_angle_; }
-    // The joystick: x steers, y above 0 is throttle and below 0 brake.
+    // The joystick: x steers, y above 0 is throttle and below 0 brake; each from -1 to 1.
     void SetJoystick(const Vec2& axes);
     void ReleaseAll();
 
     VehicleControls Read() const;
+    // Shows the drawn controls of the current control type and hides the others.
+    void ShowScheme();
     // The controls the player's vehicle reads: the last started, enabled ones
     // of the current world, or of the given one.
     static TouchControls* Active();
@@ -285,6 +294,7 @@ private:
     float pointer_angle_ = 0.0f;
     Vec2 joystick_{0, 0};
     float key_tilt_ = 0.0f;
+    int shown_scheme_ = -1;
 };
 
 // ---------------------------------------------------------------- spawning

@@ -220,6 +220,18 @@ private:
     float fill_amount_ = 1.0f;
 };
 
+// A UI element held by fingers rather than clicked (a pedal, a steering
+// wheel, a joystick). A finger that goes down on it (the topmost raycast
+// target under the finger, or a child of it) belongs to it until lifted: it
+// hears that finger's moves, with whether the finger is still over it as
+// drawn, and its lift. A hit on it never reaches a Button above it.
+class PointerTarget : public Component {
+public:
+    virtual void OnPointerDown(int finger, const Vec2& screen) = 0;
+    virtual void OnPointerMove(int finger, const Vec2& screen, bool over) = 0;
+    virtual void OnPointerUp(int finger) = 0;
+};
+
 // A click handler stored with the scene: a button-callable method of a target
 // component, by name, with an optional int, float or string argument. It is
 // resolved through the component registry when the scene loads (or when it is

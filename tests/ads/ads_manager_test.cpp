@@ -1,21 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_manager.h"
-#include "engine/adsim/scripted_ads.h"
-#include "engine/core/world.h"
-#include "engine/prefs/memory_prefs_store.h"
 #include "foundation/saved_keys.h"
+#include "support/game_world_test.h"
 
 using namespace ym;
 
 namespace {
 
-struct AdsManagerTest : ::testing::Test {
+struct AdsManagerTest : ym::test::GameWorldTest {
     void SetUp() override {
-        PrefsStore::Install(&prefs);
-        AdMediator::Install(&mediator);
-        VideoAdService::Install(&video);
-        sink = Debug::AddSink([this](const std::string& l) { log.push_back(l); });
+        GameWorldTest::SetUp();
+        if (consented) prefs.SetInt(keys::PrivacyPolicy, 1);
         world.app().settings["AdsGameId"] = "game-42";
         auto empty = [](World&, Scene&, std::string&) { return true; };
         world.SetBuildList({{"Boot", [](World& w, Scene&, std::string&) {
@@ -32,20 +28,9 @@ struct AdsManagerTest : ::testing::Test {
         ads = AdsManager::Instance();
         ASSERT_NE(ads, nullptr);
     }
-    void TearDown() override {
-        Debug::RemoveSink(sink);
-        PrefsStore::Install(nullptr);
-        AdMediator::Install(nullptr);
-        VideoAdService::Install(nullptr);
-    }
 
-    MemoryPrefsStore prefs;
-    ScriptedAdMediator mediator;
-    ScriptedVideoAdService video;
-    World world;
+    bool consented = true;  // the player has accepted the privacy policy
     AdsManager* ads = nullptr;
-    std::vector<std::string> log;
-    int sink = 0;
 };
 
 TEST_F(AdsManagerTest, StartsTheServicesAndShowsTheTopBannerAfterATenthOfASecond) {
@@ -58,6 +43,33 @@ TEST_F(AdsManagerTest, StartsTheServicesAndShowsTheTopBannerAfterATenthOfASecond
     EXPECT_TRUE(mediator.banner_visible);
     EXPECT_EQ(mediator.banner_position, BannerPosition::TopCenter);
     EXPECT_NE(std::find(log.begin(), log.end(), "Banner Top"), log.end());
+}
+
+// A first start: the title and the consent screen ask nothing of the ad
+// services until the player accepts; then the services start and the banner
+// follows as it would have at the title.
+struct AdsBeforeConsentTest : AdsManagerTest {
+    void SetUp() override {
+        consented = false;
+        AdsManagerTest::SetUp();
+    }
+};
+
+TEST_F(AdsBeforeConsentTest, NoAdvertIsRequestedOrShownUntilConsentIsGiven) {
+    world.RunSeconds(2.0);
+    EXPECT_FALSE(mediator.initialized) << "initialising the mediator loads adverts";
+    EXPECT_TRUE(video.calls.empty());
+    EXPECT_FALSE(mediator.banner_visible);
+    EXPECT_EQ(std::find(log.begin(), log.end(), "Banner Top"), log.end());
+    prefs.SetInt(keys::PrivacyPolicy, 1);  // the consent screen's Accept
+    world.Frame(1 / 60.f);
+    EXPECT_TRUE(mediator.initialized);
+    ASSERT_FALSE(video.calls.empty());
+    EXPECT_EQ(video.calls.front(), "init game-42");
+    EXPECT_FALSE(mediator.banner_visible);
+    world.RunSeconds(0.1);
+    EXPECT_TRUE(mediator.banner_visible);
+    EXPECT_EQ(mediator.banner_position, BannerPosition::TopCenter);
 }
 
 TEST_F(AdsManagerTest, InterstitialServiceOrderFollowsTheLevelsParity) {

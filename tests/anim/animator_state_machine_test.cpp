@@ -12,6 +12,7 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/prefab.h"
+#include "support/temp_dir.h"
 
 using namespace ym;
 namespace fs = std::filesystem;
@@ -21,15 +22,8 @@ namespace {
 // The animation fixtures (a gate and a person) copied into a folder of its own.
 class AnimContent {
 public:
-    AnimContent() {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() / ("ym_anim_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(dir_);
+    AnimContent() : folder_("ym-anim"), dir_(folder_.path()) {
         fs::copy(fs::path(YM_FIXTURES_DIR) / "anim", dir_, fs::copy_options::recursive);
-    }
-    ~AnimContent() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     std::string dir() const { return dir_.string(); }
     void Write(const std::string& relative, const std::string& text) const {
@@ -50,6 +44,7 @@ public:
     }
 
 private:
+    ym::test::TempDir folder_;
     fs::path dir_;
 };
 

@@ -12,12 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "run_game.h"
+#include "support/temp_dir.h"
 
 namespace ym::test {
 
 using ym::app::RunGame;
 using ym::app::RunResult;
-using ym::app::TempDir;
 namespace {
 
 const std::string kContent = YM_FIXTURES_DIR "/autopilot";
@@ -67,7 +67,8 @@ TEST(AutopilotRun, EveryFixtureLevelIsCompletedWithEveryTractor) {
 }
 
 TEST(AutopilotRun, ARecordedRunReplaysToTheSameEndBitForBitAndIsKeptAsTheLastRun) {
-    const std::string dir = TempDir("ym_autopilot_replay");
+    const test::TempDir dir_folder("ym-autopilot-replay");
+    const std::string dir = dir_folder.str();
     std::filesystem::create_directories(dir);
     const std::string record = dir + "/run.txt";
     for (int level : {1, 2}) {
@@ -96,11 +97,11 @@ TEST(AutopilotRun, ARecordedRunReplaysToTheSameEndBitForBitAndIsKeptAsTheLastRun
         EXPECT_EQ(last.rfind("# scene: Level" + n + "\n# CarIndex: 1\n", 0), 0u) << last.substr(0, 80);
         EXPECT_NE(last.find("click Canvas/MissionPanel/StartButton"), std::string::npos);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(AutopilotRun, TheLastRunIsWatchedAgainFromTheEndScreen) {
-    const std::string data = TempDir("ym_autopilot_watch");
+    const test::TempDir data_folder("ym-autopilot-watch");
+    const std::string data = data_folder.str();
     RunResult drove = RunGame({"--autopilot", "--content", kContent, "--level", "2", "--vehicle", "1", "--data-dir", data});
     ASSERT_EQ(drove.exit_code, 0);
     const std::string watch = data + "/watch.txt";
@@ -122,7 +123,6 @@ TEST(AutopilotRun, TheLastRunIsWatchedAgainFromTheEndScreen) {
     EXPECT_NE(std::find(none.lines.begin(), none.lines.end(),
                         "WatchLastRun: " + data + "/last_run.txt: no run kept yet"),
               none.lines.end());
-    std::filesystem::remove_all(data);
 }
 
 // The stop's zone takes hold of the tractor a little before the stop point
@@ -130,7 +130,8 @@ TEST(AutopilotRun, TheLastRunIsWatchedAgainFromTheEndScreen) {
 // it lets go, and counts the point's 3 s wait from the hold, so it does not
 // stand a second stay at the point.
 TEST(AutopilotRun, TheStopOnTheWayIsServedOnceForItsStay) {
-    const std::string dir = TempDir("ym_autopilot_stop");
+    const test::TempDir dir_folder("ym-autopilot-stop");
+    const std::string dir = dir_folder.str();
     std::filesystem::create_directories(dir);
     const std::string record = dir + "/run.txt";
     RunResult r = RunGame({"--autopilot", "--content", kContent, "--level", "1", "--vehicle", "0", "--record", record});
@@ -175,7 +176,31 @@ TEST(AutopilotRun, TheStopOnTheWayIsServedOnceForItsStay) {
         if (action == "press" && released_at >= 0) longest = std::max(longest, at - released_at);
     }
     EXPECT_LT(longest, 3.0);
-    std::filesystem::remove_all(dir);
+}
+
+// With --controls the autopilot's hands are fingers on the drawn controls:
+// its recording holds touches (and the tilt), never a driving key.
+TEST(AutopilotRun, WithControlsItDrivesByFingersAndNeverByTheKeys) {
+    const test::TempDir dir_folder("ym-autopilot-touch");
+    const std::string dir = dir_folder.path().string();
+    for (const char* scheme : {"buttons", "tilt", "wheel", "joystick"}) {
+        SCOPED_TRACE(scheme);
+        const std::string record = dir + "/" + scheme + ".txt";
+        RunResult r = RunGame({"--autopilot", "--level", "1", "--content", YM_CONTENT_DIR, "--controls", scheme, "--record", record});
+        EXPECT_EQ(r.exit_code, 0);
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ(r.lines[0].rfind("Level1: complete, ", 0), 0u) << r.lines[0];
+        const std::string script = ReadFile(record);
+        EXPECT_NE(script.find(" touch "), std::string::npos) << "fingers";
+        EXPECT_NE(script.find(std::string(" click Canvas/PausePanel/Scheme")), std::string::npos) << "the scheme chosen";
+        EXPECT_EQ(script.find(" press "), std::string::npos) << "no key";
+        // Played back as a script, the fingers finish the level the same way.
+        RunResult replay = RunGame({"--headless", "--level", "1", "--content", YM_CONTENT_DIR, "--script", record});
+        ASSERT_FALSE(replay.lines.empty());
+        EXPECT_EQ(replay.lines.back(), r.lines[0]);
+    }
+    RunResult bad = RunGame({"--autopilot", "--level", "1", "--content", YM_CONTENT_DIR, "--controls", "mouse"});
+    EXPECT_EQ(bad.exit_code, 2);
 }
 
 TEST(AutopilotRun, TheSweepPlaysEveryLevelAndFailsWhenOneDoes) {
@@ -188,7 +213,8 @@ TEST(AutopilotRun, TheSweepPlaysEveryLevelAndFailsWhenOneDoes) {
     EXPECT_TRUE(std::regex_match(good.lines[3], std::regex(R"(autopilot_sweep slowest: Level[12] [0-9]+)"))) << good.lines[3];
 
     // Level1 without its route; Level2's last point far off the bay, slower than its time allows.
-    const std::string dir = TempDir("ym_autopilot_bad");
+    const test::TempDir dir_folder("ym-autopilot-bad");
+    const std::string dir = dir_folder.str();
     std::filesystem::copy(kContent, dir, std::filesystem::copy_options::recursive);
     for (int level : {1, 2}) {
         const std::string file = dir + "/scenes/Level" + std::to_string(level) + ".json";
@@ -212,7 +238,6 @@ TEST(AutopilotRun, TheSweepPlaysEveryLevelAndFailsWhenOneDoes) {
     ASSERT_GE(bad.lines.size(), 2u);
     EXPECT_EQ(bad.lines[0], "Level1: autopilot: the level has no AutopilotRoute with points");
     EXPECT_EQ(bad.lines[1], "Level2: Level Fail.. Time Up!!");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

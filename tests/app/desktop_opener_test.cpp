@@ -6,13 +6,14 @@
 #include <unistd.h>
 
 #include "engine/app/desktop_opener.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 // The opener gets the address as one argument, untouched: nothing in it is run.
 TEST(DesktopOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
-    auto dir = std::filesystem::temp_directory_path() / ("ym_opener_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const ym::test::TempDir folder("ym-opener");
+    const std::filesystem::path& dir = folder.path();
     auto script = dir / "opener.sh";
     auto out = dir / "args.txt";
     auto marker = dir / "ran";
@@ -36,7 +37,6 @@ TEST(DesktopOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
     EXPECT_FALSE(ym::app::OpenWithDesktop("https://example.com", error));
     EXPECT_NE(error.find("cannot start"), std::string::npos);
     unsetenv("YM_URL_OPENER");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

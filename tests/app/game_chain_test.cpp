@@ -11,13 +11,13 @@
 #include <sstream>
 
 #include "run_game.h"
+#include "support/temp_dir.h"
 
 namespace ym::test {
 namespace {
 
 using ym::app::RunGame;
 using ym::app::RunResult;
-using ym::app::TempDir;
 namespace fs = std::filesystem;
 
 std::vector<std::string> WithPrefix(const RunResult& r, const std::string& prefix) {
@@ -49,7 +49,8 @@ real 22 click Canvas/Panel/LevelsButton
 
 TEST(GameChain, AFirstGameCompletesLevel1AndReturnsToTheLevelSelectionWithLevel2Open) {
     const std::string content = YM_CONTENT_DIR;
-    const std::string dir = TempDir("ym_chain");
+    const test::TempDir dir_folder("ym-chain");
+    const std::string dir = dir_folder.str();
     fs::create_directories(dir);
     const std::string script = dir + "/first_game.txt";
     std::ofstream(script) << kFirstGame;
@@ -82,14 +83,14 @@ TEST(GameChain, AFirstGameCompletesLevel1AndReturnsToTheLevelSelectionWithLevel2
     // The saved progress: the 1000 coins a new player starts with and the 1000 Level1 pays.
     for (const char* key : {"TotalUnlockLevels=2", "TotalCoins=2000", "CurrentLevel=1", "PrivacyPolicy=1", "CarIndex=0"})
         EXPECT_LT(IndexOf(r, key), static_cast<long>(r.lines.size())) << key;
-    fs::remove_all(dir);
 }
 
 // The autopilot's run of shipped Level1, recorded, replays in a new process
 // to the same outcome and the same final pose, bit for bit, at the bay.
 TEST(GameChain, ARecordedLevel1ReplaysToTheSamePoseInAnotherRun) {
     const std::string content = YM_CONTENT_DIR;
-    const std::string dir = TempDir("ym_replay");
+    const test::TempDir dir_folder("ym-replay");
+    const std::string dir = dir_folder.str();
     fs::create_directories(dir);
     for (const char* vehicle : {"0", "5"}) {
         SCOPED_TRACE(std::string("vehicle ") + vehicle);
@@ -113,7 +114,25 @@ TEST(GameChain, ARecordedLevel1ReplaysToTheSamePoseInAnotherRun) {
         EXPECT_LT(std::fabs(std::strtof(x.c_str(), nullptr)), 1.0f) << drove.lines[1];
         EXPECT_NEAR(std::strtof(z.c_str(), nullptr), 45.0f, 4.6f) << drove.lines[1];
     }
-    fs::remove_all(dir);
+}
+
+// A level opened directly on a fresh data folder counts as chosen on the level
+// selection, first-run seeds included: that page's first visit afterwards
+// keeps the unlock the level earned.
+TEST(GameChain, ALevelRunOnAFreshDeviceKeepsItsUnlockThroughTheFirstLevelSelection) {
+    const std::string content = YM_CONTENT_DIR;
+    test::TempDir dir("ym-level-seeds");
+    const std::string data = (dir / "data").string();
+    RunResult drove = RunGame({"--autopilot", "--content", content, "--level", "1", "--vehicle", "0", "--data-dir", data});
+    ASSERT_EQ(drove.exit_code, 0);
+    ASSERT_FALSE(drove.lines.empty());
+    EXPECT_EQ(drove.lines.back().rfind("Level1: complete, ", 0), 0u) << drove.lines.back();
+
+    RunResult menu = RunGame({"--headless", "--content", content, "--scene", "LevelSelection", "--seconds", "1",
+                              "--data-dir", data, "--dump-prefs"});
+    ASSERT_EQ(menu.exit_code, 0);
+    for (const char* key : {"TotalUnlockLevels=2", "levelselection=1", "CurrentLevel=1", "CheckLevelUnlock2"})
+        EXPECT_LT(IndexOf(menu, key), static_cast<long>(menu.lines.size())) << key;
 }
 
 }  // namespace

@@ -11,17 +11,19 @@
 #include <vector>
 
 #include "app/run_game.h"
+#include "support/temp_dir.h"
 #include "engine/prefs/sqlite_prefs_store.h"
 #include "run_game.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using ym::app::RunGame;
 using ym::app::RunResult;
-using ym::app::TempDir;
 
 TEST(HeadlessRun, FixtureLevelShowsTheCountdownEveryFrameAndFailsAtTimeUp) {
-    std::string data = TempDir("ym_run_data");
+    const ym::test::TempDir data_folder("ym-run-data");
+    const std::string data = data_folder.str();
     RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--data-dir", data, "--script",
                            YM_FIXTURES_DIR "/scripts/start_level.txt", "--seconds", "22"});
     ASSERT_EQ(r.exit_code, 0);
@@ -37,11 +39,11 @@ TEST(HeadlessRun, FixtureLevelShowsTheCountdownEveryFrameAndFailsAtTimeUp) {
     ASSERT_NE(fail, r.lines.end());
     EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "Level Fail.. Time Up!!"), 1);
     EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "five seconds in"), r.lines.end());
-    std::filesystem::remove_all(data);
 }
 
 TEST(HeadlessRun, DumpPrefsPrintsWhatTheStoreHolds) {
-    std::string data = TempDir("ym_run_prefs");
+    const ym::test::TempDir data_folder("ym-run-prefs");
+    const std::string data = data_folder.str();
     {
         std::filesystem::create_directories(data);
         auto store = ym::SqlitePrefsStore::Open(std::filesystem::path(data) / "prefs.sqlite");
@@ -54,7 +56,6 @@ TEST(HeadlessRun, DumpPrefsPrintsWhatTheStoreHolds) {
     ASSERT_EQ(r.exit_code, 0);
     EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "TotalCoins=1500"), r.lines.end());
     EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "YouTubeLink=https://video.example.com/@Yard"), r.lines.end());
-    std::filesystem::remove_all(data);
 }
 
 TEST(HeadlessRun, BadInputIsRefusedWithAClearMessage) {
@@ -63,7 +64,8 @@ TEST(HeadlessRun, BadInputIsRefusedWithAClearMessage) {
         int code;
         std::string needle;
     };
-    std::string data = TempDir("ym_run_bad");
+    const ym::test::TempDir data_folder("ym-run-bad");
+    const std::string data = data_folder.str();
     for (const Case& c : {Case{{"--headless", "--scene", "NoSuchScene", "--data-dir", data, "--frames", "1"}, 1,
                                "not in the build list"},
                           Case{{"--headless", "--frames", "x"}, 2, "--frames needs a whole number, not 'x'"},
@@ -76,15 +78,14 @@ TEST(HeadlessRun, BadInputIsRefusedWithAClearMessage) {
         for (auto& l : r.lines) found = found || l.find(c.needle) != std::string::npos;
         EXPECT_TRUE(found) << "expected '" << c.needle << "' in the output of " << c.args[1];
     }
-    std::filesystem::remove_all(data);
 }
 
 // A content folder holding the fixture level with a settings file of our choice.
-std::string LevelContentWithSettings(const char* name, const std::string& settings) {
-    const auto dir = std::filesystem::path(TempDir(name));
-    std::filesystem::copy(YM_FIXTURES_DIR "/level", dir, std::filesystem::copy_options::recursive);
+ym::test::TempDir LevelContentWithSettings(const char* name, const std::string& settings) {
+    ym::test::TempDir dir(name);
+    std::filesystem::copy(YM_FIXTURES_DIR "/level", dir.path(), std::filesystem::copy_options::recursive);
     std::ofstream(dir / "settings.json") << settings;
-    return dir.string();
+    return dir;
 }
 
 bool HasLine(const RunResult& r, const std::string& needle) {
@@ -94,10 +95,12 @@ bool HasLine(const RunResult& r, const std::string& needle) {
 }
 
 TEST(HeadlessRun, SettingsAndContentProblemsAreNamedAndNothingHangs) {
-    std::string data = TempDir("ym_run_settings_data");
-    const std::string good = LevelContentWithSettings("ym_run_settings_good", R"({"MoreGamesUrl": "https://a.example", "AdsGameId": "x"})");
-    const std::string huge = LevelContentWithSettings("ym_run_settings_huge", R"({"AdsGameId": 1e400})");
-    const std::string fifo = LevelContentWithSettings("ym_run_settings_fifo", "");
+    const ym::test::TempDir data_folder("ym-run-settings-data");
+    const std::string data = data_folder.str();
+    const ym::test::TempDir good_folder = LevelContentWithSettings("ym-run-settings-good", R"({"MoreGamesUrl": "https://a.example", "AdsGameId": "x"})");
+    const ym::test::TempDir huge_folder = LevelContentWithSettings("ym-run-settings-huge", R"({"AdsGameId": 1e400})");
+    const ym::test::TempDir fifo_folder = LevelContentWithSettings("ym-run-settings-fifo", "");
+    const std::string good = good_folder.str(), huge = huge_folder.str(), fifo = fifo_folder.str();
     std::filesystem::remove(std::filesystem::path(fifo) / "settings.json");
     ASSERT_EQ(mkfifo((std::filesystem::path(fifo) / "settings.json").c_str(), 0644), 0);
     struct Case {
@@ -125,11 +128,11 @@ TEST(HeadlessRun, SettingsAndContentProblemsAreNamedAndNothingHangs) {
         EXPECT_TRUE(c.needle.empty() || HasLine(r, c.needle)) << "expected '" << c.needle << "' in:\n"
                                                               << (r.lines.empty() ? "" : r.lines.front());
     }
-    for (auto& dir : {data, good, huge, fifo}) std::filesystem::remove_all(dir);
 }
 
 TEST(HeadlessRun, DumpPrefsEscapesEveryByteThatCouldMislead) {
-    std::string data = TempDir("ym_run_dump_escape");
+    const ym::test::TempDir data_folder("ym-run-dump-escape");
+    const std::string data = data_folder.str();
     {
         std::filesystem::create_directories(data);
         auto store = ym::SqlitePrefsStore::Open(std::filesystem::path(data) / "prefs.sqlite");
@@ -143,11 +146,11 @@ TEST(HeadlessRun, DumpPrefsEscapesEveryByteThatCouldMislead) {
     ASSERT_EQ(r.exit_code, 0);
     for (const char* line : {"a\\=b=c=d", "line=one\\ntwo\\\\three\\x00four\\x01", "TotalCoins=7"})
         EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), line), r.lines.end()) << line;
-    std::filesystem::remove_all(data);
 }
 
 TEST(HeadlessRun, DriveDemoTakesTheTruckThroughTheZone) {
-    std::string data = TempDir("ym_run_drive");
+    const ym::test::TempDir data_folder("ym-run-drive");
+    const std::string data = data_folder.str();
     RunResult r = RunGame({"--headless", "--scene", "DriveDemo", "--data-dir", data, "--script",
                            YM_FIXTURES_DIR "/scripts/drive_demo.txt", "--seconds", "12"});
     ASSERT_EQ(r.exit_code, 0);
@@ -173,17 +176,16 @@ TEST(HeadlessRun, DriveDemoTakesTheTruckThroughTheZone) {
     RunResult again = RunGame({"--headless", "--scene", "DriveDemo", "--data-dir", data, "--script",
                                YM_FIXTURES_DIR "/scripts/drive_demo.txt", "--seconds", "12"});
     EXPECT_EQ(again.lines, r.lines);
-    std::filesystem::remove_all(data);
 }
 
 TEST(HeadlessRun, DemoStartsFromTheContentFolder) {
-    std::string data = TempDir("ym_run_demo");
+    const ym::test::TempDir data_folder("ym-run-demo");
+    const std::string data = data_folder.str();
     RunResult r = RunGame({"--headless", "--scene", "Demo", "--data-dir", data, "--seconds", "2.1"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "demo: 2 s of game time, frame 121"), r.lines.end());
     RunResult check = RunGame({"check-scenes"});
     EXPECT_EQ(check.exit_code, 0);
-    std::filesystem::remove_all(data);
 }
 
 TEST(HeadlessRun, FixtureLevelsPlayFromTheMissionPanelToTheirEndScreens) {
@@ -196,7 +198,8 @@ TEST(HeadlessRun, FixtureLevelsPlayFromTheMissionPanelToTheirEndScreens) {
                                "TotalCoins=0"},
                           Case{"Level3", {"vehicle: Truck", "vehicle: Tractor0", "driving", "complete: Level complete"}, "TotalCoins=1000"}}) {
         SCOPED_TRACE(c.level);
-        std::string data = TempDir("ym_run_play");
+        const ym::test::TempDir data_folder("ym-run-play");
+        const std::string data = data_folder.str();
         {
             std::filesystem::create_directories(data);
             auto store = ym::SqlitePrefsStore::Open(std::filesystem::path(data) / "prefs.sqlite");
@@ -216,12 +219,12 @@ TEST(HeadlessRun, FixtureLevelsPlayFromTheMissionPanelToTheirEndScreens) {
         // The chosen tractor replaced the scene's truck one second after the start.
         auto driving = std::find(r.lines.begin(), r.lines.end(), "driving");
         EXPECT_EQ(std::find(driving, r.lines.end(), "vehicle: Truck"), r.lines.end());
-        std::filesystem::remove_all(data);
     }
 }
 
 TEST(HeadlessRun, FrontEndFromAFreshDeviceIntoTheFirstLevel) {
-    std::string data = TempDir("ym_run_frontend");
+    const ym::test::TempDir data_folder("ym-run-frontend");
+    const std::string data = data_folder.str();
     RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/frontend", "--data-dir", data, "--script",
                            YM_FIXTURES_DIR "/scripts/frontend_flow.txt", "--seconds", "8", "--dump-prefs"});
     ASSERT_EQ(r.exit_code, 0);
@@ -250,11 +253,11 @@ TEST(HeadlessRun, FrontEndFromAFreshDeviceIntoTheFirstLevel) {
                          "TotalUnlockLevels=1", "WatchVideoAndGetCar=0", "YouTube=0",
                          "YouTubeLink=https://video.example.com/@YardmasterStudio", "levelselection=1",
                          "setPrivacyPolicy=0"}));
-    std::filesystem::remove_all(data);
 }
 
 TEST(HeadlessRun, ShippedFrontEndFromAFreshDeviceToTheLoadingScreen) {
-    std::string data = TempDir("ym_run_shipped");
+    const ym::test::TempDir data_folder("ym-run-shipped");
+    const std::string data = data_folder.str();
     // No --scene: the game opens on the first scene of the build list, the title.
     RunResult r = RunGame({"--headless", "--data-dir", data, "--script", YM_FIXTURES_DIR "/scripts/shipped_chain.txt",
                            "--seconds", "10", "--dump-prefs"});
@@ -285,11 +288,11 @@ TEST(HeadlessRun, ShippedFrontEndFromAFreshDeviceToTheLoadingScreen) {
     RunResult again = RunGame({"--headless", "--data-dir", data, "--seconds", "1"});
     ASSERT_EQ(again.exit_code, 0);
     EXPECT_NE(std::find(again.lines.begin(), again.lines.end(), "Rate Us Count 0"), again.lines.end());
-    std::filesystem::remove_all(data);
 }
 
 TEST(HeadlessRun, ShippedScreensPayTheirRewardedVideos) {
-    std::string data = TempDir("ym_run_rewards");
+    const ym::test::TempDir data_folder("ym-run-rewards");
+    const std::string data = data_folder.str();
     RunResult r = RunGame({"--headless", "--data-dir", data, "--script", YM_FIXTURES_DIR "/scripts/shipped_rewards.txt",
                            "--seconds", "23", "--dump-prefs"});
     ASSERT_EQ(r.exit_code, 0);
@@ -301,11 +304,11 @@ TEST(HeadlessRun, ShippedScreensPayTheirRewardedVideos) {
     for (const char* line : {"TotalCoins=1500", "Car2=4", "Car3=6", "CarIndex=3", "WatchVideoAndGetCar=1",
                              "CheckLevelUnlock1"})
         EXPECT_TRUE(has(line)) << line;
-    std::filesystem::remove_all(data);
 }
 
 TEST(HeadlessRun, ShippedMenusAnswerTheirButtons) {
-    std::string data = TempDir("ym_run_menus");
+    const ym::test::TempDir data_folder("ym-run-menus");
+    const std::string data = data_folder.str();
     {
         std::filesystem::create_directories(data);
         auto store = ym::SqlitePrefsStore::Open(std::filesystem::path(data) / "prefs.sqlite");
@@ -325,11 +328,11 @@ TEST(HeadlessRun, ShippedMenusAnswerTheirButtons) {
                              "CarIndex=1", "Youtube Link : https://video.example.com/@YardmasterStudio"})
         EXPECT_TRUE(has(line)) << line;
     EXPECT_FALSE(has("Current Level2"));
-    std::filesystem::remove_all(data);
 }
 
 TEST(HeadlessRun, CourseFixtureIsParkedFromTheMissionPanelToLevelComplete) {
-    std::string data = TempDir("ym_run_park");
+    const ym::test::TempDir data_folder("ym-run-park");
+    const std::string data = data_folder.str();
     RunResult r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/course", "--data-dir", data, "--script",
                            YM_FIXTURES_DIR "/course/park.txt", "--seconds", "16", "--dump-prefs"});
     ASSERT_EQ(r.exit_code, 0);
@@ -350,7 +353,6 @@ TEST(HeadlessRun, CourseFixtureIsParkedFromTheMissionPanelToLevelComplete) {
     EXPECT_EQ(distance.front(), "200m");
     EXPECT_EQ(distance.back().front(), '-');
     EXPECT_LT(at("TotalCoins=1000"), end);
-    std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/app/input_script.h"
 #include "engine/app/options.h"
 #include "engine/core/world.h"
+#include "support/temp_dir.h"
 
 using namespace ym;
 using namespace ym::app;
@@ -41,7 +42,16 @@ TEST(InputScript, BadLinesNameFileLineAndReason) {
                    Case{"real 1 pad TriggerRight 1.5", "s.txt:1: a controller axis reads from -1 to 1"},
                    Case{"real 1 padpress", "s.txt:1: padpress needs a controller button name"},
                    Case{"real 1 padrelease Turbo", "s.txt:1: unknown controller button 'Turbo'"},
-                   Case{"real 1 padpress A B", "s.txt:1: unexpected text after the padpress event"}}) {
+                   Case{"real 1 padpress A B", "s.txt:1: unexpected text after the padpress event"},
+                   Case{"real 1 touch down 3 4", "s.txt:1: touch needs a finger number (0 to 1000) and down, move or up"},
+                   Case{"real 1 touch 1.5 down 3 4", "s.txt:1: touch needs a finger number (0 to 1000) and down, move or up"},
+                   Case{"real 1 touch 1001 up", "s.txt:1: touch needs a finger number (0 to 1000) and down, move or up"},
+                   Case{"real 1 touch 1 press", "s.txt:1: touch action must be down, move or up, not 'press'"},
+                   Case{"real 1 touch 1 down", "s.txt:1: touch down needs x y or an object path"},
+                   Case{"real 1 touch 1 down 3", "s.txt:1: touch down needs x y or an object path"},
+                   Case{"real 1 touch 1 move Canvas/Wheel", "s.txt:1: touch move needs x y"},
+                   Case{"real 1 touch 1 move 3 nan", "s.txt:1: touch move needs x y"},
+                   Case{"real 1 touch 1 up 3 4", "s.txt:1: unexpected text after the touch up event"}}) {
         std::string error;
         EXPECT_FALSE(ParseInputScript(c.text, "s.txt", error)) << c.text;
         EXPECT_EQ(error, c.error);
@@ -77,6 +87,39 @@ TEST(InputScript, EventsFireOnTheirClocksAndHoldsRelease) {
     EXPECT_TRUE(player.finished());
 }
 
+TEST(InputScript, FingersGoDownMoveAndLiftEachOnItsOwn) {
+    std::string error;
+    auto script = ParseInputScript("real 0 touch 1 down 10 20\nreal 0 touch 2 down 30 40\nframe 2 touch 1 move 15 25\n"
+                                   "frame 3 touch 1 up\nframe 3 touch 0 down 5 6\n", "s.txt", error);
+    ASSERT_TRUE(script) << error;
+    World world;
+    ScriptPlayer player(*script, nullptr);
+    auto frame = [&] {
+        player.BeforeFrame(world);
+        world.Frame(1 / 60.f);
+    };
+    frame();
+    const auto& fingers = world.input().fingers();
+    ASSERT_EQ(fingers.size(), 2u);
+    EXPECT_EQ(fingers[0].id, 1);
+    EXPECT_EQ(fingers[0].position, Vec2(10, 20));
+    EXPECT_EQ(fingers[1].id, 2);
+    EXPECT_TRUE(fingers[0].down && fingers[1].down);
+    frame();
+    EXPECT_EQ(world.input().fingers()[0].position, Vec2(15, 25));
+    EXPECT_FALSE(world.input().fingers()[0].down);
+    frame();
+    // Finger 0 is the mouse; finger 1 lifted where it was; finger 2 still down.
+    ASSERT_EQ(world.input().fingers().size(), 3u);
+    EXPECT_TRUE(world.input().mouse_down(0));
+    EXPECT_EQ(world.input().mouse_position(), Vec2(5, 6));
+    EXPECT_EQ(world.input().fingers()[1].id, 1);
+    EXPECT_TRUE(world.input().fingers()[1].up);
+    EXPECT_EQ(world.input().fingers()[1].position, Vec2(15, 25));
+    EXPECT_TRUE(world.input().finger_down_now(2));
+    EXPECT_FALSE(world.input().finger_down_now(1));
+}
+
 TEST(InputScript, ControllerEventsReachThePadState) {
     std::string error;
     auto script = ParseInputScript("real 0 pad TriggerRight 0.75\nreal 0 padpress B\nframe 2 pad LeftX -1\n"
@@ -104,8 +147,8 @@ TEST(InputScript, ControllerEventsReachThePadState) {
 // Only regular files of bounded size are read as scripts: a directory, a
 // device or a FIFO is refused at once instead of playing nothing or hanging.
 TEST(InputScript, OnlyRegularFilesOfBoundedSizeAreRead) {
-    const auto dir = std::filesystem::temp_directory_path() / ("ym_script_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const ym::test::TempDir folder("ym-script");
+    const std::filesystem::path& dir = folder.path();
     const auto fifo = dir / "fifo.txt";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const auto big = dir / "big.txt";
@@ -125,7 +168,6 @@ TEST(InputScript, OnlyRegularFilesOfBoundedSizeAreRead) {
         EXPECT_FALSE(LoadInputScript(c.path, error)) << c.path;
         EXPECT_EQ(error.rfind(c.path + ": cannot open the input script: " + c.reason, 0), 0u) << error;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
@@ -149,6 +191,11 @@ TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
         {{"--frames", "2199023255552"}, "--frames allows at most 1099511627776 frames, not 2199023255552"},
         {{"--scene", ""}, "--scene needs a scene name, not an empty one"},
         {{"--watch", ""}, "--watch needs OBJECT_PATH or OBJECT_PATH:Component.field, not an empty one"},
+        // The index is stored as "CarIndex": it must name one of the six tractors.
+        {{"--vehicle", "6"}, "--vehicle needs a tractor index from 0 to 5, not '6'"},
+        {{"--vehicle", "2147483647"}, "--vehicle needs a tractor index from 0 to 5, not '2147483647'"},
+        {{"--vehicle", "-1"}, "--vehicle needs a tractor index from 0 to 5, not '-1'"},
+        {{"--level", "0"}, "--level needs a level number from 1, not '0'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -159,6 +206,11 @@ TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
     auto o = ParseOptions({"--seconds", "1e6", "--frame-time", "0.5"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(HeadlessFrameCount(*o), 2000000L);
+    for (const char* tractor : {"0", "5"}) {
+        auto run = ParseOptions({"--level", "1", "--vehicle", tractor}, error);
+        ASSERT_TRUE(run) << error;
+        EXPECT_EQ(run->vehicle, std::stoi(tractor));
+    }
 }
 
 TEST(Options, ParsesRunsAndRefusesBadValues) {

@@ -8,13 +8,13 @@
 #include <sstream>
 
 #include "run_game.h"
+#include "support/temp_dir.h"
 
 namespace ym::test {
 namespace {
 
 using ym::app::RunGame;
 using ym::app::RunResult;
-using ym::app::TempDir;
 
 std::string PoseLine(const RunResult& r) {
     for (const std::string& l : r.lines)
@@ -23,7 +23,8 @@ std::string PoseLine(const RunResult& r) {
 }
 
 TEST(PadRecording, AControllerDrivenRunReplaysToTheSamePose) {
-    const std::string dir = TempDir("ym_pad_record");
+    const test::TempDir dir_folder("ym-pad-record");
+    const std::string dir = dir_folder.str();
     std::filesystem::create_directories(dir);
     const std::string drive = dir + "/drive.txt", record = dir + "/run.txt";
     std::ofstream(drive) << "real 0.5 click Canvas/MissionPanel/StartButton\n"
@@ -52,7 +53,6 @@ TEST(PadRecording, AControllerDrivenRunReplaysToTheSamePose) {
     RunResult still = RunGame({"--headless", "--content", content, "--level", "1", "--vehicle", "1", "--seconds", "7",
                                "--dump-pose", "--data-dir", dir + "/c"});
     EXPECT_NE(PoseLine(still), PoseLine(drove)) << "the controller moved the vehicle";
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -53,11 +53,4 @@ inline RunResult RunGame(const std::vector<std::string>& args) {
     return r;
 }
 
-// A fresh path under the temporary folder, unique to this process.
-inline std::string TempDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    return dir.string();
-}
-
 }  // namespace ym::app

@@ -87,7 +87,111 @@ TEST_F(SdlInputTest, ThePointerIsInDrawnPixelsFromTheBottomLeft) {
     finger.tfinger.x = 0.25f;
     finger.tfinger.y = 0.75f;
     Feed(finger);
-    EXPECT_EQ(in.mouse_position(), Vec2(320, 180));
+    in.BeginFrame();
+    EXPECT_EQ(in.mouse_position(), Vec2(200, 600)) << "a finger is a pointer of its own, not the mouse";
+    ASSERT_EQ(in.fingers().size(), 2u);
+    EXPECT_EQ(in.fingers()[1].id, 1);
+    EXPECT_EQ(in.fingers()[1].position, Vec2(320, 180));
+}
+
+TEST(SdlInputLetterbox, APortraitWindowShowsTheLandscapePictureBetweenBars) {
+    struct Case {
+        int w, h;
+        int view_y, view_h;
+    };
+    for (Case c : {Case{960, 540, 0, 0}, Case{540, 960, 328, 304}, Case{1080, 1080, 0, 0}, Case{1080, 2400, 896, 608}}) {
+        const SdlInput::Surface s = SdlInput::Letterboxed(c.w, c.h, c.w, c.h);
+        EXPECT_EQ(s.view_y, c.view_y) << c.w << "x" << c.h;
+        EXPECT_EQ(s.view_h, c.view_h) << c.w << "x" << c.h;
+        EXPECT_EQ(s.game_h(), c.view_h > 0 ? c.view_h : c.h);
+    }
+    // Pointers land in the picture's pixels, from its bottom edge; the bars lie outside it.
+    const SdlInput::Surface s = SdlInput::Letterboxed(540, 960, 540, 960);
+    SdlInput glue;
+    InputState in;
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 270;
+    down.button.y = 480;  // the window's middle: the picture's middle
+    glue.Handle(down, s, in);
+    EXPECT_EQ(in.mouse_position(), Vec2(270, 152));
+    EXPECT_EQ(glue.CursorInWindow(s, in).y, 480);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 328.0f / 960.0f;  // the picture's top edge
+    glue.Handle(finger, s, in);
+    in.BeginFrame();
+    ASSERT_EQ(in.fingers().size(), 2u);
+    EXPECT_NEAR(in.fingers()[1].position.y, 304.0f, 1e-3f);
+}
+
+SDL_Event FingerEvent(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 7;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+TEST_F(SdlInputTest, EveryFingerIsNumberedFromOneWhileItIsDown) {
+    Feed(FingerEvent(SDL_FINGERDOWN, 900, 0.25f, 0.75f));
+    Feed(FingerEvent(SDL_FINGERDOWN, 901, 0.75f, 0.75f));
+    in.BeginFrame();
+    ASSERT_EQ(in.fingers().size(), 2u);
+    EXPECT_EQ(in.fingers()[0].id, 1);
+    EXPECT_EQ(in.fingers()[1].id, 2);
+    EXPECT_TRUE(in.fingers()[0].down && in.fingers()[1].down);
+    // The first slides and lifts; the second stays; a new touch takes the free number.
+    Feed(FingerEvent(SDL_FINGERMOTION, 900, 0.5f, 0.5f));
+    in.BeginFrame();
+    EXPECT_EQ(in.fingers()[0].position, Vec2(640, 360));
+    Feed(FingerEvent(SDL_FINGERUP, 900, 0.5f, 0.5f));
+    in.BeginFrame();
+    EXPECT_TRUE(in.fingers()[0].up);
+    Feed(FingerEvent(SDL_FINGERDOWN, 902, 0.1f, 0.9f));
+    in.BeginFrame();
+    ASSERT_EQ(in.fingers().size(), 2u);
+    EXPECT_EQ(in.fingers()[0].id, 2);
+    EXPECT_FALSE(in.fingers()[0].down) << "still held from before";
+    EXPECT_EQ(in.fingers()[1].id, 1);
+    EXPECT_TRUE(in.fingers()[1].down);
+    EXPECT_FALSE(in.mouse(0)) << "no finger presses the mouse button";
+    // A move or lift of a finger that never touched down changes nothing.
+    Feed(FingerEvent(SDL_FINGERUP, 555, 0.5f, 0.5f));
+    in.BeginFrame();
+    EXPECT_EQ(in.fingers().size(), 2u);
+}
+
+TEST(ScreenTilt, TheDeviceReadingTurnsWithTheScreen) {
+    // The device reports the push that holds it up, on its own axes (x to the
+    // right, y to the top of its upright portrait screen); our tilt is gravity
+    // on the screen's axes as the game shows it.
+    const float g = SDL_STANDARD_GRAVITY;
+    struct Case {
+        const char* what;
+        float reading[3];
+        SDL_DisplayOrientation orientation;
+        Vec3 tilt;
+    };
+    const Case cases[] = {
+        {"portrait, upright", {0, g, 0}, SDL_ORIENTATION_PORTRAIT, {0, -1, 0}},
+        {"lying flat", {0, 0, g}, SDL_ORIENTATION_LANDSCAPE, {0, 0, -1}},
+        {"landscape, upright", {g, 0, 0}, SDL_ORIENTATION_LANDSCAPE, {0, -1, 0}},
+        {"landscape, right side lowered", {0.8f * g, 0.6f * g, 0}, SDL_ORIENTATION_LANDSCAPE, {0.6f, -0.8f, 0}},
+        {"landscape the other way, upright", {-g, 0, 0}, SDL_ORIENTATION_LANDSCAPE_FLIPPED, {0, -1, 0}},
+        {"landscape the other way, right side lowered", {-0.8f * g, -0.6f * g, 0}, SDL_ORIENTATION_LANDSCAPE_FLIPPED,
+         {0.6f, -0.8f, 0}},
+    };
+    for (const Case& c : cases) {
+        const Vec3 t = ScreenTilt(c.reading, c.orientation);
+        EXPECT_NEAR(t.x, c.tilt.x, 1e-5f) << c.what;
+        EXPECT_NEAR(t.y, c.tilt.y, 1e-5f) << c.what;
+        EXPECT_NEAR(t.z, c.tilt.z, 1e-5f) << c.what;
+    }
 }
 
 TEST_F(SdlInputTest, ControllerSticksTriggersAndButtons) {

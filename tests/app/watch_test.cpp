@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "platform/debug.h"
 #include "run_game.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 TEST(Watch, PrintsFieldsTransformsAndObjectsWhenTheyChangeAcrossScenes) {
-    const std::string data = ym::app::TempDir("ym_watch_data");
+    const ym::test::TempDir data_folder("ym-watch-data");
+    const std::string data = data_folder.str();
     auto r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--data-dir", data, "--script",
                       YM_FIXTURES_DIR "/scripts/start_level.txt", "--seconds", "22",
                       "--watch", "LevelManager:LevelManager.timeLeft",
@@ -82,8 +84,9 @@ TEST(Watch, UnknownNamesAreRefusedBeforeTheRunWithWhatExists) {
         {"Truck:transform.scale", "transform has no 'scale'; it has position, rotation, localPosition"},
         {"Truck:visible", "expected active, activeInHierarchy, tag, parent, transform.FIELD or Component.field"},
     };
+    const ym::test::TempDir data("ym-watch-bad");
     for (const Case& c : cases) {
-        auto r = RunGame({"--headless", "--frames", "1", "--data-dir", ym::app::TempDir("ym_watch_bad"), "--watch", c.target});
+        auto r = RunGame({"--headless", "--frames", "1", "--data-dir", data.str(), "--watch", c.target});
         EXPECT_EQ(r.exit_code, 2) << c.target;
         ASSERT_FALSE(r.lines.empty());
         EXPECT_NE(r.lines.front().find(c.error), std::string::npos) << r.lines.front();
@@ -91,7 +94,8 @@ TEST(Watch, UnknownNamesAreRefusedBeforeTheRunWithWhatExists) {
 }
 
 TEST(Watch, LogTimesPrefixesEveryLineWithGameTimeRealTimeAndFrame) {
-    const std::string data = ym::app::TempDir("ym_watch_times");
+    const ym::test::TempDir data_folder("ym-watch-times");
+    const std::string data = data_folder.str();
     auto r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--data-dir", data, "--script",
                       YM_FIXTURES_DIR "/scripts/start_level.txt", "--seconds", "22", "--log-times", "--watch",
                       "Canvas/InGameUI:active"});

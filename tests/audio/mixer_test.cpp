@@ -15,6 +15,7 @@
 #include "platform/camera.h"
 #include "platform/debug.h"
 #include "platform/engine.h"
+#include "support/temp_dir.h"
 
 using namespace ym;
 namespace fs = std::filesystem;
@@ -58,9 +59,7 @@ void WriteWav(const fs::path& file, float level, double seconds) {
 class SoundFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("ym_audio_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = folder.path();
         fs::create_directories(dir / "audio");
         WriteWav(dir / "audio/a.wav", 0.1f, 0.5);
         WriteWav(dir / "audio/b.wav", 0.2f, 1.0);
@@ -74,8 +73,6 @@ protected:
     }
     void TearDown() override {
         Debug::RemoveSink(sink);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     AudioSource* Source(const std::string& name, const std::string& clip, bool loop = false) {
         auto* s = world.CreateObject(name)->AddComponent<AudioSource>();
@@ -110,6 +107,7 @@ protected:
         return i < samples.size() ? samples[i] : -99.0f;
     }
 
+    ym::test::TempDir folder{"ym-audio"};
     fs::path dir;
     World world;
     std::vector<float> samples;

@@ -83,44 +83,46 @@ TEST_F(ParkingTest, TruckDrivenIntoTheBayCompletesTheLevelAboutFinalStopTimeAfte
 
 // Steps of exactly 1/32 s, a bay of 0.25 s (8 steps): the stay must exceed it,
 // summed over every visit.
-TEST_F(ParkingTest, StayMustExceedFinalStopTimeSummedOverVisits) {
-    struct Case {
-        const char* name;
-        std::vector<int> visits;  // steps inside, per visit
-        bool parks;
-    };
-    const Case cases[] = {
-        {"exactly the bay's time", {8}, false},
-        {"one step more", {9}, true},
-        {"two visits adding up", {5, 4}, true},
-        {"two visits short of it", {4, 4}, false},
-    };
-    for (const Case& c : cases) {
-        TearDown();
-        SetUp();
-        UseExactSteps();
-        StartBay(0.25f);
-        Play();
-        Run(3.1);
-        ASSERT_TRUE(bay->player) << c.name;
-        for (int steps : c.visits) {
-            In();
-            Run(steps / 32.0);
-            Out();
-            Run(0.3);  // away long enough for the visit's checks to wake, not for the level to end
-        }
-        EXPECT_FLOAT_EQ(bay->stay_time(), [&] {
-            int n = 0;
-            for (int s : c.visits) n += s;
-            return n / 32.0f;
-        }()) << c.name;
-        EXPECT_EQ(!MarkingShown(), c.parks) << c.name;
-        EXPECT_EQ(Logged("Parked") > 0, c.parks) << c.name;
-        EXPECT_FLOAT_EQ(block->GetComponent<Rigidbody>()->drag, 8.0f) << c.name << ": leaving keeps the brake";
-        Run(1.0);
-        EXPECT_EQ(ActiveScene(), c.parks ? "LevelComplete" : "Level7") << c.name;
+struct BayStayCase {
+    const char* name;
+    std::vector<int> visits;  // steps inside, per visit
+    bool parks;
+};
+void PrintTo(const BayStayCase& c, std::ostream* os) { *os << c.name; }
+
+class ParkingBayStay : public ParkingTest, public ::testing::WithParamInterface<BayStayCase> {};
+
+TEST_P(ParkingBayStay, StayMustExceedFinalStopTimeSummedOverVisits) {
+    const BayStayCase& c = GetParam();
+    UseExactSteps();
+    StartBay(0.25f);
+    Play();
+    Run(3.1);
+    ASSERT_TRUE(bay->player) << c.name;
+    for (int steps : c.visits) {
+        In();
+        Run(steps / 32.0);
+        Out();
+        Run(0.3);  // away long enough for the visit's checks to wake, not for the level to end
     }
+    EXPECT_FLOAT_EQ(bay->stay_time(), [&] {
+        int n = 0;
+        for (int s : c.visits) n += s;
+        return n / 32.0f;
+    }()) << c.name;
+    EXPECT_EQ(!MarkingShown(), c.parks) << c.name;
+    EXPECT_EQ(Logged("Parked") > 0, c.parks) << c.name;
+    EXPECT_FLOAT_EQ(block->GetComponent<Rigidbody>()->drag, 8.0f) << c.name << ": leaving keeps the brake";
+    Run(1.0);
+    EXPECT_EQ(ActiveScene(), c.parks ? "LevelComplete" : "Level7") << c.name;
 }
+INSTANTIATE_TEST_SUITE_P(Cases, ParkingBayStay,
+                         ::testing::ValuesIn(std::vector<BayStayCase>{
+                             {"exactly the bay's time", {8}, false},
+                             {"one step more", {9}, true},
+                             {"two visits adding up", {5, 4}, true},
+                             {"two visits short of it", {4, 4}, false},
+                         }));
 
 TEST_F(ParkingTest, ChecksStartedInAnEarlierVisitPassOnceTheStayAddsUp) {
     UseExactSteps();
@@ -159,110 +161,116 @@ TEST_F(ParkingTest, PauseFreezesAPendingCheck) {
     EXPECT_NEAR(bay->stay_time(), 1.5f + 1.0f / 32, 1e-5f);
 }
 
-TEST_F(ParkingTest, WhoEntersTheBayAndWhen) {
-    struct Case {
-        const char* name;
-        const char* tag;
-        double wait;  // game seconds before entering; the bay finds the vehicle at 3
-        bool braked, buttons_hidden, counts;
-    };
-    const Case cases[] = {
-        {"the vehicle", "Player", 3.1, true, true, true},
-        {"the vehicle before the bay has found it", "Player", 1.0, false, false, false},
-        {"a traffic car", "AICar", 3.1, false, false, false},
-    };
-    for (const Case& c : cases) {
-        TearDown();
-        SetUp();
-        UseExactSteps();
-        std::vector<GameObject*> passengers, drops;
-        StartCourse([&](World& w) {
-            GameObject* zone = MakeZone(w, "Bay", Vec3(0, 1.5f, 0), Vec3(8, 3, 12));
-            bay = zone->AddComponent<ParkingFrontCheck>();
-            for (int i = 0; i < 2; ++i) {
-                GameObject* p = w.CreateObject("Passenger" + std::to_string(i));
-                p->transform().set_position(Vec3(6.0f + i, 0, 0));
-                p->AddComponent<Animator>();
-                GameObject* d = w.CreateObject("Drop" + std::to_string(i));
-                d->transform().set_position(Vec3(6.0f + i, 0, 10));
-                bay->DropUpObjects.emplace_back(p);
-                bay->Droppoint.emplace_back(d);
-                passengers.push_back(p);
-                drops.push_back(d);
-            }
-            block = MakeBlock(w, "Car", c.tag, kAway);
-        });
-        for (GameObject* p : passengers) EXPECT_FALSE(p->active_self()) << c.name << ": passengers wait hidden";
-        Play();
-        Run(c.wait);
-        In();
-        Run(0.5);  // 16 steps
-        const bool player = std::string(c.tag) == "Player";
-        for (GameObject* p : passengers) {
-            EXPECT_EQ(p->active_self(), player) << c.name;
-            EXPECT_EQ(p->GetComponent<Animator>()->GetBool("isWalk"), player) << c.name;
-            // Walking one unit per second of counted stay, straight at the drop point.
-            EXPECT_NEAR(p->transform().position().z, c.counts ? 0.5f : 0.0f, 1e-4f) << c.name;
-        }
-        EXPECT_EQ(Logged("Finding Player"), player ? 2 : 0) << c.name;
-        EXPECT_EQ(block->GetComponent<Rigidbody>()->drag, c.braked ? 8.0f : 0.0f) << c.name;
-        EXPECT_EQ(manager->ControllerButtonOnOff->active_self(), !c.buttons_hidden) << c.name;
-        EXPECT_FLOAT_EQ(bay->stay_time(), c.counts ? 0.5f : 0.0f) << c.name;
-        Out();
-        Run(2.0);
-        EXPECT_TRUE(MarkingShown()) << c.name << ": half a second is not enough";
-    }
-}
+struct BayEntryCase {
+    const char* name;
+    const char* tag;
+    double wait;  // game seconds before entering; the bay finds the vehicle at 3
+    bool braked, buttons_hidden, counts;
+};
+void PrintTo(const BayEntryCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(ParkingTest, BackZoneRecordsWhichEndReachedIt) {
-    struct Case {
-        const char* tag;
-        bool back_done, wrong_park;
-        const char* line;
-    };
-    for (const Case& c : {Case{"CarBack", true, false, "BackCollided"}, Case{"CarFront", false, true, "WrongPark"},
-                          Case{"Player", false, false, ""}}) {
-        TearDown();
-        SetUp();
-        ParkingBackCheck* back = nullptr;
-        StartCourse([&](World& w) {
-            back = MakeZone(w, "Back", Vec3(0, 1.5f, 0), Vec3(8, 3, 2))->AddComponent<ParkingBackCheck>();
-            block = MakeBlock(w, "Marker", c.tag, kAway, Vec3(1.9f, 0.5f, 0.3f));
-        });
-        Play();
-        In();
-        Run(0.2);
-        EXPECT_EQ(back->isParkingBackDone, c.back_done) << c.tag;
-        EXPECT_EQ(back->isWrongParkBack, c.wrong_park) << c.tag;
-        EXPECT_EQ(Logged("BackCollided") + Logged("WrongPark"), *c.line ? 1 : 0) << c.tag;
-        if (*c.line) {
-            EXPECT_EQ(Logged(c.line), 1) << c.tag;
-        }
-    }
-}
+class ParkingBayEntry : public ParkingTest, public ::testing::WithParamInterface<BayEntryCase> {};
 
-TEST_F(ParkingTest, WallShowsTheWarningInEveryStepOfAPlayerContact) {
-    for (const char* tag : {"Player", "AICar"}) {
-        TearDown();
-        SetUp();
-        UseExactSteps();
-        StartCourse([&](World& w) {
-            MakeZone(w, "Wall", Vec3(0, 1.5f, 0), Vec3(8, 3, 1))->AddComponent<ParkingWallCheckCollider>();
-            block = MakeBlock(w, "Car", tag, kAway);
-        });
-        Play();
-        GameObject* warning = InGameHandler::Instance()->WallHitImage.get();
-        ASSERT_NE(warning, nullptr);
-        In();
-        int shown = 0;
-        for (int i = 0; i < 10; ++i) {
-            warning->SetActive(false);
-            world.Frame(frame);
-            shown += warning->active_self() ? 1 : 0;
+TEST_P(ParkingBayEntry, WhoEntersTheBayAndWhen) {
+    const BayEntryCase& c = GetParam();
+    UseExactSteps();
+    std::vector<GameObject*> passengers, drops;
+    StartCourse([&](World& w) {
+        GameObject* zone = MakeZone(w, "Bay", Vec3(0, 1.5f, 0), Vec3(8, 3, 12));
+        bay = zone->AddComponent<ParkingFrontCheck>();
+        for (int i = 0; i < 2; ++i) {
+            GameObject* p = w.CreateObject("Passenger" + std::to_string(i));
+            p->transform().set_position(Vec3(6.0f + i, 0, 0));
+            p->AddComponent<Animator>();
+            GameObject* d = w.CreateObject("Drop" + std::to_string(i));
+            d->transform().set_position(Vec3(6.0f + i, 0, 10));
+            bay->DropUpObjects.emplace_back(p);
+            bay->Droppoint.emplace_back(d);
+            passengers.push_back(p);
+            drops.push_back(d);
         }
-        EXPECT_EQ(shown, std::string(tag) == "Player" ? 10 : 0) << tag;
+        block = MakeBlock(w, "Car", c.tag, kAway);
+    });
+    for (GameObject* p : passengers) EXPECT_FALSE(p->active_self()) << c.name << ": passengers wait hidden";
+    Play();
+    Run(c.wait);
+    In();
+    Run(0.5);  // 16 steps
+    const bool player = std::string(c.tag) == "Player";
+    for (GameObject* p : passengers) {
+        EXPECT_EQ(p->active_self(), player) << c.name;
+        EXPECT_EQ(p->GetComponent<Animator>()->GetBool("isWalk"), player) << c.name;
+        // Walking one unit per second of counted stay, straight at the drop point.
+        EXPECT_NEAR(p->transform().position().z, c.counts ? 0.5f : 0.0f, 1e-4f) << c.name;
+    }
+    EXPECT_EQ(Logged("Finding Player"), player ? 2 : 0) << c.name;
+    EXPECT_EQ(block->GetComponent<Rigidbody>()->drag, c.braked ? 8.0f : 0.0f) << c.name;
+    EXPECT_EQ(manager->ControllerButtonOnOff->active_self(), !c.buttons_hidden) << c.name;
+    EXPECT_FLOAT_EQ(bay->stay_time(), c.counts ? 0.5f : 0.0f) << c.name;
+    Out();
+    Run(2.0);
+    EXPECT_TRUE(MarkingShown()) << c.name << ": half a second is not enough";
+}
+INSTANTIATE_TEST_SUITE_P(Cases, ParkingBayEntry,
+                         ::testing::ValuesIn(std::vector<BayEntryCase>{
+                             {"the vehicle", "Player", 3.1, true, true, true},
+                             {"the vehicle before the bay has found it", "Player", 1.0, false, false, false},
+                             {"a traffic car", "AICar", 3.1, false, false, false},
+                         }));
+
+struct BackZoneCase {
+    const char* tag;
+    bool back_done, wrong_park;
+    const char* line;
+};
+void PrintTo(const BackZoneCase& c, std::ostream* os) { *os << c.tag; }
+
+class ParkingBackZone : public ParkingTest, public ::testing::WithParamInterface<BackZoneCase> {};
+
+TEST_P(ParkingBackZone, BackZoneRecordsWhichEndReachedIt) {
+    const BackZoneCase& c = GetParam();
+    ParkingBackCheck* back = nullptr;
+    StartCourse([&](World& w) {
+        back = MakeZone(w, "Back", Vec3(0, 1.5f, 0), Vec3(8, 3, 2))->AddComponent<ParkingBackCheck>();
+        block = MakeBlock(w, "Marker", c.tag, kAway, Vec3(1.9f, 0.5f, 0.3f));
+    });
+    Play();
+    In();
+    Run(0.2);
+    EXPECT_EQ(back->isParkingBackDone, c.back_done) << c.tag;
+    EXPECT_EQ(back->isWrongParkBack, c.wrong_park) << c.tag;
+    EXPECT_EQ(Logged("BackCollided") + Logged("WrongPark"), *c.line ? 1 : 0) << c.tag;
+    if (*c.line) {
+        EXPECT_EQ(Logged(c.line), 1) << c.tag;
     }
 }
+INSTANTIATE_TEST_SUITE_P(Cases, ParkingBackZone,
+                         ::testing::Values(BackZoneCase{"CarBack", true, false, "BackCollided"},
+                                           BackZoneCase{"CarFront", false, true, "WrongPark"},
+                                           BackZoneCase{"Player", false, false, ""}));
+
+class ParkingWallContact : public ParkingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ParkingWallContact, WallShowsTheWarningInEveryStepOfAPlayerContact) {
+    const char* tag = GetParam();
+    UseExactSteps();
+    StartCourse([&](World& w) {
+        MakeZone(w, "Wall", Vec3(0, 1.5f, 0), Vec3(8, 3, 1))->AddComponent<ParkingWallCheckCollider>();
+        block = MakeBlock(w, "Car", tag, kAway);
+    });
+    Play();
+    GameObject* warning = InGameHandler::Instance()->WallHitImage.get();
+    ASSERT_NE(warning, nullptr);
+    In();
+    int shown = 0;
+    for (int i = 0; i < 10; ++i) {
+        warning->SetActive(false);
+        world.Frame(frame);
+        shown += warning->active_self() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, std::string(tag) == "Player" ? 10 : 0) << tag;
+}
+INSTANTIATE_TEST_SUITE_P(Cases, ParkingWallContact, ::testing::Values("Player", "AICar"));
 
 }  // namespace
 }  // namespace ym::test

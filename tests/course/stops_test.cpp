@@ -90,52 +90,56 @@ TEST_F(StopTest, DrivenTruckIsHeldAndReleasedAfterTheStopsTime) {
     EXPECT_EQ(ActiveScene(), "Level7") << "no stop ends the level";
 }
 
-TEST_F(StopTest, ReleaseNeedsAStayLongerThanTheStopsTime) {
-    for (int steps : {32, 33}) {  // steps of 1/32 s at a stop of 1 s
-        TearDown();
-        SetUp();
-        UseExactSteps();
-        StartStop(1);
-        Play();
-        Run(3.1);
-        In();
-        Run(steps / 32.0);
-        Out();
-        Run(2.0);
-        const bool released = steps == 33;
-        EXPECT_FLOAT_EQ(stop->stay_time(), steps / 32.0f);
-        EXPECT_EQ(!MarkingShown(), released) << steps;
-        EXPECT_FLOAT_EQ(Drag(), released ? 0.05f : 8.0f) << steps << ": leaving unserved keeps the brake";
-        EXPECT_EQ(stops->EnableStopNo, released ? 33 : 0) << steps << ": every check of the stay passes";
-    }
+class StopRelease : public StopTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StopRelease, ReleaseNeedsAStayLongerThanTheStopsTime) {
+    const int steps = GetParam();  // steps of 1/32 s at a stop of 1 s
+    UseExactSteps();
+    StartStop(1);
+    Play();
+    Run(3.1);
+    In();
+    Run(steps / 32.0);
+    Out();
+    Run(2.0);
+    const bool released = steps == 33;
+    EXPECT_FLOAT_EQ(stop->stay_time(), steps / 32.0f);
+    EXPECT_EQ(!MarkingShown(), released) << steps;
+    EXPECT_FLOAT_EQ(Drag(), released ? 0.05f : 8.0f) << steps << ": leaving unserved keeps the brake";
+    EXPECT_EQ(stops->EnableStopNo, released ? 33 : 0) << steps << ": every check of the stay passes";
+}
+INSTANTIATE_TEST_SUITE_P(Cases, StopRelease, ::testing::Values(32, 33));
+
+struct ReturnCase {
+    double away;
+    double completes_after_return;  // the first visit's checks are still pending on a quick return
+};
+void PrintTo(const ReturnCase& c, std::ostream* os) {
+    *os << ("away " + std::to_string(static_cast<int>(c.away)) + " s");
 }
 
-TEST_F(StopTest, ReturningAfterFiveOfEightSecondsCompletesTheStay) {
-    struct Case {
-        double away;
-        double completes_after_return;  // the first visit's checks are still pending on a quick return
-    };
-    for (Case c : {Case{2.0, 3.0}, Case{10.0, 8.0}}) {
-        TearDown();
-        SetUp();
-        UseExactSteps();
-        StartStop(8);
-        Play();
-        Run(3.1);
-        In();
-        Run(5.0);
-        Out();
-        Run(c.away);
-        EXPECT_FLOAT_EQ(Drag(), 8.0f) << c.away;
-        EXPECT_TRUE(MarkingShown()) << c.away;
-        const double back = Time::time();
-        In();
-        ASSERT_TRUE(RunUntil([&] { return !MarkingShown(); }, 10.0)) << c.away;
-        EXPECT_NEAR(Time::time() - back, c.completes_after_return, 2.0 / 32) << c.away;
-        EXPECT_FLOAT_EQ(Drag(), 0.05f) << c.away;
-        EXPECT_EQ(stops->EnableStopNo, 1) << c.away;
-    }
+class StopReturn : public StopTest, public ::testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(StopReturn, ReturningAfterFiveOfEightSecondsCompletesTheStay) {
+    const ReturnCase& c = GetParam();
+    UseExactSteps();
+    StartStop(8);
+    Play();
+    Run(3.1);
+    In();
+    Run(5.0);
+    Out();
+    Run(c.away);
+    EXPECT_FLOAT_EQ(Drag(), 8.0f) << c.away;
+    EXPECT_TRUE(MarkingShown()) << c.away;
+    const double back = Time::time();
+    In();
+    ASSERT_TRUE(RunUntil([&] { return !MarkingShown(); }, 10.0)) << c.away;
+    EXPECT_NEAR(Time::time() - back, c.completes_after_return, 2.0 / 32) << c.away;
+    EXPECT_FLOAT_EQ(Drag(), 0.05f) << c.away;
+    EXPECT_EQ(stops->EnableStopNo, 1) << c.away;
 }
+INSTANTIATE_TEST_SUITE_P(Cases, StopReturn, ::testing::Values(ReturnCase{2.0, 3.0}, ReturnCase{10.0, 8.0}));
 
 TEST_F(StopTest, TrafficPassesThroughAndOnlyTheLogHearsIt) {
     UseExactSteps();

@@ -143,27 +143,31 @@ TEST_F(TrafficTest, QueuedCarWaitsForTheOneInFront) {
     EXPECT_EQ(second.speed(), 10.0f) << "moved on once the first left its sensor";
 }
 
-TEST_F(TrafficTest, OnlyAFrontSensorReactsAndOnlyToTrafficOrTheVehicle) {
-    struct Case {
-        const char* sensor;
-        const char* tag;
-        bool reacts;
-    };
-    for (Case c : {Case{"Front", "AICar", true}, Case{"Front", "Untagged", false}, Case{"Nose", "Player", false},
-                   Case{"Front", "CarFront", false}}) {
-        TearDown();
-        SetUp();
-        Car car;
-        StartCourse([&](World& w) {
-            car = MakeCar(w, Vec3(0, 0.8f, -30), 12.0f, c.sensor);
-            MakeBlock(w, "Thing", c.tag, Vec3(0, 1, 0));
-        });
-        Play();
-        Run(6.0);
-        EXPECT_EQ(car.sensor->slowing(), c.reacts) << c.sensor << " " << c.tag;
-        EXPECT_EQ(car.speed(), c.reacts ? 0.0f : 12.0f) << c.sensor << " " << c.tag;
-    }
+struct SensorCase {
+    const char* sensor;
+    const char* tag;
+    bool reacts;
+};
+void PrintTo(const SensorCase& c, std::ostream* os) { *os << (std::string(c.sensor) + " " + c.tag); }
+
+class TrafficSensor : public TrafficTest, public ::testing::WithParamInterface<SensorCase> {};
+
+TEST_P(TrafficSensor, OnlyAFrontSensorReactsAndOnlyToTrafficOrTheVehicle) {
+    const SensorCase& c = GetParam();
+    Car car;
+    StartCourse([&](World& w) {
+        car = MakeCar(w, Vec3(0, 0.8f, -30), 12.0f, c.sensor);
+        MakeBlock(w, "Thing", c.tag, Vec3(0, 1, 0));
+    });
+    Play();
+    Run(6.0);
+    EXPECT_EQ(car.sensor->slowing(), c.reacts) << c.sensor << " " << c.tag;
+    EXPECT_EQ(car.speed(), c.reacts ? 0.0f : 12.0f) << c.sensor << " " << c.tag;
 }
+INSTANTIATE_TEST_SUITE_P(Cases, TrafficSensor,
+                         ::testing::Values(SensorCase{"Front", "AICar", true}, SensorCase{"Front", "Untagged", false},
+                                           SensorCase{"Nose", "Player", false},
+                                           SensorCase{"Front", "CarFront", false}));
 
 TEST_F(TrafficTest, CarOfFractionalSpeedComesBackAtAWholeNumber) {
     Car car;
@@ -181,34 +185,34 @@ TEST_F(TrafficTest, CarOfFractionalSpeedComesBackAtAWholeNumber) {
     EXPECT_EQ(car.sensor->full_speed(), 12.5f);
 }
 
-TEST_F(TrafficTest, BodyTriggerOnAnAIColliderRemovesTheWholeCar) {
-    for (const char* tag : {"AICollider", "Obstacle"}) {
-        TearDown();
-        SetUp();
-        Car car;
-        StartCourse([&](World& w) {
-            car = MakeCar(w, Vec3(0, 0.8f, -20), 10.0f, "Sensor");
-            GameObject* body = w.CreateObject("BodyTrigger", car.carrier->transform().Find("Model"));
-            body->set_tag("AITrigger");
-            auto* box = body->AddComponent<BoxCollider>();
-            box->size = Vec3(2.2f, 1.6f, 4.7f);
-            box->isTrigger = true;
-            body->AddComponent<CarBodyCollisionCheck>();
-            GameObject* end = w.CreateObject("RoadEnd");
-            end->set_tag(tag);
-            end->transform().set_position(Vec3(0, 1, 0));
-            end->AddComponent<BoxCollider>()->size = Vec3(4, 2, 1);
-        });
-        Play();
-        const bool removes = std::string(tag) == "AICollider";
-        ASSERT_TRUE(RunUntil([&] { return car.carrier->transform().position().z > -2.0f || !car.carrier->active_self(); },
-                             5.0));
-        EXPECT_EQ(!car.carrier->active_self(), removes) << tag;
-        if (removes) {
-            EXPECT_LT(car.carrier->transform().position().z, -2.0f) << "at the first contact";
-        }
+class TrafficBodyTrigger : public TrafficTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TrafficBodyTrigger, BodyTriggerOnAnAIColliderRemovesTheWholeCar) {
+    const char* tag = GetParam();
+    Car car;
+    StartCourse([&](World& w) {
+        car = MakeCar(w, Vec3(0, 0.8f, -20), 10.0f, "Sensor");
+        GameObject* body = w.CreateObject("BodyTrigger", car.carrier->transform().Find("Model"));
+        body->set_tag("AITrigger");
+        auto* box = body->AddComponent<BoxCollider>();
+        box->size = Vec3(2.2f, 1.6f, 4.7f);
+        box->isTrigger = true;
+        body->AddComponent<CarBodyCollisionCheck>();
+        GameObject* end = w.CreateObject("RoadEnd");
+        end->set_tag(tag);
+        end->transform().set_position(Vec3(0, 1, 0));
+        end->AddComponent<BoxCollider>()->size = Vec3(4, 2, 1);
+    });
+    Play();
+    const bool removes = std::string(tag) == "AICollider";
+    ASSERT_TRUE(
+        RunUntil([&] { return car.carrier->transform().position().z > -2.0f || !car.carrier->active_self(); }, 5.0));
+    EXPECT_EQ(!car.carrier->active_self(), removes) << tag;
+    if (removes) {
+        EXPECT_LT(car.carrier->transform().position().z, -2.0f) << "at the first contact";
     }
 }
+INSTANTIATE_TEST_SUITE_P(Cases, TrafficBodyTrigger, ::testing::Values("AICollider", "Obstacle"));
 
 class PedestrianTest : public TrafficTest {
 protected:

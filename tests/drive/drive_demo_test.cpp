@@ -114,7 +114,7 @@ TEST(DriveDemo, FinalPoseMatchesTheGoldenHash) {
     // Pinned: any change to the physics, the vehicle or the demo scene that moves
     // the truck shows here. When the change is meant, run the test and take the
     // new hash from its output.
-    constexpr uint64_t kGolden = 0x752f563b2832b647ull;
+    constexpr uint64_t kGolden = 0xb6c3f916e8c409a7ull;
     std::vector<float> pose;
     const uint64_t h = DemoHash(pose);
     std::vector<float> again;

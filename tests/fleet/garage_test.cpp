@@ -57,9 +57,9 @@ TEST(Garage, EachPageShowsTheTablesVehiclesWithTheirPricesAndCounters) {
     const json scene = ReadJson(std::filesystem::path(YM_CONTENT_DIR) / "scenes/VehicleSelection.json");
     const json& objects = scene["objects"];
     const Page pages[] = {
-        {"BoatSelectionPageHandler", "CarPrice", "CarsInGarage", "tractor", fleet::kTractors, keys::kCarVideoSeeds},
+        {"BoatSelectionPageHandler", "CarPrice", "CarsInGarage", "tractor", fleet::kTractors, keys::kTractorVideosLeftSeeds},
         {"VehicleSelectionPageHandler", "VehiclePrice", "VehiclesInGarage", "truck", fleet::kTrucks,
-         keys::kVehicleVideoSeeds},
+         keys::kTruckVideosLeftSeeds},
     };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.handler);

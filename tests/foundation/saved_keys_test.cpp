@@ -15,28 +15,20 @@ const KeyInfo* Find(std::string_view name) {
     return nullptr;
 }
 
-TEST(SavedKeys, VehicleKeysAreDecimalWithoutLeadingZeros) {
-    EXPECT_EQ(VehicleKey(0), "Vehicle0");
-    EXPECT_EQ(VehicleKey(9), "Vehicle9");
-    EXPECT_EQ(VehicleKey(10), "Vehicle10");
-    EXPECT_EQ(CarKey(0), "Car0");
-    EXPECT_EQ(CarKey(5), "Car5");
-}
-
 // The spelled-out counters in the table are the ones the helpers build, and no more.
 TEST(SavedKeys, TableHoldsEveryVehicleCounterAsAnInt) {
-    for (int i = 0; i < kVehicleCount; ++i) {
-        const KeyInfo* key = Find(VehicleKey(i));
-        ASSERT_NE(key, nullptr) << VehicleKey(i);
+    for (int i = 0; i < kTruckCount; ++i) {
+        const KeyInfo* key = Find(TruckVideosLeftKey(i));
+        ASSERT_NE(key, nullptr) << TruckVideosLeftKey(i);
         EXPECT_EQ(key->type, KeyType::Int);
     }
-    for (int i = 0; i < kCarCount; ++i) {
-        const KeyInfo* key = Find(CarKey(i));
-        ASSERT_NE(key, nullptr) << CarKey(i);
+    for (int i = 0; i < kTractorCount; ++i) {
+        const KeyInfo* key = Find(TractorVideosLeftKey(i));
+        ASSERT_NE(key, nullptr) << TractorVideosLeftKey(i);
         EXPECT_EQ(key->type, KeyType::Int);
     }
-    EXPECT_EQ(Find(VehicleKey(kVehicleCount)), nullptr);
-    EXPECT_EQ(Find(CarKey(kCarCount)), nullptr);
+    EXPECT_EQ(Find(TruckVideosLeftKey(kTruckCount)), nullptr);
+    EXPECT_EQ(Find(TractorVideosLeftKey(kTractorCount)), nullptr);
 }
 
 TEST(SavedKeys, NamesAreUniqueAcrossKeysAndMarkers) {

@@ -1,22 +1,14 @@
 #pragma once
 // The front end's fixture content (tests/fixtures/frontend: title, consent,
 // main menu, vehicle selection, level selection, loading, a Level1) in a
-// world of its own, with the in-memory store, the scripted ad services and
-// the recording sound package installed.
-#include <gtest/gtest.h>
-
-#include <algorithm>
+// game world of the test's own.
 #include <string>
-#include <vector>
 
-#include "engine/adsim/scripted_ads.h"
-#include "engine/core/silent_volume_manager.h"
-#include "engine/core/world.h"
-#include "engine/prefs/memory_prefs_store.h"
 #include "engine/scene/content_library.h"
 #include "engine/ui/ui_system.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "support/game_world_test.h"
 
 namespace ym::test {
 
@@ -25,14 +17,10 @@ inline constexpr const char* kStorePage = "https://store.example.com/apps/detail
 inline constexpr const char* kMoreGames = "https://store.example.com/developer?id=Yardmaster+Studio";
 inline constexpr const char* kPrivacyPage = "https://yardmaster.example.com/privacy";
 
-class FrontendTest : public ::testing::Test {
+class FrontendTest : public GameWorldTest {
 protected:
     void SetUp() override {
-        PrefsStore::Install(&prefs);
-        AdMediator::Install(&mediator);
-        VideoAdService::Install(&video);
-        VolumeManager::Install(&sound);
-        sink = Debug::AddSink([this](const std::string& line) { log.push_back(line); });
+        GameWorldTest::SetUp();
         std::string error;
         auto list = MakeBuildList(YM_FIXTURES_DIR "/frontend", error);
         ASSERT_TRUE(list) << error;
@@ -43,14 +31,6 @@ protected:
                                 {"PrivacyPolicyUrl", kPrivacyPage},
                                 {"AdsGameId", "test-game"}};
     }
-    void TearDown() override {
-        Debug::RemoveSink(sink);
-        PrefsStore::Install(nullptr);
-        AdMediator::Install(nullptr);
-        VideoAdService::Install(nullptr);
-        VolumeManager::Install(nullptr);
-    }
-
     // The title with its persistent managers; it routes on in its first frame,
     // and the scene it opens has started after the second.
     void Boot() {
@@ -101,23 +81,7 @@ protected:
             if (Shown(prefix + std::to_string(i))) out += std::to_string(i);
         return out;
     }
-    bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
     const std::vector<std::string>& Opened() { return world.app().opened_urls; }
-    // What the sound package was asked, as "sound BtnClick" or "music Menu".
-    std::vector<std::string> Sounds() const {
-        std::vector<std::string> out;
-        for (auto& c : sound.calls()) out.push_back(c.what + " " + c.object);
-        return out;
-    }
-
-    MemoryPrefsStore prefs;
-    ScriptedAdMediator mediator;
-    ScriptedVideoAdService video;
-    SilentVolumeManager sound;
-    World world;
-    float frame = 1.0f / 60.0f;
-    std::vector<std::string> log;
-    int sink = 0;
 };
 
 }  // namespace ym::test

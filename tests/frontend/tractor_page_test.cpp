@@ -186,5 +186,37 @@ TEST_F(TractorPageTest, ANegativeStoredIndexOpensAtTractorZero) {
     EXPECT_EQ(Models(), "0");
 }
 
+// Whatever index the store holds, the arrows step on in the tractors' order:
+// at the top of the 32-bit range the page index drops by a multiple of six.
+TEST_F(TractorPageTest, TheArrowsStepFromTheLargestStoredIndexWithoutOverflow) {
+    prefs.SetInt("SetVideoCounter", 1);
+    prefs.SetInt("Car2", 5);
+    prefs.SetInt("CarIndex", 2147483647);  // tractor 1 (2147483647 = 6 * 357913941 + 1)
+    OpenTractorPage();
+    ASSERT_EQ(page->tractor_on_show(), 1);
+    Press("RightArrow");
+    Run(0.4);
+    EXPECT_EQ(page->page_index(), 2);
+    EXPECT_EQ(page->tractor_on_show(), 2);
+    EXPECT_EQ(Models(), "2");
+    EXPECT_EQ(TextOf(kPage + std::string("WatchText")), "Watch 5 Videos");
+    Press("LeftArrow");
+    Press("LeftArrow");
+    Press("LeftArrow");
+    Run(0.4);
+    EXPECT_EQ(page->page_index(), 5);  // 2, 1, 0, then the first wrap
+    EXPECT_EQ(Models(), "5");
+}
+
+// A counter at the lowest 32-bit value stays there instead of wrapping to a locked count.
+TEST_F(TractorPageTest, AWatchedVideoOnTheLowestCounterKeepsTheTractorUnlocked) {
+    prefs.SetInt("SetVideoCounter", 1);
+    prefs.SetInt("Car0", -2147483647 - 1);
+    OpenTractorPage();
+    page->CountWatchedVideo();
+    EXPECT_EQ(prefs.GetInt("Car0"), -2147483647 - 1);
+    EXPECT_EQ(Offer(), "PlayButton");
+}
+
 }  // namespace
 }  // namespace ym::test

@@ -167,7 +167,7 @@ TEST_F(TruckPageTest, PlayRemembersAnUnlockedTruckForTheNextVisit) {
     EXPECT_EQ(page->vehicle_on_show(), 5);
     page->OnClick("BTN_RARROW");
     Run(0.4);
-    page->SetVehicleIndex();  // truck 6 is locked: nothing remembered
+    page->Play();  // truck 6 is locked: nothing remembered
     world.RunFrames(1, frame);
     EXPECT_EQ(prefs.GetInt("VehicleIndex"), 5);
     EXPECT_EQ(Active(), "LevelSelection");
@@ -196,10 +196,10 @@ TEST_F(TruckPageTest, VideosCountDownWithoutALowerBoundAndADamagedIndexStaysOnTh
     OpenTruckPage();
     EXPECT_EQ(page->vehicle_on_show(), 9);
     EXPECT_EQ(Models(), "9");
-    page->WatchVideoToUnlockVehicle();
+    page->CountWatchedVideo();
     EXPECT_EQ(prefs.GetInt("Vehicle9"), 0);
     EXPECT_EQ(Offer(), "PlayButton");
-    page->WatchVideoToUnlockVehicle();
+    page->CountWatchedVideo();
     EXPECT_EQ(prefs.GetInt("Vehicle9"), -1);
     EXPECT_EQ(Offer(), "PlayButton");
 }

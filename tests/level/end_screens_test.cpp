@@ -44,58 +44,66 @@ protected:
         world.Frame(frame);
         ASSERT_EQ(ActiveScene(), failed ? "LevelFail" : "LevelComplete");
         sound.ClearCalls();
-        ads.calls.clear();
+        mediator.calls.clear();
     }
 };
 
-TEST_F(EndScreensTest, EveryButtonRunsItsSequence) {
-    struct Case {
-        bool failed;
-        void (*press)();
-        bool click;
-        std::vector<std::string> ad_calls;
-        const char* next;
-    };
-    const std::vector<std::string> leave = {"hide", "banner TopCenter"};
-    const std::vector<std::string> restart = {"banner TopCenter"};
-    for (const Case& c : {
-             Case{false, [] { FindObjectOfType<LevelCompleteHandler>()->MainMenu(); }, true, leave, "MainMenu"},
-             Case{false, [] { FindObjectOfType<LevelCompleteHandler>()->LevelSelection(); }, true, leave, "LevelSelection"},
-             Case{false, [] { FindObjectOfType<LevelCompleteHandler>()->RestartScene(); }, false, restart, "Level4"},
-             Case{true, [] { LevelFailHandler::Instance()->MainMenu(); }, true, leave, "MainMenu"},
-             Case{true, [] { LevelFailHandler::Instance()->RestartScene(); }, true, restart, "Level4"},
-         }) {
-        SCOPED_TRACE(std::string(c.failed ? "fail " : "complete ") + c.next);
-        TearDown();
-        SetUp();
-        EndLevel(c.failed);
-        world.set_time_scale(0.0f);
-        c.press();
-        EXPECT_EQ(SoundCalls(), c.click ? std::vector<std::string>{"sound BtnClick"} : std::vector<std::string>{});
-        EXPECT_EQ(ads.calls, c.ad_calls);
-        bool restarts = std::string(c.next) == "Level4";
-        // Leaving thaws time; a restart leaves it to the level, which freezes it when it wakes.
-        EXPECT_EQ(world.time_scale(), restarts ? 0.0f : 1.0f);
-        world.Frame(frame);
-        world.Frame(frame);
-        EXPECT_EQ(ActiveScene(), c.next);
-        if (restarts) {
-            EXPECT_EQ(world.time_scale(), 0.0f);
-            EXPECT_TRUE(Active("Canvas/MissionPanel"));
-        }
+struct EndButtonCase {
+    bool failed;
+    void (*press)();
+    bool click;
+    std::vector<std::string> ad_calls;
+    const char* next;
+};
+void PrintTo(const EndButtonCase& c, std::ostream* os) {
+    *os << (std::string(c.failed ? "fail " : "complete ") + c.next);
+}
+// The ad calls of leaving the level and of restarting it.
+const std::vector<std::string> kLeave = {"hide", "banner TopCenter"};
+const std::vector<std::string> kRestart = {"banner TopCenter"};
+
+class EndScreensButton : public EndScreensTest, public ::testing::WithParamInterface<EndButtonCase> {};
+
+TEST_P(EndScreensButton, EveryButtonRunsItsSequence) {
+    const EndButtonCase& c = GetParam();
+    SCOPED_TRACE(std::string(c.failed ? "fail " : "complete ") + c.next);
+    EndLevel(c.failed);
+    world.set_time_scale(0.0f);
+    c.press();
+    EXPECT_EQ(Sounds(), c.click ? std::vector<std::string>{"sound BtnClick"} : std::vector<std::string>{});
+    EXPECT_EQ(mediator.calls, c.ad_calls);
+    bool restarts = std::string(c.next) == "Level4";
+    // Leaving thaws time; a restart leaves it to the level, which freezes it when it wakes.
+    EXPECT_EQ(world.time_scale(), restarts ? 0.0f : 1.0f);
+    world.Frame(frame);
+    world.Frame(frame);
+    EXPECT_EQ(ActiveScene(), c.next);
+    if (restarts) {
+        EXPECT_EQ(world.time_scale(), 0.0f);
+        EXPECT_TRUE(Active("Canvas/MissionPanel"));
     }
 }
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndScreensButton,
+    ::testing::Values(
+        EndButtonCase{false, [] { FindObjectOfType<LevelCompleteHandler>()->MainMenu(); }, true, kLeave, "MainMenu"},
+        EndButtonCase{false, [] { FindObjectOfType<LevelCompleteHandler>()->LevelSelection(); }, true, kLeave,
+                      "LevelSelection"},
+        EndButtonCase{false, [] { FindObjectOfType<LevelCompleteHandler>()->RestartScene(); }, false, kRestart,
+                      "Level4"},
+        EndButtonCase{true, [] { LevelFailHandler::Instance()->MainMenu(); }, true, kLeave, "MainMenu"},
+        EndButtonCase{true, [] { LevelFailHandler::Instance()->RestartScene(); }, true, kRestart, "Level4"}));
 
 TEST_F(EndScreensTest, FailScreenShowsWhyAndSkipAsksForTheSkipVideo) {
     EndLevel(true);
     EXPECT_EQ(world.FindRoot("Reason")->GetComponent<Text>()->text(), "DRIVE  CAREFULLY!");
     LevelFailHandler::Instance()->SkipLevel();  // no ad manager: only the click
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"sound BtnClick"}));
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"sound BtnClick"}));
     auto* ads_manager = world.CreateObject("Ads")->AddComponent<AdsManager>();
-    ads.rewarded_ready = true;
+    mediator.rewarded_ready = true;
     LevelFailHandler::Instance()->SkipLevel();
     EXPECT_EQ(ads_manager->currentRewardType, RewardType::WatchToSkip);
-    EXPECT_EQ(ads.calls.back(), "rewarded");
+    EXPECT_EQ(mediator.calls.back(), "rewarded");
     world.Frame(frame);
     EXPECT_EQ(ActiveScene(), "LevelFail");  // nothing happens until the video has been watched
 }

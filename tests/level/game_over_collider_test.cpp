@@ -81,49 +81,52 @@ TEST_F(GameOverColliderTest, GameOverZoneHalvesTimeAndFailsOneRealSecondLater) {
     EXPECT_NEAR(time_left - last_time_left, 0.5 * (last_level_frame - entered), 0.01);
 }
 
-TEST_F(GameOverColliderTest, CrashAfterASavePointOpensTheResumePanelAndGoOnPutsTheTruckOnTheLastOne) {
-    struct Case {
-        const char* tag;
-    };
-    for (Case c : {Case{tags::Obstacle}, Case{tags::AICar}}) {
-        SCOPED_TRACE(c.tag);
-        TearDown();
-        SetUp();
-        extra = [](World& w) {
-            auto* record = w.CreateObject("SavePoints")->AddComponent<SavePointProbe>();
-            GameObject* first = w.CreateObject("SavePoint1");
-            first->transform().set_position(Vec3(0, 1, 40));
-            GameObject* second = w.CreateObject("SavePoint2");
-            second->transform().SetPositionAndRotation(Vec3(5, 1, 80), math::Euler(0, 90, 0));
-            record->current = second;  // both passed; the last one is current
-        };
-        Start();
-        display->SavePointCount = 2;
-        GameObject* rock = SideObstacle("Rock", c.tag, 0.0f);
-        rock->SetActive(true);
-        ASSERT_TRUE(RunUntil([&] { return Count("YOU  JUST  CRASHED!") >= 1; }, 0.2));
-        rock->SetActive(false);
-        Drive(0.45);
-        EXPECT_FALSE(Active("Canvas/ResumePanel"));
-        ASSERT_TRUE(RunUntil([&] { return Active("Canvas/ResumePanel"); }, 0.2));
-        Drive(1.0);
-        EXPECT_EQ(ActiveScene(), "Level4");
-        EXPECT_EQ(world.time_scale(), 1.0f);
-        EXPECT_EQ(Count("Level Failed"), 0);
+struct CrashTagCase {
+    const char* tag;
+};
+void PrintTo(const CrashTagCase& c, std::ostream* os) { *os << c.tag; }
 
-        // The panel's go-on button, as the scene binds it.
-        auto* go_on = Find("Canvas/ResumePanel")->AddComponent<Button>();
-        ASSERT_TRUE(go_on->AddPersistentCall(display, "WatchVideoForResume"));
-        go_on->InvokeClick();
-        EXPECT_FALSE(Active("Canvas/ResumePanel"));
-        EXPECT_TRUE(math::Approximately(Truck()->transform().position(), Vec3(5, 1, 80)));
-        EXPECT_NEAR(Truck()->transform().euler_angles().y, 90.0f, 1e-3f);
-        EXPECT_EQ(Count("IN(5.00, 1.00, 80.00)"), 1);
-        Drive(1.0);
-        EXPECT_NEAR(Truck()->transform().position().z, 80.0f, 0.5f);  // the physics took the new pose
-        EXPECT_EQ(fail_loads, 0);
-    }
+class GameOverColliderCrash : public GameOverColliderTest, public ::testing::WithParamInterface<CrashTagCase> {};
+
+TEST_P(GameOverColliderCrash, CrashAfterASavePointOpensTheResumePanelAndGoOnPutsTheTruckOnTheLastOne) {
+    const CrashTagCase& c = GetParam();
+    SCOPED_TRACE(c.tag);
+    extra = [](World& w) {
+        auto* record = w.CreateObject("SavePoints")->AddComponent<SavePointProbe>();
+        GameObject* first = w.CreateObject("SavePoint1");
+        first->transform().set_position(Vec3(0, 1, 40));
+        GameObject* second = w.CreateObject("SavePoint2");
+        second->transform().SetPositionAndRotation(Vec3(5, 1, 80), math::Euler(0, 90, 0));
+        record->current = second;  // both passed; the last one is current
+    };
+    Start();
+    display->SavePointCount = 2;
+    GameObject* rock = SideObstacle("Rock", c.tag, 0.0f);
+    rock->SetActive(true);
+    ASSERT_TRUE(RunUntil([&] { return Count("YOU  JUST  CRASHED!") >= 1; }, 0.2));
+    rock->SetActive(false);
+    Drive(0.45);
+    EXPECT_FALSE(Active("Canvas/ResumePanel"));
+    ASSERT_TRUE(RunUntil([&] { return Active("Canvas/ResumePanel"); }, 0.2));
+    Drive(1.0);
+    EXPECT_EQ(ActiveScene(), "Level4");
+    EXPECT_EQ(world.time_scale(), 1.0f);
+    EXPECT_EQ(Count("Level Failed"), 0);
+
+    // The panel's go-on button, as the scene binds it.
+    auto* go_on = Find("Canvas/ResumePanel")->AddComponent<Button>();
+    ASSERT_TRUE(go_on->AddPersistentCall(display, "WatchVideoForResume"));
+    go_on->InvokeClick();
+    EXPECT_FALSE(Active("Canvas/ResumePanel"));
+    EXPECT_TRUE(math::Approximately(Truck()->transform().position(), Vec3(5, 1, 80)));
+    EXPECT_NEAR(Truck()->transform().euler_angles().y, 90.0f, 1e-3f);
+    EXPECT_EQ(Count("IN(5.00, 1.00, 80.00)"), 1);
+    Drive(1.0);
+    EXPECT_NEAR(Truck()->transform().position().z, 80.0f, 0.5f);  // the physics took the new pose
+    EXPECT_EQ(fail_loads, 0);
 }
+INSTANTIATE_TEST_SUITE_P(Cases, GameOverColliderCrash,
+                         ::testing::Values(CrashTagCase{tags::Obstacle}, CrashTagCase{tags::AICar}));
 
 TEST_F(GameOverColliderTest, GiveUpLeavesTimeFrozenAndShowsTheCrashOnTheFailScreen) {
     Start();
@@ -142,32 +145,36 @@ TEST_F(GameOverColliderTest, GiveUpLeavesTimeFrozenAndShowsTheCrashOnTheFailScre
     EXPECT_EQ(GameManagerDontDestroy::Instance()->failText, "YOU  JUST  CRASHED!");
 }
 
-TEST_F(GameOverColliderTest, ParkCheckedEveryStepCompletesOnceAndUnlocksOnlyTheHighestLevel) {
-    struct Case {
-        int current, unlocked, unlocked_after;
-    };
-    for (Case c : {Case{4, 4, 5}, Case{2, 4, 4}}) {
-        SCOPED_TRACE(c.current);
-        TearDown();
-        SetUp();
-        prefs.SetInt(keys::CurrentLevel, c.current);
-        prefs.SetInt(keys::TotalUnlockLevels, c.unlocked);
-        prefs.SetInt(keys::TotalCoins, 300);
-        Start();
-        // The bay reports the park in every physics step for half a second and more.
-        GameOverCollider* crash = Crash();
-        for (int step = 0; step < 40 && ActiveScene() == "Level4"; ++step) {
-            crash->GameOverCheck();
-            world.Frame(world.fixed_delta_time());
-        }
-        Drive(1.0);
-        EXPECT_EQ(ActiveScene(), "LevelComplete");
-        EXPECT_EQ(complete_loads, 1);
-        EXPECT_EQ(prefs.GetInt(keys::TotalCoins), 1300);
-        EXPECT_EQ(prefs.GetInt(keys::TotalUnlockLevels), c.unlocked_after);
-        EXPECT_GE(Count("Parked"), 25);
-    }
+struct UnlockCase {
+    int current, unlocked, unlocked_after;
+};
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+    *os << ("level " + std::to_string(c.current) + " of " + std::to_string(c.unlocked));
 }
+
+class GameOverColliderPark : public GameOverColliderTest, public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(GameOverColliderPark, ParkCheckedEveryStepCompletesOnceAndUnlocksOnlyTheHighestLevel) {
+    const UnlockCase& c = GetParam();
+    SCOPED_TRACE(c.current);
+    prefs.SetInt(keys::CurrentLevel, c.current);
+    prefs.SetInt(keys::TotalUnlockLevels, c.unlocked);
+    prefs.SetInt(keys::TotalCoins, 300);
+    Start();
+    // The bay reports the park in every physics step for half a second and more.
+    GameOverCollider* crash = Crash();
+    for (int step = 0; step < 40 && ActiveScene() == "Level4"; ++step) {
+        crash->GameOverCheck();
+        world.Frame(world.fixed_delta_time());
+    }
+    Drive(1.0);
+    EXPECT_EQ(ActiveScene(), "LevelComplete");
+    EXPECT_EQ(complete_loads, 1);
+    EXPECT_EQ(prefs.GetInt(keys::TotalCoins), 1300);
+    EXPECT_EQ(prefs.GetInt(keys::TotalUnlockLevels), c.unlocked_after);
+    EXPECT_GE(Count("Parked"), 25);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, GameOverColliderPark, ::testing::Values(UnlockCase{4, 4, 5}, UnlockCase{2, 4, 4}));
 
 TEST_F(GameOverColliderTest, FinalPointBoundInSceneDataStopsTheSpawnedTruckAndCompletesOnce) {
     Start();

@@ -1,20 +1,14 @@
 #pragma once
 // A small game for level tests: a boot scene with the persistent managers,
 // a level scene with its LevelManager and panels, and the scenes a level leads to.
-#include <gtest/gtest.h>
-
 #include <string>
-#include <vector>
 
-#include "engine/adsim/scripted_ads.h"
-#include "engine/core/silent_volume_manager.h"
-#include "engine/core/world.h"
-#include "engine/prefs/memory_prefs_store.h"
 #include "foundation/audio_manager.h"
 #include "level/game_manager_dont_destroy.h"
 #include "level/level_manager.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "support/game_world_test.h"
 
 namespace ym::test {
 
@@ -23,21 +17,8 @@ struct LevelOptions {
     bool with_audio = true;
 };
 
-class LevelFixture : public ::testing::Test {
+class LevelFixture : public GameWorldTest {
 protected:
-    void SetUp() override {
-        PrefsStore::Install(&prefs);
-        AdMediator::Install(&ads);
-        VolumeManager::Install(&sound);
-        log_sink = Debug::AddSink([this](const std::string& line) { log.push_back(line); });
-    }
-    void TearDown() override {
-        Debug::RemoveSink(log_sink);
-        PrefsStore::Install(nullptr);
-        AdMediator::Install(nullptr);
-        VolumeManager::Install(nullptr);
-    }
-
     // Boot (persistent managers), then the level scene, started and in briefing.
     void StartLevel(const std::string& level_name = "Level7", LevelOptions options = {}) {
         auto empty = [](World&, Scene&, std::string&) { return true; };
@@ -107,20 +88,8 @@ protected:
         return o && o->active_in_hierarchy();
     }
     std::string TimerText() { return manager->TimerText ? manager->TimerText->text() : "<gone>"; }
-    std::vector<std::string> SoundCalls() {
-        std::vector<std::string> out;
-        for (auto& c : sound.calls()) out.push_back(c.what + " " + c.object);
-        return out;
-    }
 
-    MemoryPrefsStore prefs;
-    ScriptedAdMediator ads;
-    SilentVolumeManager sound;
-    World world;
     LevelManager* manager = nullptr;
-    float frame = 1.0f / 60.0f;
-    std::vector<std::string> log;
-    int log_sink = 0;
 };
 
 }  // namespace ym::test

@@ -19,9 +19,9 @@ TEST_F(LevelManagerTest, OpensInBriefingWithBannerAndLevelMusic) {
     EXPECT_FALSE(Active("Canvas/FadeScreen"));
     EXPECT_TRUE(Active("Canvas/ControllerButtons"));
     EXPECT_FALSE(manager->StartGame);
-    EXPECT_TRUE(ads.banner_visible);
-    EXPECT_EQ(ads.banner_position, BannerPosition::TopLeft);
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"stop Menu", "music Ingame"}));
+    EXPECT_TRUE(mediator.banner_visible);
+    EXPECT_EQ(mediator.banner_position, BannerPosition::TopLeft);
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"stop Menu", "music Ingame"}));
     EXPECT_EQ(GameManagerDontDestroy::Instance()->prevSceneName, "Level7");
 }
 
@@ -35,23 +35,27 @@ TEST_F(LevelManagerTest, StartTimerRunsTheCountdown) {
     EXPECT_TRUE(Active("Canvas/InGameUI"));
     EXPECT_TRUE(Active("Canvas/ControlPanel"));
     EXPECT_TRUE(Active("Canvas/FadeScreen"));
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"sound BtnClick"}));
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"sound BtnClick"}));
 }
 
-TEST_F(LevelManagerTest, FirstRunningFrameShowsTheTimeLeft) {
-    struct Case {
-        float time_left;
-        const char* shown;
-    };
-    for (Case c : {Case{20, "0:19"}, Case{75, "1:14"}, Case{125.5f, "2:05"}, Case{60.0f, "0:59"}}) {
-        TearDown();
-        SetUp();
-        StartLevel("Level7", {c.time_left, false});
-        manager->StartTimer();
-        world.Frame(frame);
-        EXPECT_EQ(TimerText(), c.shown) << c.time_left;
-    }
+struct TimeLeftCase {
+    float time_left;
+    const char* shown;
+};
+void PrintTo(const TimeLeftCase& c, std::ostream* os) { *os << c.shown; }
+
+class LevelManagerTimeLeft : public LevelManagerTest, public ::testing::WithParamInterface<TimeLeftCase> {};
+
+TEST_P(LevelManagerTimeLeft, FirstRunningFrameShowsTheTimeLeft) {
+    const TimeLeftCase& c = GetParam();
+    StartLevel("Level7", {c.time_left, false});
+    manager->StartTimer();
+    world.Frame(frame);
+    EXPECT_EQ(TimerText(), c.shown) << c.time_left;
 }
+INSTANTIATE_TEST_SUITE_P(Cases, LevelManagerTimeLeft,
+                         ::testing::Values(TimeLeftCase{20, "0:19"}, TimeLeftCase{75, "1:14"},
+                                           TimeLeftCase{125.5f, "2:05"}, TimeLeftCase{60.0f, "0:59"}));
 
 TEST_F(LevelManagerTest, FormatCountdownTable) {
     struct Case {
@@ -91,45 +95,49 @@ TEST_F(LevelManagerTest, PauseKeepsTextAndTime) {
     EXPECT_TRUE(manager->StartGame);
 }
 
-TEST_F(LevelManagerTest, CompletedLevelCountsForRateUsUpToFifty) {
-    struct Case {
-        int before, after;
-    };
-    for (Case c : {Case{0, 1}, Case{49, 50}, Case{50, 50}, Case{77, 77}}) {
-        TearDown();
-        SetUp();
-        prefs.SetInt(keys::RateUs, c.before);
-        StartLevel();
-        manager->StartTimer();
-        manager->LevelCompleted();
-        EXPECT_EQ(prefs.GetInt(keys::RateUs), c.after) << c.before;
-        EXPECT_FALSE(Active("Canvas/InGameUI"));
-        EXPECT_FALSE(ads.banner_visible);
-        world.Frame(frame);
-        EXPECT_EQ(SceneManager::GetActiveSceneName(), "LevelComplete");
-    }
+struct RateUsCase {
+    int before, after;
+};
+void PrintTo(const RateUsCase& c, std::ostream* os) { *os << ("from " + std::to_string(c.before)); }
+
+class LevelManagerRateUs : public LevelManagerTest, public ::testing::WithParamInterface<RateUsCase> {};
+
+TEST_P(LevelManagerRateUs, CompletedLevelCountsForRateUsUpToFifty) {
+    const RateUsCase& c = GetParam();
+    prefs.SetInt(keys::RateUs, c.before);
+    StartLevel();
+    manager->StartTimer();
+    manager->LevelCompleted();
+    EXPECT_EQ(prefs.GetInt(keys::RateUs), c.after) << c.before;
+    EXPECT_FALSE(Active("Canvas/InGameUI"));
+    EXPECT_FALSE(mediator.banner_visible);
+    world.Frame(frame);
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "LevelComplete");
 }
+INSTANTIATE_TEST_SUITE_P(Cases, LevelManagerRateUs,
+                         ::testing::Values(RateUsCase{0, 1}, RateUsCase{49, 50}, RateUsCase{50, 50},
+                                           RateUsCase{77, 77}));
 
 TEST_F(LevelManagerTest, LevelFailedWithoutAdReadyStillLoadsFailScene) {
     StartLevel();
     world.CreateObject("Ads")->AddComponent<AdsManager>();
-    ads.interstitial_ready = false;
+    mediator.interstitial_ready = false;
     manager->StartTimer();
     manager->LevelFailed();
     EXPECT_FALSE(Active("Canvas/InGameUI"));
-    EXPECT_FALSE(ads.banner_visible);
+    EXPECT_FALSE(mediator.banner_visible);
     world.Frame(frame);
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "LevelFail");
-    EXPECT_EQ(std::count(ads.calls.begin(), ads.calls.end(), "interstitial"), 0);
+    EXPECT_EQ(std::count(mediator.calls.begin(), mediator.calls.end(), "interstitial"), 0);
 }
 
 TEST_F(LevelManagerTest, LevelFailedAsksTheAdManagerForAnInterstitial) {
     StartLevel();
     world.CreateObject("Ads")->AddComponent<AdsManager>();
-    ads.interstitial_ready = true;
+    mediator.interstitial_ready = true;
     prefs.SetInt(keys::CurrentLevel, 7);  // odd: the mediator goes first
     manager->LevelFailed();
-    EXPECT_EQ(ads.calls.back(), "interstitial");
+    EXPECT_EQ(mediator.calls.back(), "interstitial");
     world.Frame(frame);
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "LevelFail");
 }
@@ -146,24 +154,28 @@ TEST_F(LevelManagerTest, FailTextAndLevelNameSurviveIntoTheEndScene) {
     EXPECT_EQ(gm->failText, "YOU  JUST  CRASHED!");
 }
 
-TEST_F(LevelManagerTest, LeavingButtonsShowTopBannerAndThawFrozenTime) {
-    struct Case {
-        void (*press)(LevelManager&);
-        const char* scene;
-    };
-    for (Case c : {Case{[](LevelManager& m) { m.LevelSelection(); }, "VehicleSelection"},
-                   Case{[](LevelManager& m) { m.MainMenu(); }, "MainMenu"}}) {
-        TearDown();
-        SetUp();
-        StartLevel();
-        ASSERT_EQ(world.time_scale(), 0.0f);
-        c.press(*manager);
-        EXPECT_EQ(ads.banner_position, BannerPosition::TopCenter);
-        EXPECT_EQ(world.time_scale(), 1.0f);
-        world.Frame(frame);
-        EXPECT_EQ(SceneManager::GetActiveSceneName(), c.scene);
-    }
+struct LeavingButtonCase {
+    void (*press)(LevelManager&);
+    const char* scene;
+};
+void PrintTo(const LeavingButtonCase& c, std::ostream* os) { *os << c.scene; }
+
+class LevelManagerLeavingButton : public LevelManagerTest, public ::testing::WithParamInterface<LeavingButtonCase> {};
+
+TEST_P(LevelManagerLeavingButton, LeavingButtonsShowTopBannerAndThawFrozenTime) {
+    const LeavingButtonCase& c = GetParam();
+    StartLevel();
+    ASSERT_EQ(world.time_scale(), 0.0f);
+    c.press(*manager);
+    EXPECT_EQ(mediator.banner_position, BannerPosition::TopCenter);
+    EXPECT_EQ(world.time_scale(), 1.0f);
+    world.Frame(frame);
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), c.scene);
 }
+INSTANTIATE_TEST_SUITE_P(Cases, LevelManagerLeavingButton,
+                         ::testing::Values(LeavingButtonCase{[](LevelManager& m) { m.LevelSelection(); },
+                                                             "VehicleSelection"},
+                                           LeavingButtonCase{[](LevelManager& m) { m.MainMenu(); }, "MainMenu"}));
 
 TEST_F(LevelManagerTest, TimeScaleButtonsAndSlowedCountdown) {
     StartLevel();
@@ -187,10 +199,10 @@ TEST_F(LevelManagerTest, SkipLevelAsksForTheSkipVideoAndMoreGamesOpensTheStorePa
     StartLevel();
     manager->SkipLevel();  // no ad manager: nothing happens
     auto* adsManager = world.CreateObject("Ads")->AddComponent<AdsManager>();
-    ads.rewarded_ready = true;
+    mediator.rewarded_ready = true;
     manager->SkipLevel();
     EXPECT_EQ(adsManager->currentRewardType, RewardType::WatchToSkip);
-    EXPECT_EQ(ads.calls.back(), "rewarded");
+    EXPECT_EQ(mediator.calls.back(), "rewarded");
     world.app().settings["MoreGamesUrl"] = "https://store.example/dev?id=yard";
     manager->MoreGames();
     ASSERT_FALSE(world.app().opened_urls.empty());

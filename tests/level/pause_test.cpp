@@ -26,54 +26,82 @@ protected:
     void Resume() { GamePause::Instance()->ResumeGame(); }
 };
 
-TEST_F(PauseTest, PausingFreezesEveryPendingCheckAndResumingContinuesIt) {
-    auto hit = [this](GameObject* what) {
+// A check that a level schedules in game time: what starts it, and when it has come.
+enum class PendingCheck { Crash, Park, Countdown, FallingObject };
+
+struct PendingCheckCase {
+    const char* what;
+    PendingCheck check;
+    float due;  // game seconds from its start
+};
+void PrintTo(const PendingCheckCase& c, std::ostream* os) { *os << c.what; }
+
+class PausePendingCheck : public PauseTest, public ::testing::WithParamInterface<PendingCheckCase> {
+protected:
+    void Hit(GameObject* what) {
         Collision c;
         c.gameObject = what;
         Crash()->OnCollisionEnter(c);
-    };
-    struct Case {
-        const char* what;
-        std::function<void()> begin;  // schedules the check
-        std::function<bool()> done;   // whether it has come
-        float due;                    // game seconds from begin
-    };
-    const Case cases[] = {
-        {"crash failure", [&] { hit(Box(world, "Rock", tags::Obstacle, Vec3(0, 0, 50), Vec3(1))); },
-         [&] { return ActiveScene() == "LevelFail"; }, 0.5f},
-        {"park completion", [&] { Crash()->GameOverCheck(); }, [&] { return ActiveScene() == "LevelComplete"; }, 0.5f},
-        {"countdown", [&] { manager->timeLeft = 0.75f; }, [&] { return ActiveScene() == "LevelFail"; }, 0.75f},
-        {"falling object",
-         [&] {
-             GameObject* crate = Box(world, "Crate", tags::FallingObj, Vec3(0, 0, 50), Vec3(1));
-             crate->AddComponent<Rigidbody>()->isKinematic = true;
-             hit(crate);
-         },
-         [&] { return !world.FindRoot("Crate")->active_self(); }, 3.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        StartPlay();
-        manager->StartTimer();
-        world.RunSeconds(0.2, frame);
-        c.begin();
-        double begun = world.time();
-        world.RunSeconds(c.due * 0.5, frame);
-        Pause();
-        EXPECT_TRUE(Active("PausePanel"));
-        EXPECT_EQ(world.time_scale(), 0.0f);
-        float shown_left = manager->timeLeft;
-        world.RunSeconds(10.0, frame);
-        EXPECT_FALSE(c.done());
-        EXPECT_EQ(manager->timeLeft, shown_left);
-        Resume();
-        EXPECT_FALSE(Active("PausePanel"));
-        ASSERT_TRUE(RunUntil([&] { return c.done(); }, c.due));
-        EXPECT_NEAR(world.time() - begun, c.due, 0.05);
     }
+    void Begin(PendingCheck check) {
+        switch (check) {
+            case PendingCheck::Crash:
+                Hit(Box(world, "Rock", tags::Obstacle, Vec3(0, 0, 50), Vec3(1)));
+                break;
+            case PendingCheck::Park:
+                Crash()->GameOverCheck();
+                break;
+            case PendingCheck::Countdown:
+                manager->timeLeft = 0.75f;
+                break;
+            case PendingCheck::FallingObject: {
+                GameObject* crate = Box(world, "Crate", tags::FallingObj, Vec3(0, 0, 50), Vec3(1));
+                crate->AddComponent<Rigidbody>()->isKinematic = true;
+                Hit(crate);
+                break;
+            }
+        }
+    }
+    bool Done(PendingCheck check) {
+        switch (check) {
+            case PendingCheck::Crash:
+            case PendingCheck::Countdown:
+                return ActiveScene() == "LevelFail";
+            case PendingCheck::Park:
+                return ActiveScene() == "LevelComplete";
+            case PendingCheck::FallingObject:
+                return !world.FindRoot("Crate")->active_self();
+        }
+        return false;
+    }
+};
+
+TEST_P(PausePendingCheck, PausingFreezesEveryPendingCheckAndResumingContinuesIt) {
+    const PendingCheckCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    StartPlay();
+    manager->StartTimer();
+    world.RunSeconds(0.2, frame);
+    Begin(c.check);
+    double begun = world.time();
+    world.RunSeconds(c.due * 0.5, frame);
+    Pause();
+    EXPECT_TRUE(Active("PausePanel"));
+    EXPECT_EQ(world.time_scale(), 0.0f);
+    float shown_left = manager->timeLeft;
+    world.RunSeconds(10.0, frame);
+    EXPECT_FALSE(Done(c.check));
+    EXPECT_EQ(manager->timeLeft, shown_left);
+    Resume();
+    EXPECT_FALSE(Active("PausePanel"));
+    ASSERT_TRUE(RunUntil([&] { return Done(c.check); }, c.due));
+    EXPECT_NEAR(world.time() - begun, c.due, 0.05);
 }
+INSTANTIATE_TEST_SUITE_P(Cases, PausePendingCheck,
+                         ::testing::Values(PendingCheckCase{"crash failure", PendingCheck::Crash, 0.5f},
+                                           PendingCheckCase{"park completion", PendingCheck::Park, 0.5f},
+                                           PendingCheckCase{"countdown", PendingCheck::Countdown, 0.75f},
+                                           PendingCheckCase{"falling object", PendingCheck::FallingObject, 3.0f}));
 
 TEST_F(PauseTest, ThePausedSpawnWaitsForTheResume) {
     auto library = ContentLibrary::Create(YM_FIXTURES_DIR "/level");
@@ -147,36 +175,75 @@ TEST_F(TouchControlsTest, FirstStartComesWithTheCountdownAndPicksTheSteeringWhee
     manager->StartTimer();
     world.Frame(frame);
     EXPECT_EQ(DriveSettings::Instance().controlType, ControlType::SteeringWheel);
+    EXPECT_EQ(prefs.GetInt(keys::ControlScheme), 2) << "the default is remembered as the choice";
     EXPECT_EQ(TouchControls::Active(), Controls());
     EXPECT_FALSE(Active("Canvas/ControlPanel/Buttons"));
     EXPECT_TRUE(Active("Canvas/ControlPanel/Wheel"));
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"sound BtnClick", "sound BtnClick"}));  // start, resume
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"sound BtnClick", "sound BtnClick"}));  // start, resume
     EXPECT_EQ(world.time_scale(), 1.0f);
 }
 
-TEST_F(TouchControlsTest, SchemeChoicesWhilePaused) {
+struct SchemeCase {
+    int index;
+    ControlType type;
+    bool closes_pause;
+    bool buttons_shown;
+};
+void PrintTo(const SchemeCase& c, std::ostream* os) { *os << ("scheme " + std::to_string(c.index)); }
+
+class TouchControlsScheme : public TouchControlsTest, public ::testing::WithParamInterface<SchemeCase> {};
+
+TEST_P(TouchControlsScheme, SchemeChoicesWhilePaused) {
+    const SchemeCase& c = GetParam();
+    SCOPED_TRACE(c.index);
+    StartPlay();
+    manager->StartTimer();
+    world.Frame(frame);
+    Pause();
+    Controls()->SelectControlScheme(c.index);
+    EXPECT_EQ(DriveSettings::Instance().controlType, c.type);
+    EXPECT_EQ(Active("PausePanel"), !c.closes_pause);
+    EXPECT_EQ(world.time_scale(), c.closes_pause ? 1.0f : 0.0f);
+    EXPECT_EQ(Active("Canvas/ControlPanel/Buttons"), c.buttons_shown);
+    EXPECT_EQ(Active("Canvas/ControlPanel/Wheel"), !c.buttons_shown);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, TouchControlsScheme,
+                         ::testing::Values(SchemeCase{0, ControlType::TouchButtons, true, true},
+                                           SchemeCase{1, ControlType::Tilt, false, false},
+                                           SchemeCase{2, ControlType::SteeringWheel, true, false},
+                                           SchemeCase{3, ControlType::Joystick, false, false},
+                                           SchemeCase{7, ControlType::SteeringWheel, false, false}));
+
+TEST_F(TouchControlsTest, TheChosenSchemeIsRememberedForTheNextRun) {
     struct Case {
-        int index;
-        ControlType type;
-        bool closes_pause;
-        bool buttons_shown;
+        const char* what;
+        int chosen;       // chosen in the first run; -1: nothing chosen
+        int stored;       // what the key holds before the first run
+        ControlType next; // what the next run starts with
     };
-    for (Case c : {Case{0, ControlType::TouchButtons, true, true}, Case{1, ControlType::Tilt, false, false},
-                   Case{2, ControlType::SteeringWheel, true, false}, Case{3, ControlType::Joystick, false, false},
-                   Case{7, ControlType::SteeringWheel, false, false}}) {
-        SCOPED_TRACE(c.index);
+    for (Case c : {Case{"touch buttons", 0, 2, ControlType::TouchButtons},
+                   Case{"tilt", 1, 2, ControlType::Tilt},
+                   Case{"joystick", 3, 2, ControlType::Joystick},
+                   Case{"an index out of range changes nothing", 9, 3, ControlType::Joystick},
+                   Case{"a stored value out of range reads as the wheel", -1, 17, ControlType::SteeringWheel}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        prefs.SetInt(keys::ControlScheme, c.stored);
+        StartPlay();
+        manager->StartTimer();
+        world.Frame(frame);
+        if (c.chosen >= 0) Controls()->SelectControlScheme(c.chosen);
+        // The next run: a new world on the same saved store.
         TearDown();
         SetUp();
         StartPlay();
         manager->StartTimer();
         world.Frame(frame);
-        Pause();
-        Controls()->SelectControlScheme(c.index);
-        EXPECT_EQ(DriveSettings::Instance().controlType, c.type);
-        EXPECT_EQ(Active("PausePanel"), !c.closes_pause);
-        EXPECT_EQ(world.time_scale(), c.closes_pause ? 1.0f : 0.0f);
-        EXPECT_EQ(Active("Canvas/ControlPanel/Buttons"), c.buttons_shown);
-        EXPECT_EQ(Active("Canvas/ControlPanel/Wheel"), !c.buttons_shown);
+        EXPECT_EQ(DriveSettings::Instance().controlType, c.next);
+        EXPECT_EQ(prefs.GetInt(keys::ControlScheme), static_cast<int>(c.next));
+        EXPECT_EQ(Active("Canvas/ControlPanel/Buttons"), c.next == ControlType::TouchButtons);
+        EXPECT_EQ(world.time_scale(), 1.0f);
     }
 }
 
@@ -190,7 +257,7 @@ TEST_F(TouchControlsTest, CameraButtonSwitchesThePlayerCameraToItsNextView) {
     sound.ClearCalls();
     Controls()->ChangeCameraView();
     EXPECT_EQ(camera->view, CameraView::Near);
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"sound BtnClick"}));
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"sound BtnClick"}));
 }
 
 }  // namespace

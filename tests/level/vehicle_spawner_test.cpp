@@ -42,47 +42,53 @@ protected:
     std::vector<Prefab> templates;
 };
 
-TEST_F(VehicleSpawnerTest, SpawnsTheSavedIndexOneSecondAfterTheCountdownStartsInPlaceAndUpright) {
-    struct Case {
-        int car_index;  // -100: key absent
-        const char* spawned;
-        bool logged;
-    };
-    for (Case c : {Case{-100, "Tractor0", false}, Case{1, "Tractor1", false}, Case{2, "Tractor2", false},
-                   Case{3, "Tractor0", true}, Case{-1, "Tractor0", true}}) {
-        SCOPED_TRACE(c.car_index);
-        TearDown();
-        SetUp();
-        if (c.car_index != -100) prefs.SetInt(keys::CarIndex, c.car_index);
-        StartSpawnLevel();
-        Ref<DriveController> original(Drive::PlayerVehicle());
-        ASSERT_TRUE(original);
-        world.RunSeconds(3.0, frame);  // behind the mission panel time stands still
-        EXPECT_TRUE(original);
-
-        manager->StartTimer();
-        world.RunSeconds(0.99, frame);
-        ASSERT_TRUE(original);
-        Vec3 was = original->transform().position();
-        world.RunSeconds(0.05, frame);
-        EXPECT_FALSE(original);
-        GameObject* car = Spawned();
-        ASSERT_NE(car, nullptr);
-        EXPECT_EQ(car->name(), c.spawned);
-        EXPECT_EQ(world.FindRoot("Truck"), nullptr);
-        EXPECT_NEAR(car->transform().position().x, was.x, 0.02f);
-        EXPECT_NEAR(car->transform().position().z, was.z, 0.02f);
-        EXPECT_NEAR(car->transform().euler_angles().y, 30.0f, 0.5f);
-        Vec3 up = car->transform().up();
-        EXPECT_GT(up.y, 0.999f);  // tilt dropped, heading kept
-        EXPECT_TRUE(Drive::PlayerVehicle()->canControl);
-        EXPECT_TRUE(Drive::PlayerVehicle()->engineRunning);
-        EXPECT_EQ(GameOverCollider::Instance(), car->GetComponent<GameOverCollider>());
-        std::string why = "VehicleSpawner: CarIndex " + std::to_string(c.car_index) +
-                          " is outside the 3 selectable vehicles; spawning vehicle 0";
-        EXPECT_EQ(Count(why), c.logged ? 1 : 0);
-    }
+struct SpawnCase {
+    int car_index;  // -100: key absent
+    const char* spawned;
+    bool logged;
+};
+void PrintTo(const SpawnCase& c, std::ostream* os) {
+    *os << (c.car_index == -100 ? std::string("absent") : "CarIndex " + std::to_string(c.car_index));
 }
+
+class VehicleSpawnerIndex : public VehicleSpawnerTest, public ::testing::WithParamInterface<SpawnCase> {};
+
+TEST_P(VehicleSpawnerIndex, SpawnsTheSavedIndexOneSecondAfterTheCountdownStartsInPlaceAndUpright) {
+    const SpawnCase& c = GetParam();
+    SCOPED_TRACE(c.car_index);
+    if (c.car_index != -100) prefs.SetInt(keys::CarIndex, c.car_index);
+    StartSpawnLevel();
+    Ref<DriveController> original(Drive::PlayerVehicle());
+    ASSERT_TRUE(original);
+    world.RunSeconds(3.0, frame);  // behind the mission panel time stands still
+    EXPECT_TRUE(original);
+
+    manager->StartTimer();
+    world.RunSeconds(0.99, frame);
+    ASSERT_TRUE(original);
+    Vec3 was = original->transform().position();
+    world.RunSeconds(0.05, frame);
+    EXPECT_FALSE(original);
+    GameObject* car = Spawned();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->name(), c.spawned);
+    EXPECT_EQ(world.FindRoot("Truck"), nullptr);
+    EXPECT_NEAR(car->transform().position().x, was.x, 0.02f);
+    EXPECT_NEAR(car->transform().position().z, was.z, 0.02f);
+    EXPECT_NEAR(car->transform().euler_angles().y, 30.0f, 0.5f);
+    Vec3 up = car->transform().up();
+    EXPECT_GT(up.y, 0.999f);  // tilt dropped, heading kept
+    EXPECT_TRUE(Drive::PlayerVehicle()->canControl);
+    EXPECT_TRUE(Drive::PlayerVehicle()->engineRunning);
+    EXPECT_EQ(GameOverCollider::Instance(), car->GetComponent<GameOverCollider>());
+    std::string why = "VehicleSpawner: CarIndex " + std::to_string(c.car_index) +
+                      " is outside the 3 selectable vehicles; spawning vehicle 0";
+    EXPECT_EQ(Count(why), c.logged ? 1 : 0);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, VehicleSpawnerIndex,
+                         ::testing::Values(SpawnCase{-100, "Tractor0", false}, SpawnCase{1, "Tractor1", false},
+                                           SpawnCase{2, "Tractor2", false}, SpawnCase{3, "Tractor0", true},
+                                           SpawnCase{-1, "Tractor0", true}));
 
 TEST_F(VehicleSpawnerTest, WithoutATemplateTheScenesVehicleStays) {
     templates = {Prefab()};
@@ -114,11 +120,11 @@ TEST_F(VehicleSpawnerTest, RestartSceneReloadsTheLevelBehindItsMissionPanel) {
     StartSpawnLevel();
     manager->StartTimer();
     world.RunSeconds(2.0, frame);
-    ads.HideBanner();
+    mediator.HideBanner();
     world.FindRoot("Spawner")->GetComponent<VehicleSpawner>()->RestartScene();
     EXPECT_EQ(Count("Restart Scene"), 1);
-    EXPECT_TRUE(ads.banner_visible);
-    EXPECT_EQ(ads.banner_position, BannerPosition::TopLeft);
+    EXPECT_TRUE(mediator.banner_visible);
+    EXPECT_EQ(mediator.banner_position, BannerPosition::TopLeft);
     world.Frame(frame);
     world.Frame(frame);
     EXPECT_EQ(ActiveScene(), "Level4");

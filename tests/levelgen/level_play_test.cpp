@@ -10,13 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/run_game.h"
+#include "support/temp_dir.h"
 
 namespace ym::test {
 namespace {
 
 using ym::app::RunGame;
 using ym::app::RunResult;
-using ym::app::TempDir;
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -53,8 +53,9 @@ TEST(LevelPlay, EverySpawnableVehicleCarriesTheCrashAndFinishDetection) {
 // A copy of the content whose end screens only name themselves, so a run
 // shows which one it reached; vehicles that lack the finish detection get it,
 // so the level is tested even while the fleet test above fails.
-std::string ContentCopy(const char* name) {
-    const fs::path dir = TempDir(name);
+test::TempDir ContentCopy(const char* name) {
+    test::TempDir folder(name);
+    const fs::path& dir = folder.path();
     fs::copy(YM_CONTENT_DIR, dir, fs::copy_options::recursive);
     json build = ReadJson(dir / "build.json");
     for (const char* screen : {"LevelComplete", "LevelFail"}) {
@@ -72,7 +73,7 @@ std::string ContentCopy(const char* name) {
         if (!HasComponent(root, "GameOverCollider")) root["components"].push_back({{"type", "GameOverCollider"}});
         WriteJson(dir / prefab, doc);
     }
-    return dir.string();
+    return folder;
 }
 
 // Levels driven by input scripts as a player would, from the mission panel:
@@ -100,9 +101,11 @@ TEST(LevelPlay, LevelsAreParkedFromTheMissionPanelToLevelComplete) {
         {"Level12", "level12_pump.txt", "20"},
         {"Level13", "level13_gate.txt", "30"},
     };
-    const std::string content = ContentCopy("ym_levelgen_content");
+    const test::TempDir content_folder = ContentCopy("ym_levelgen_content");
+    const std::string content = content_folder.str();
     for (const Case& c : cases) {
-        const std::string data = TempDir("ym_levelgen_data");
+        const test::TempDir data_folder("ym-levelgen-data");
+        const std::string data = data_folder.str();
         RunResult r = RunGame({"--headless", "--content", content, "--scene", c.scene, "--data-dir", data, "--script",
                                std::string(YM_FIXTURES_DIR "/levelgen/") + c.script, "--seconds", c.seconds, "--dump-prefs"});
         ASSERT_EQ(r.exit_code, 0) << c.scene << ": " << (r.lines.empty() ? "" : r.lines.front());
@@ -118,9 +121,7 @@ TEST(LevelPlay, LevelsAreParkedFromTheMissionPanelToLevelComplete) {
             EXPECT_LT(at("YOU  JUST  CRASHED!"), at(reached)) << c.scene;
             EXPECT_EQ(at("screen: LevelComplete"), end) << c.scene;
         }
-        fs::remove_all(data);
     }
-    if (!HasFailure()) fs::remove_all(content);
 }
 
 // The index of the first line at or after `from` that starts with `prefix`, or the end.
@@ -157,9 +158,11 @@ TEST(LevelPlay, CourseMechanicsEndTheLevelAsTheyShould) {
         {"21", "level21_hit.txt", "30", "Level21: YOU KILLED AN INNOCENT!", {"Playing dead anim", "Level Failed"}},
         {"24", "level24_bump.txt", "25", "Level24: no end after", {"watch Falling1:active = false", "watch Falling2:active = false"}},
     };
-    const std::string content = ContentCopy("ym_levelgen_mechanics");
+    const test::TempDir content_folder = ContentCopy("ym_levelgen_mechanics");
+    const std::string content = content_folder.str();
     for (const Case& c : cases) {
-        const std::string data = TempDir("ym_levelgen_data");
+        const test::TempDir data_folder("ym-levelgen-data");
+        const std::string data = data_folder.str();
         RunResult r = RunGame({"--headless", "--content", content, "--level", c.level, "--data-dir", data, "--script",
                                std::string(YM_FIXTURES_DIR "/levelgen/") + c.script, "--seconds", c.seconds,
                                "--watch", "Falling1:active", "--watch", "Falling2:active"});
@@ -171,30 +174,31 @@ TEST(LevelPlay, CourseMechanicsEndTheLevelAsTheyShould) {
             EXPECT_LT(at, static_cast<long>(r.lines.size())) << c.script << ": no '" << line << "' in its place";
         }
         EXPECT_EQ(FindLine(r, c.never), static_cast<long>(r.lines.size())) << c.script << ": " << c.never;
-        fs::remove_all(data);
     }
-    if (!HasFailure()) fs::remove_all(content);
 }
 
 // A copy of the content in which test levels of our own (descriptions in
 // the fixtures) stand in for shipped ones, generated as the build would, so a
 // test does not hang on how a shipped level is laid out.
-std::string ContentWithTestLevels(const char* name, const std::vector<std::pair<int, const char*>>& levels) {
-    const std::string content = ContentCopy(name);
+test::TempDir ContentWithTestLevels(const char* name, const std::vector<std::pair<int, const char*>>& levels) {
+    test::TempDir folder = ContentCopy(name);
+    const std::string content = folder.str();
     for (const auto& [number, fixture] : levels)
         fs::copy_file(std::string(YM_FIXTURES_DIR "/levelgen/") + fixture,
                       fs::path(content) / ("levels/Level" + std::to_string(number) + ".json"),
                       fs::copy_options::overwrite_existing);
     const std::string regenerate = std::string("'") + YM_LEVELGEN_BINARY + "' '" + content + "' '" + content + "/scenes' >/dev/null";
     EXPECT_EQ(std::system(regenerate.c_str()), 0) << regenerate;
-    return content;
+    return folder;
 }
 
 // A crash after a save point: the resume panel's go-on button puts the
 // vehicle back at the flag, facing on, and the level can still be parked.
 TEST(LevelPlay, ACrashAfterASavePointGoesOnFromThePanelAndTheLevelIsStillParked) {
-    const std::string content = ContentWithTestLevels("ym_levelgen_resume", {{30, "resume_level.json"}});
-    const std::string data = TempDir("ym_levelgen_data");
+    const test::TempDir content_folder = ContentWithTestLevels("ym_levelgen_resume", {{30, "resume_level.json"}});
+    const std::string content = content_folder.str();
+    const test::TempDir data_folder("ym-levelgen-data");
+    const std::string data = data_folder.str();
     RunResult r = RunGame({"--headless", "--content", content, "--level", "30", "--data-dir", data, "--script",
                            YM_FIXTURES_DIR "/levelgen/resume_water.txt", "--seconds", "40"});
     const long end = static_cast<long>(r.lines.size());
@@ -207,8 +211,6 @@ TEST(LevelPlay, ACrashAfterASavePointGoesOnFromThePanelAndTheLevelIsStillParked)
     EXPECT_LT(FindLine(r, "Parked", resumed), end);
     EXPECT_EQ(FindLine(r, "Level Failed"), end) << "the crash failed the level although a flag was passed";
     EXPECT_EQ(LastLine(r).rfind("Level30: complete", 0), 0u) << LastLine(r);
-    fs::remove_all(data);
-    if (!HasFailure()) fs::remove_all(content);
 }
 
 // What the autopilot must do beyond following its route: give way to a car
@@ -217,15 +219,15 @@ TEST(LevelPlay, ACrashAfterASavePointGoesOnFromThePanelAndTheLevelIsStillParked)
 // every tractor), and push through crates that fall away when bumped instead
 // of standing before them as before a wall.
 TEST(LevelPlay, TheAutopilotGivesWayToACarAndAWalkerFromTheSideAndPushesThroughCrates) {
-    const std::string content = ContentWithTestLevels(
+    const test::TempDir content_folder = ContentWithTestLevels(
         "ym_levelgen_autopilot",
         {{28, "autopilot_walker.json"}, {29, "autopilot_side_car.json"}, {30, "autopilot_crates.json"}});
+    const std::string content = content_folder.str();
     for (const char* level : {"28", "29", "30"}) {
         RunResult r = RunGame({"--content", content, "--autopilot", "--level", level, "--vehicle", "0"});
         EXPECT_EQ(r.exit_code, 0) << level;
         EXPECT_EQ(LastLine(r).rfind("Level" + std::string(level) + ": complete", 0), 0u) << LastLine(r);
     }
-    if (!HasFailure()) fs::remove_all(content);
 }
 
 }  // namespace

@@ -133,6 +133,22 @@ const DamageCase kDamageCases[] = {
          WriteStore(f);
          RunSql(f, "DROP TABLE prefs;");
      }},
+    // Passes the quick check; a write would add a second entry for the key and
+    // the next run would read the old one.
+    {"KeysOutOfOrder",
+     [](const fs::path& f) {
+         {
+             auto store = SqlitePrefsStore::Open(f);
+             ASSERT_NE(store, nullptr);
+             for (const char* key : {"KeyAAA", "KeyBBB", "KeyCCC"}) store->SetInt(key, 1);
+         }
+         std::string bytes = test::ReadBytes(f);
+         const size_t at = bytes.find("KeyAAA");
+         ASSERT_NE(at, std::string::npos);
+         ASSERT_EQ(bytes.find("KeyAAA", at + 1), std::string::npos);
+         bytes.replace(at, 6, "KeyZZZ");
+         test::WriteBytes(f, bytes);
+     }},
     {"LeftoverLogWithoutStore",
      [](const fs::path& f) { test::WriteBytes(f.string() + "-wal", RandomBytes(4096, 5)); }},
 };

@@ -113,6 +113,39 @@ const KeptCase kKeptCases[] = {
          });
      },
      false, "newer version of the game (layout version 2, this build reads 1)"},
+    // The header reads, the table's page does not: the check cannot finish, which proves nothing.
+    {"ReadErrorOfTheTableDuringTheCheck",
+     [](const fs::path&, test::FaultVfs& vfs) {
+         vfs.faults.read = SQLITE_IOERR_READ;
+         vfs.faults.read_from = 4096;
+         return std::function<void()>([&vfs] { vfs.faults = {}; });
+     },
+     false, "disk I/O error"},
+    // The device's own read error (EIO), which reaches a statement as "malformed".
+    {"DeviceReadErrorOfTheTableDuringTheCheck",
+     [](const fs::path&, test::FaultVfs& vfs) {
+         vfs.faults.read = SQLITE_IOERR_CORRUPTFS;
+         vfs.faults.read_from = 4096;
+         return std::function<void()>([&vfs] { vfs.faults = {}; });
+     },
+     false, "a read failed during the integrity check"},
+    // Only the check reads a long value's overflow pages: it reports "unable to get the page".
+    {"DeviceReadErrorOfALongValueDuringTheCheck",
+     [](const fs::path& file, test::FaultVfs& vfs) {
+         SqlitePrefsStore::Open(file)->SetString("Notes", std::string(40000, 'n'));
+         vfs.faults.read = SQLITE_IOERR_CORRUPTFS;
+         vfs.faults.read_from = 2 * 4096;
+         return std::function<void()>([&vfs] { vfs.faults = {}; });
+     },
+     false, "a read failed during the integrity check"},
+    // The log's index cannot grow on a full disk: named as a full disk, read as the file lies.
+    {"FullDiskStopsTheLogIndex",
+     [](const fs::path&, test::FaultVfs& vfs) {
+         vfs.faults.shm_map = SQLITE_IOERR_SHMSIZE;
+         vfs.faults.shm_errno = ENOSPC;
+         return std::function<void()>([&vfs] { vfs.faults = {}; });
+     },
+     true, "cannot be written (disk full)"},
 };
 
 class PrefsKeptInPlace : public ::testing::TestWithParam<KeptCase> {

@@ -7,14 +7,22 @@
 
 #include "engine/render/material.h"
 #include "platform/render.h"
+#include "support/temp_dir.h"
 
 using namespace ym;
 
 namespace {
 
+TEST(BuiltinMeshes, ATreeOfCrownAndTrunkIsLowPoly) {
+    // The levels stand hundreds of trees; each costs its triangles in every pass.
+    const size_t tree = BuiltinMesh("builtin:crown")->triangle_count() + BuiltinMesh("builtin:trunk")->triangle_count();
+    EXPECT_LE(tree, 120u);
+    EXPECT_GE(BuiltinMesh("builtin:crown")->triangle_count(), 64u) << "still round enough to read as a crown";
+}
+
 TEST(BuiltinMeshes, EveryTriangleFacesOutwardWithUnitNormals) {
     // Back faces are culled, so a triangle wound the wrong way would vanish.
-    for (const char* shape : {"box", "roundedbox", "plane", "sphere", "cylinder", "capsule"}) {
+    for (const char* shape : {"box", "roundedbox", "plane", "sphere", "cylinder", "capsule", "crown", "trunk"}) {
         auto mesh = BuiltinMesh(std::string("builtin:") + shape);
         ASSERT_TRUE(mesh) << shape;
         ASSERT_EQ(mesh->normals.size(), mesh->vertices.size()) << shape;
@@ -61,8 +69,8 @@ TEST(Materials, NamesAsTheRendererHandsThemOut) {
 }
 
 TEST(Materials, BuiltinsAndFilesLoadAndBadOnesSayWhy) {
-    const auto dir = std::filesystem::temp_directory_path() / ("ym_materials_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const ym::test::TempDir folder("ym-materials");
+    const std::filesystem::path& dir = folder.path();
     auto write = [&](const char* name, const char* text) {
         std::ofstream(dir / name) << text;
         return (dir / name).string();
@@ -94,7 +102,6 @@ TEST(Materials, BuiltinsAndFilesLoadAndBadOnesSayWhy) {
         EXPECT_FALSE(LoadMaterial(c.path, file, error)) << c.what;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "engine/core/world.h"
 #include "engine/scene/content_library.h"
+#include "support/temp_dir.h"
 
 namespace ym::test {
 
@@ -18,19 +19,10 @@ namespace fs = std::filesystem;
 
 class TempContent {
 public:
-    TempContent() {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("ym_scene_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+    TempContent() : folder_("ym-scene"), dir_(folder_.path()) {
         const fs::path fixtures = YM_FIXTURES_DIR;
         fs::copy(fixtures / "scenes", dir_ / "scenes", fs::copy_options::recursive);
         fs::copy(fixtures / "prefabs", dir_ / "prefabs", fs::copy_options::recursive);
-    }
-    ~TempContent() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     TempContent(const TempContent&) = delete;
     TempContent& operator=(const TempContent&) = delete;
@@ -64,6 +56,7 @@ public:
     }
 
 private:
+    TempDir folder_;
     fs::path dir_;
 };
 

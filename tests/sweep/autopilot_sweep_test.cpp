@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -58,6 +59,34 @@ TEST_P(AutopilotSweep, EveryLevelIsCompletedInItsTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tractors, AutopilotSweep, testing::Range(0, 6));
+
+// The same by fingers on each scheme's drawn controls, with the smallest and the biggest tractor.
+class TouchSweep : public testing::TestWithParam<std::tuple<const char*, int>> {};
+
+TEST_P(TouchSweep, EveryLevelIsCompletedByFingersOnTheControls) {
+    const std::string scheme = std::get<0>(GetParam());
+    const std::string tractor = std::to_string(std::get<1>(GetParam()));
+    const std::vector<int> levels = BuildListLevels();
+    RunResult r = RunGame({"--autopilot", "--all-levels", "--content", YM_CONTENT_DIR, "--vehicle", tractor,
+                           "--controls", scheme});
+    ASSERT_EQ(r.lines.size(), levels.size() + 2) << (r.lines.empty() ? "" : r.lines.front());
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const std::regex complete("Level" + std::to_string(levels[i]) + R"(: complete, [0-9]+\.[0-9] s left)");
+        EXPECT_TRUE(std::regex_match(r.lines[i], complete)) << scheme << ", tractor " << tractor << ": " << r.lines[i];
+    }
+    const std::string& sweep = r.lines[levels.size()];
+    EXPECT_TRUE(std::regex_match(sweep, std::regex(R"(autopilot_sweep: [0-9]+ \(target 1000\), driven by the )" + scheme +
+                                                   " controls")))
+        << sweep;
+    EXPECT_EQ(r.exit_code, 0);
+    std::printf("%s, tractor %s: %s\n", scheme.c_str(), tractor.c_str(), sweep.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, TouchSweep,
+                         testing::Combine(testing::Values("buttons", "tilt", "wheel", "joystick"), testing::Values(0, 5)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_tractor" + std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace ym::test

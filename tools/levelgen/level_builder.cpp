@@ -204,7 +204,7 @@ private:
             t->gameObject().GetComponent<Text>()->set_text("LEVEL " + std::to_string(level_.level));
         if (Transform* t = panel ? panel->Find("Mission") : nullptr)
             t->gameObject().GetComponent<Text>()->set_text(Wrapped(level_.mission, kMissionLine));
-        if (Transform* t = canvas->transform().Find("InGameUI/Timer")) t->gameObject().GetComponent<Text>()->set_text(Clock(level_.timeLimit));
+        if (Transform* t = canvas->transform().Find("InGameUI/Timer")) t->gameObject().GetComponent<Text>()->set_text(FormatCountdown(level_.timeLimit));
         indicator_ = camera_->transform().Find("Indicator") ? camera_->transform().Find("Indicator")->gameObject().GetComponent<LocatedStop>() : nullptr;
         // The camera starts behind the vehicle, where the chase view will put it.
         camera_->transform().set_local_position(Ground(Offset(level_.start, -7.0f, 0.0f), level_.startHeight + 3.0f));
@@ -232,10 +232,6 @@ private:
         flush_word();
         if (!line.empty()) out += (out.empty() ? "" : "\n") + line;
         return out;
-    }
-    static std::string Clock(float seconds) {
-        int m = static_cast<int>(seconds) / 60, s = static_cast<int>(seconds) % 60;
-        return std::to_string(m) + ":" + (s < 10 ? "0" : "") + std::to_string(s);
     }
 
     bool Fleet(std::string& error) {
@@ -413,18 +409,19 @@ private:
 
     // Groups of trees placed round their centres on a fixed pattern (no
     // randomness, so the generator writes the same scene every time). The
-    // trees' leaves and wood are merged into one mesh when the level starts;
+    // trees' leaves and wood are merged into one mesh per group when the level starts;
     // their trunks' colliders stand apart, since merging hides the trees.
     void Trees() {
         if (level_.trees.empty()) return;
-        GameObject* combined = Object("CombinedTrees", nullptr, env_);
-        combined->AddComponent<MeshFilter>();
-        combined->AddComponent<MeshRenderer>()->materials = {MaterialRef{kLeaf, ""}, MaterialRef{kWood, ""}};
-        auto* combine = combined->AddComponent<CombineChildrenNew>();
-        combine->combinedObj = combined;
         GameObject* trunks = Object("TreeTrunks", nullptr, env_);
         for (size_t k = 0; k < level_.trees.size(); ++k) {
             const TreeGroup& g = level_.trees[k];
+            // One merged mesh per group: few draw calls, and a group out of view is not drawn.
+            GameObject* combined = Object("CombinedTrees" + std::to_string(k + 1), nullptr, env_);
+            combined->AddComponent<MeshFilter>();
+            combined->AddComponent<MeshRenderer>()->materials = {MaterialRef{kLeaf, ""}, MaterialRef{kWood, ""}};
+            auto* combine = combined->AddComponent<CombineChildrenNew>();
+            combine->combinedObj = combined;
             GameObject* group = Object("Trees" + std::to_string(k + 1), nullptr, env_, Ground(g.at));
             for (int i = 0; i < g.count; ++i) {
                 const float a = static_cast<float>(i) * 2.39996f;  // golden angle
@@ -432,8 +429,8 @@ private:
                 const float h = 4.0f + static_cast<float>((i * 7) % 5) * 0.6f;
                 const Vec3 at(std::cos(a) * r, 0, std::sin(a) * r);
                 GameObject* tree = Object("Tree", &group->transform(), nullptr, at);
-                Shape("Trunk", &tree->transform(), nullptr, "builtin:cylinder", Vec3(0, h * 0.25f, 0), Vec3(0.4f, h * 0.25f, 0.4f), kWood);
-                Shape("Crown", &tree->transform(), nullptr, "builtin:sphere", Vec3(0, h * 0.65f, 0), Vec3(2.6f, 3.0f, 2.6f), kLeaf);
+                Shape("Trunk", &tree->transform(), nullptr, "builtin:trunk", Vec3(0, h * 0.25f, 0), Vec3(0.4f, h * 0.25f, 0.4f), kWood);
+                Shape("Crown", &tree->transform(), nullptr, "builtin:crown", Vec3(0, h * 0.65f, 0), Vec3(2.6f, 3.0f, 2.6f), kLeaf);
                 combine->treesArray.emplace_back(tree);
                 GameObject* trunk = Object("Trunk", &trunks->transform(), nullptr, Ground(g.at) + at);
                 trunk->set_tag("Obstacle");

@@ -14,10 +14,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <stb_image_write.h>
+
+#include "vehiclegen/fleet_table.h"
 
 namespace {
 
@@ -413,6 +416,71 @@ Picture ObjectiveArrow() {
     return p;
 }
 
+// ---- On-screen driving controls, drawn in their own colours, seen through a
+// finger's width: ribbed pedals, a wheel with three spokes, a stick on its base.
+
+// A pedal: a rounded plate with ribs across it.
+Picture Pedal(int w, int h, Rgba plate) {
+    Picture p(w, h);
+    const float W = static_cast<float>(w), H = static_cast<float>(h);
+    p.Outlined(RoundRect(8, 8, W - 8, H - 8, 26), Vertical(Shade(plate, 1.15f), Shade(plate, 0.8f), 8, H - 8), 5);
+    for (float y = 34; y < H - 30; y += 30) p.Fill(Capsule(30, y, W - 30, y, 10), Hex(0x1B1E23, 0.55f));
+    return p;
+}
+
+Picture SteeringWheel() {
+    Picture p(384, 384);
+    const float c = 192;
+    const Shape rim = Ring(Circle(c, c, 162), 40);
+    Shape spokes = Circle(c, c, 40);
+    for (float a : {kPi * 0.5f, kPi * 0.5f + 2.0f * kPi / 3.0f, kPi * 0.5f + 4.0f * kPi / 3.0f})
+        spokes = Union(spokes, Capsule(c, c, c + std::cos(a) * 150, c + std::sin(a) * 150, 30));
+    p.Outlined(Union(rim, spokes), Vertical(Hex(0x4A4E55), Hex(0x24272C), 0, 384), 5);
+    p.Fill(Circle(c, c, 22), kChrome);
+    // The top of the rim marked, so the turn can be seen.
+    p.Fill(Intersect(rim, Rect(c - 16, 0, c + 16, 80)), kYellow);
+    return p;
+}
+
+Picture JoystickBase() {
+    Picture p(320, 320);
+    const float c = 160;
+    p.Fill(Circle(c, c, 154), Hex(0x1B1E23, 0.55f));
+    p.Fill(Ring(Circle(c, c, 148), 6), Hex(0xF4F4F0, 0.8f));
+    for (int i = 0; i < 4; ++i) {
+        const float a = static_cast<float>(i) * kPi * 0.5f, ca = std::cos(a), sa = std::sin(a);
+        const float tx = c + ca * 128, ty = c + sa * 128;  // tip
+        const float bx = c + ca * 104, by = c + sa * 104;  // base centre
+        p.Fill(Polygon({{tx, ty}, {bx - sa * 18, by + ca * 18}, {bx + sa * 18, by - ca * 18}}), Hex(0xF4F4F0, 0.8f));
+    }
+    return p;
+}
+
+Picture JoystickKnob() {
+    Picture p(160, 160);
+    p.Outlined(Circle(80, 80, 70), Vertical(Hex(0x6B6E73), Hex(0x34373C), 10, 150), 5);
+    p.Fill(Circle(72, 70, 40), Hex(0xFFFFFF, 0.18f));
+    return p;
+}
+
+// The camera button: a camera body with its lens.
+Picture CameraIcon() {
+    Picture p(128, 128);
+    p.Outlined(Union(RoundRect(12, 38, 116, 104, 14), RoundRect(40, 24, 78, 44, 6)), kWhite, 5);
+    p.Fill(Circle(64, 71, 24), kInk);
+    p.Fill(Circle(64, 71, 14), Hex(0x3D7FB8));
+    return p;
+}
+
+// The handbrake: a lever in a slot.
+Picture HandbrakeIcon() {
+    Picture p(128, 128);
+    p.Outlined(Capsule(40, 100, 86, 26, 22), kWhite, 5);
+    p.Fill(Capsule(40, 100, 86, 26, 6), Hex(0xD9452B));
+    p.Outlined(RoundRect(18, 96, 110, 116, 8), kChrome, 4);
+    return p;
+}
+
 // ---- Garage thumbnails, 640 x 320, facing right, standing on a shadow.
 
 void Wheel(Picture& p, float cx, float cy, float r, Rgba rim) {
@@ -432,6 +500,10 @@ void Wheel(Picture& p, float cx, float cy, float r, Rgba rim) {
 void Shadow(Picture& p, float cx, float width) {
     p.Fill(Ellipse(cx, 292, width * 0.5f, 16), Solid(Hex(0x000000, 0.35f)));
 }
+
+// The colours, kinds and loads are the fleet table's; the sizes below are the
+// pictures' own (pixels in the side view).
+uint32_t TableColour(const char* hex) { return static_cast<uint32_t>(std::stoul(std::string(hex).substr(1), nullptr, 16)); }
 
 struct Tractor {
     uint32_t colour;
@@ -468,13 +540,15 @@ Picture TractorThumb(const Tractor& t) {
     return p;
 }
 
-enum class TruckKind { BoxVan, Flatbed, Tanker, Dump, Pickup };
-
 struct Truck {
-    TruckKind kind;
+    ym::fleet::Load load;  // the picture follows what the truck carries
     uint32_t colour;
-    uint32_t load;  // colour of the box, tank or bed
+    uint32_t load_colour;  // colour of the box, tank or bed
 };
+
+Truck TruckOf(const ym::fleet::VehicleRow& row) {
+    return {row.load, TableColour(row.colour), TableColour(*row.loadColour ? row.loadColour : row.colour)};
+}
 
 // A cab whose front is at `front`, `tall` high, with a side window.
 void Cab(Picture& p, float back, float front, float top, float bottom, Rgba body) {
@@ -489,20 +563,20 @@ void Cab(Picture& p, float back, float front, float top, float bottom, Rgba body
 
 Picture TruckThumb(const Truck& t) {
     Picture p(640, 320);
-    const Rgba body = Hex(t.colour), load = Hex(t.load);
+    const Rgba body = Hex(t.colour), load = Hex(t.load_colour);
     const float ground = 290, r = 40, axle = ground - r;
     Shadow(p, 320, 580);
     p.Fill(RoundRect(50, axle - 20, 590, axle + 10, 6), Hex(0x3A3D42));  // chassis
     std::vector<float> wheels;
-    switch (t.kind) {
-        case TruckKind::BoxVan:
+    switch (t.load) {
+        case ym::fleet::Load::Box:
             p.Outlined(RoundRect(40, 40, 430, axle - 16, 8), load, 4);
             p.Fill(Rect(44, 44, 426, 64), Shade(load, 1.3f));
             p.Fill(Rect(60, 150, 410, 160), Shade(load, 0.85f));
             Cab(p, 440, 596, 80, axle + 4, body);
             wheels = {130, 220, 510};
             break;
-        case TruckKind::Flatbed:
+        case ym::fleet::Load::Flat:
             p.Outlined(Rect(40, axle - 46, 380, axle - 16), load, 4);
             for (float x = 60; x < 380; x += 80) p.Outlined(Rect(x, axle - 110, x + 10, axle - 46), Shade(load, 0.8f), 3);
             p.Outlined(RoundRect(120, axle - 110, 240, axle - 46, 6), Hex(0xA8865C), 3);  // a crate
@@ -511,21 +585,22 @@ Picture TruckThumb(const Truck& t) {
             p.Fill(Rect(586, axle - 80, 600, axle - 20), Hex(0x2A2B2F));
             wheels = {120, 210, 520};
             break;
-        case TruckKind::Tanker:
+        case ym::fleet::Load::Tank:
             p.Outlined(RoundRect(40, 70, 420, axle - 14, 70), Vertical(Shade(load, 1.4f), load, 70, axle), 4);
             p.Fill(Rect(60, 120, 400, 128), Shade(load, 0.8f));
             p.Outlined(Rect(200, 54, 260, 72), Shade(load, 0.8f), 3);
             Cab(p, 440, 596, 80, axle + 4, body);
             wheels = {120, 210, 300, 510};
             break;
-        case TruckKind::Dump:
+        case ym::fleet::Load::Dump:
             p.Outlined(Polygon({{40, 60}, {400, 60}, {380, axle - 16}, {70, axle - 16}}), load, 4);
             for (float x = 100; x < 380; x += 70) p.Fill(Rect(x, 70, x + 8, axle - 26), Shade(load, 0.8f));
             Cab(p, 410, 530, 70, axle + 4, body);
             p.Outlined(RoundRect(510, axle - 86, 604, axle + 4, 16), body, 4);
             wheels = {130, 230, 530};
             break;
-        case TruckKind::Pickup:
+        case ym::fleet::Load::None:  // every truck of the table carries something; none is drawn as a pickup
+        case ym::fleet::Load::Pickup:
             p.Outlined(Rect(70, axle - 80, 330, axle - 10), body, 4);
             p.Fill(Rect(74, axle - 76, 326, axle - 62), Shade(body, 1.3f));
             p.Outlined(RoundRect(140, axle - 120, 220, axle - 78, 6), Hex(0xA8865C), 3);
@@ -646,23 +721,31 @@ int main(int argc, char** argv) {
         {"play", Play},
         {"target", TargetMarker},
         {"arrow", ObjectiveArrow},
+        {"pedal_accelerator", [] { return Pedal(192, 320, Hex(0x9AA0A8)); }},
+        {"pedal_brake", [] { return Pedal(224, 240, Hex(0x7E848C)); }},
+        {"steering_wheel", SteeringWheel},
+        {"joystick_base", JoystickBase},
+        {"joystick_knob", JoystickKnob},
+        {"camera", CameraIcon},
+        {"handbrake", HandbrakeIcon},
         {"bg_yard", YardBackground},
         {"bg_garage", GarageBackground},
     };
-    // The six tractors in the tractor page's order, small to big; then the ten trucks.
-    const Tractor tractors[] = {
-        {0xC8322B, 62, 38, 520}, {0x3F9B3A, 66, 40, 530}, {0x2F6FC9, 70, 42, 545},
-        {0xE8862A, 74, 44, 555}, {0xE8C22A, 78, 46, 565}, {0x7A4CC2, 84, 48, 580},
+    // The fleet table's six tractors in the tractor page's order, small to big,
+    // each with its picture's wheels and hood; then the ten trucks.
+    struct TractorSize {
+        float rear, front, hood;
     };
-    for (int i = 0; i < 6; ++i) items.push_back({"tractor" + std::to_string(i), [t = tractors[i]] { return TractorThumb(t); }});
-    const Truck trucks[] = {
-        {TruckKind::Pickup, 0x2F6FC9, 0x2F6FC9},  {TruckKind::BoxVan, 0xC8322B, 0xF4F4F0},
-        {TruckKind::Flatbed, 0x3F9B3A, 0x6B6E73}, {TruckKind::Tanker, 0xE8862A, 0xC9CED6},
-        {TruckKind::Dump, 0xE8C22A, 0x8A6A45},    {TruckKind::BoxVan, 0x1F8A8A, 0xF2C53D},
-        {TruckKind::Flatbed, 0x7A4CC2, 0x55585E}, {TruckKind::Tanker, 0xF4F4F0, 0x3D7FB8},
-        {TruckKind::Dump, 0xD9452B, 0x6B6E73},    {TruckKind::Pickup, 0x2A2B2F, 0x2A2B2F},
-    };
-    for (int i = 0; i < 10; ++i) items.push_back({"truck" + std::to_string(i), [t = trucks[i]] { return TruckThumb(t); }});
+    constexpr TractorSize kTractorSizes[] = {{62, 38, 520}, {66, 40, 530}, {70, 42, 545},
+                                             {74, 44, 555}, {78, 46, 565}, {84, 48, 580}};
+    static_assert(std::size(kTractorSizes) == std::size(ym::fleet::kTractors));
+    for (size_t i = 0; i < std::size(ym::fleet::kTractors); ++i) {
+        const TractorSize& size = kTractorSizes[i];
+        const Tractor t{TableColour(ym::fleet::kTractors[i].colour), size.rear, size.front, size.hood};
+        items.push_back({"tractor" + std::to_string(i), [t] { return TractorThumb(t); }});
+    }
+    for (size_t i = 0; i < std::size(ym::fleet::kTrucks); ++i)
+        items.push_back({"truck" + std::to_string(i), [t = TruckOf(ym::fleet::kTrucks[i])] { return TruckThumb(t); }});
 
     int failures = 0;
     for (const Item& item : items) {

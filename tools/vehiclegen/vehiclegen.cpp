@@ -2,8 +2,9 @@
 // tractors and ten trucks. The rest of the tuning and the whole body follow
 // from each row's kind, load and size.
 //
-//   vehiclegen OUT_DIR     writes OUT_DIR/Tractor0.json .. Tractor5.json, Truck0.json .. Truck9.json
-//   vehiclegen --table     prints the table (with the pages' prices and video counters) as Markdown
+//   vehiclegen OUT_DIR        writes OUT_DIR/Tractor0.json .. Tractor5.json, Truck0.json .. Truck9.json
+//   vehiclegen --fleet FILE   writes the spawner's list of the tractors' prefabs (content/levels/fleet.json)
+//   vehiclegen --table        prints the table (with the pages' prices and video counters) as Markdown
 //
 // The output depends on nothing but this folder, so the committed prefabs can
 // be checked against a fresh run.
@@ -413,7 +414,9 @@ Json Tuning(const VehicleRow& s, const Layout& l) {
     Json t;
     t["mass"] = R(s.mass);
     // Tractors carry their weight over the big rear wheels.
-    t["centerOfMass"] = tractor ? V(0, -0.3, -0.08 * s.length) : V(0, -0.4, 0);
+    // A truck's load sits high enough to roll it in a turn, low enough that its
+    // tyres slide before it tips; a tractor's weight sits low, over its big rear wheels.
+    t["centerOfMass"] = tractor ? V(0, -0.3, -0.08 * s.length) : V(0, -0.1, 0);
     t["maxMotorForce"] = R(s.power);
     t["topSpeed"] = R(s.top);
     t["reverseTopSpeed"] = tractor ? 10 : 15;
@@ -431,7 +434,7 @@ Json Tuning(const VehicleRow& s, const Layout& l) {
     t["suspensionDamping"] = 4;
     t["suspensionCompression"] = 2.5;
     t["frictionSlip"] = R(s.grip);
-    t["rollInfluence"] = tractor ? 0.1 : 0.7;
+    t["rollInfluence"] = 1;  // the sideways tyre force rolls the body as it would
     return t;
 }
 
@@ -528,12 +531,38 @@ void Table() {
     for (const VehicleRow& s : kTrucks) row(s);
 }
 
+// The spawner's vehicles, which levelgen writes into every level: the
+// tractors' prefabs in the tractor page's order.
+Json FleetList() {
+    Json vehicles = Json::array();
+    for (const VehicleRow& s : kTractors) vehicles.push_back(std::string("prefabs/") + s.file + ".json");
+    return Json{{"note", "The spawner's vehicles in the tractor page's order: the six tractors that tools/vehiclegen "
+                         "makes. Written by `vehiclegen --fleet`."},
+                {"vehicles", vehicles}};
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out) {
+        std::fprintf(stderr, "vehiclegen: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vehiclegen OUT_DIR | --table\n");
+    const bool fleet = argc == 3 && std::string(argv[1]) == "--fleet";
+    if (argc != 2 && !fleet) {
+        std::fprintf(stderr, "usage: vehiclegen OUT_DIR | --fleet FILE | --table\n");
         return 2;
+    }
+    if (fleet) {
+        std::string text;
+        Write(text, FleetList(), 0);
+        return WriteFile(argv[2], text + "\n") ? 0 : 1;
     }
     if (std::string(argv[1]) == "--table") {
         Table();
@@ -546,13 +575,7 @@ int main(int argc, char** argv) {
         std::string text;
         Write(text, Prefab(*s), 0);
         text += "\n";
-        const std::string path = std::string(argv[1]) + "/" + s->file + ".json";
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-        if (!out) {
-            std::fprintf(stderr, "vehiclegen: cannot write %s\n", path.c_str());
-            return 1;
-        }
+        if (!WriteFile(std::string(argv[1]) + "/" + s->file + ".json", text)) return 1;
     }
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
 #include "engine/scene/content_library.h"
+#include "engine/app/layout_check.h"
 #include "engine/scene/scene_check.h"
 #include "engine/ui/ui_system.h"
 #include "platform/debug.h"
@@ -238,6 +239,7 @@ int Run(const Options& options) {
         return CheckScenes(options.command_args.empty() ? ContentDir(options) : options.command_args[0], std::cout,
                            {AnimatorControllerCheck()});
     }
+    if (options.command == "check-layout") return CheckLayout(options.command_args, ContentDir(options));
     if (!options.command.empty()) {
         std::fprintf(stderr, "yardmaster: unknown command '%s'\n%s", options.command.c_str(), UsageText().c_str());
         return 2;

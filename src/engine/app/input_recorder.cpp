@@ -95,6 +95,24 @@ void InputRecorder::OnFrameBegin(World& world) {
         const std::string where = "pointer " + Point(mouse);
         Track(button_, in.mouse(0), in.mouse_down(0), in.mouse_up(0), at, before, where + " down", where + " up");
     }
+    // Fingers of a touch screen (the mouse, finger 0, is the pointer above).
+    for (const Finger& f : in.fingers()) {
+        if (f.id == 0) continue;
+        FingerSeen& seen = fingers_[f.id];
+        const std::string name = "touch " + std::to_string(f.id);
+        if (f.down) {
+            if (seen.held) Add(at, name + " up");
+            Add(at, name + " down " + Point(f.position));
+            seen = {true, f.position};
+        } else if (seen.held && f.position != seen.position) {
+            Add(at, name + " move " + Point(f.position));
+            seen.position = f.position;
+        }
+        if (f.up) {
+            Add(at, name + " up");
+            fingers_.erase(f.id);
+        }
+    }
     for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a) {
         const float value = in.pad_axis(static_cast<PadAxis>(a));
         if (value == pad_axes_[static_cast<size_t>(a)]) continue;

@@ -1,13 +1,14 @@
 #pragma once
 // Writes what a run's input did as an input script (docs/input-script.md),
-// on the real clock: every key, the pointer (moves, presses, releases), the
-// tilt, a game controller's sticks, triggers and buttons, and the clicks made by object path. It watches the input state at the
+// on the real clock: every key, the pointer (moves, presses, releases), every
+// finger of a touch screen, the tilt, a game controller's sticks, triggers and buttons, and the clicks made by object path. It watches the input state at the
 // start of every frame, whatever fed it (a script, the autopilot, a window),
 // so the script it writes, played into the same run, gives every frame the
 // same input. It also keeps each level's run on its own, timed from the
 // level's load, for watching it again.
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ private:
     std::array<float, static_cast<size_t>(PadAxis::Count)> pad_axes_{};
     Vec2 mouse_{0, 0};
     Vec3 tilt_{0, 0, -1};
+    struct FingerSeen {
+        bool held = false;
+        Vec2 position{0, 0};
+    };
+    std::map<int, FingerSeen> fingers_;  // the touches (finger 1 and up) as the events written leave them
 
     std::string level_;          // the level scene being played, if any
     int level_vehicle_ = 0;

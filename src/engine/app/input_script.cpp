@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "engine/scene/regular_file.h"
+#include "engine/ui/ui_system.h"
 #include "platform/debug.h"
 
 namespace ym::app {
@@ -117,6 +118,31 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
                 e.pointer_action = 0;
             else
                 return fail("pointer action must be down, up or move, not '" + what + "'");
+        } else if (action == "touch") {
+            e.kind = ScriptEvent::Kind::Touch;
+            double id;
+            std::string what;
+            if (!ReadNumber(in, id) || id < 0 || id > 1000 || id != std::floor(id) || !(in >> what))
+                return fail("touch needs a finger number (0 to 1000) and down, move or up");
+            e.finger = static_cast<int>(id);
+            if (what == "up") {
+                e.pointer_action = -1;
+                if (!Rest(in).empty()) return fail("unexpected text after the touch up event");
+            } else if (what == "down" || what == "move") {
+                e.pointer_action = what == "down" ? 1 : 0;
+                const std::string rest = Rest(in);
+                std::istringstream where(rest);
+                double x, y;
+                if (ReadNumber(where, x) && ReadNumber(where, y) && Rest(where).empty()) {
+                    e.vector = Vec3(static_cast<float>(x), static_cast<float>(y), 0);
+                } else if (what == "down" && !rest.empty() && !std::isdigit(static_cast<unsigned char>(rest[0])) && rest[0] != '-') {
+                    e.text = rest;  // at the centre of that object as drawn
+                } else {
+                    return fail(what == "down" ? "touch down needs x y or an object path" : "touch move needs x y");
+                }
+            } else {
+                return fail("touch action must be down, move or up, not '" + what + "'");
+            }
         } else if (action == "tilt") {
             e.kind = ScriptEvent::Kind::Tilt;
             double x, y, z;
@@ -147,7 +173,8 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
         } else {
             return fail("unknown action '" + action + "'");
         }
-        if (e.kind != ScriptEvent::Kind::Click && e.kind != ScriptEvent::Kind::Log && !Rest(in).empty())
+        if (e.kind != ScriptEvent::Kind::Click && e.kind != ScriptEvent::Kind::Log && e.kind != ScriptEvent::Kind::Touch &&
+            !Rest(in).empty())
             return fail("unexpected text after the " + action + " event");
         script.events.push_back(e);
     }
@@ -166,6 +193,37 @@ std::optional<InputScript> LoadInputScript(const std::string& path, std::string&
 
 ScriptPlayer::ScriptPlayer(InputScript script, ClickHandler click)
     : script_(std::move(script)), click_(std::move(click)) {}
+
+void ScriptPlayer::Touch(const ScriptEvent& e, World& world) {
+    InputState& in = world.input();
+    const bool sink = touch_sink_ && e.finger != 0;
+    if (e.pointer_action < 0) {
+        if (!sink) {
+            in.LiftFinger(e.finger);
+        } else if (auto it = finger_at_.find(e.finger); it != finger_at_.end()) {
+            touch_sink_(e.finger, -1, it->second);
+            finger_at_.erase(it);
+        }
+        return;
+    }
+    Vec2 at(e.vector.x, e.vector.y);
+    if (!e.text.empty()) {
+        std::string why;
+        if (!UiSystem::DrawnCenter(world, e.text, at, why)) {
+            Debug::Log("script line " + std::to_string(e.line) + ": cannot touch '" + e.text + "': " + why);
+            return;
+        }
+    }
+    if (sink) {
+        if (e.pointer_action == 0 && !finger_at_.count(e.finger)) return;  // a move of a finger that is not down
+        finger_at_[e.finger] = at;
+        touch_sink_(e.finger, e.pointer_action, at);
+    } else if (e.pointer_action > 0) {
+        in.SetFinger(e.finger, true, at);
+    } else {
+        in.MoveFinger(e.finger, at);
+    }
+}
 
 bool ScriptPlayer::Due(const ScriptEvent& e, const World& world) const {
     constexpr double kSlack = 1e-6;
@@ -210,6 +268,7 @@ void ScriptPlayer::Fire(const ScriptEvent& e, World& world) {
             in.SetMousePosition(Vec2(e.vector.x, e.vector.y));
             if (e.pointer_action != 0) in.SetMouseButton(0, e.pointer_action > 0);
             break;
+        case ScriptEvent::Kind::Touch: Touch(e, world); break;
         case ScriptEvent::Kind::Tilt: in.SetAcceleration(e.vector); break;
         case ScriptEvent::Kind::PadAxis: in.SetPadAxis(static_cast<PadAxis>(e.pad), e.vector.x); break;
         case ScriptEvent::Kind::PadPress: in.SetPadButton(static_cast<PadButton>(e.pad), true); break;

@@ -13,6 +13,7 @@
 #include "engine/prefs/memory_prefs_store.h"
 #include "engine/scene/content_library.h"
 #include "engine/ui/ui_system.h"
+#include "foundation/progress.h"
 #include "foundation/saved_keys.h"
 #include "platform/debug.h"
 #include "platform/drive.h"
@@ -54,16 +55,21 @@ LevelRun::LevelRun(int level, const Options& options)
       autopilot_(options.autopilot),
       dump_pose_(options.dump_pose),
       watch_(LevelScene(level)),
-      driver_([this](const std::string& path) {
-          if (!world_) return false;
-          ClickResult r = UiSystem::ClickPath(*world_, path);
-          if (!r.ok) {
-              Debug::Log("autopilot: " + r.error);
-              return false;
-          }
-          if (recorder_) recorder_->NoteClick(path);
-          return true;
-      }) {}
+      driver_([this](const std::string& path) { return Click(path); }) {
+    if (std::optional<ControlType> scheme = ControlTypeFromName(options.controls))
+        driver_.set_hands(std::make_unique<TouchHands>(*scheme, [this](const std::string& path) { return Click(path); }));
+}
+
+bool LevelRun::Click(const std::string& path) {
+    if (!world_) return false;
+    ClickResult r = UiSystem::ClickPath(*world_, path);
+    if (!r.ok) {
+        Debug::Log("autopilot: " + r.error);
+        return false;
+    }
+    if (recorder_) recorder_->NoteClick(path);
+    return true;
+}
 
 bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first_scene, std::string& error) {
     world_ = &world;
@@ -74,10 +80,14 @@ bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first
         return false;
     }
     // What choosing the level on the level selection leaves behind.
+    // Its first-run seeds come first, so that its first real visit finds them
+    // written and leaves the unlocks this run earns alone.
     PrefsStore& prefs = PrefsStore::Current();
+    Progress progress(prefs);
+    progress.SeedFirstRun(Progress::FirstRun::LevelSelection);
     if (vehicle_) prefs.SetInt(keys::CarIndex, *vehicle_);
-    prefs.SetInt(keys::CurrentLevel, level_);
-    if (prefs.GetInt(keys::TotalUnlockLevels) < level_) prefs.SetInt(keys::TotalUnlockLevels, level_);
+    progress.SetCurrentLevel(level_);
+    progress.UnlockThrough(level_);
     return true;
 }
 
@@ -157,6 +167,10 @@ std::string PoseText(const Vec3& p, const Quat& q) {
 int RunLevels(const Options& given) {
     Options options = given;
     options.headless = true;
+    if (!options.controls.empty() && !options.autopilot) {
+        std::fprintf(stderr, "yardmaster: --controls needs --autopilot\n");
+        return 2;
+    }
     if (!options.all_levels) {
         LevelRun run(options.level.value_or(1), options);
         return RunWorld(options, [&](World& world, ScriptPlayer& player, WatchList& watches) { return run.Loop(options, world, player, watches); }, &run);
@@ -205,7 +219,8 @@ int RunLevels(const Options& given) {
             slowest_level = LevelScene(level);
         }
     }
-    std::printf("autopilot_sweep: %.0f (target 1000)\n", wall > 0 ? simulated / wall : 0.0);
+    const std::string driven_by = options.controls.empty() ? "" : ", driven by the " + options.controls + " controls";
+    std::printf("autopilot_sweep: %.0f (target 1000)%s\n", wall > 0 ? simulated / wall : 0.0, driven_by.c_str());
     std::printf("autopilot_sweep slowest: %s %.0f\n", slowest_level.c_str(), slowest);
     std::fflush(stdout);
     return failed ? 1 : 0;

@@ -32,6 +32,9 @@ public:
     double simulated_seconds() const { return simulated_; }
 
 private:
+    // The autopilot's click on a button by object path, recorded; true when clicked.
+    bool Click(const std::string& path);
+
     int level_;
     std::optional<int> vehicle_;
     bool autopilot_;

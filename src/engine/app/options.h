@@ -32,6 +32,7 @@ struct Options {
     std::optional<int> vehicle;  // --vehicle N: the "CarIndex" the level spawns
     bool autopilot = false;
     bool all_levels = false;
+    std::string controls;        // --controls buttons|tilt|wheel|joystick: the autopilot drives by fingers on these
     std::string record;          // --record FILE: the run's input as an input script
     bool dump_pose = false;
 };

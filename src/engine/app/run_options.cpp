@@ -1,12 +1,17 @@
 // The command line of level runs: --level, --vehicle, --autopilot, --all-levels,
 // --record, --dump-pose. Kept apart from the general options.
 #include <charconv>
+#include <limits>
 
 #include "engine/app/options.h"
+#include "engine/autopilot/autopilot_hands.h"
+#include "foundation/saved_keys.h"
 
 namespace ym::app {
 
 namespace {
+
+static_assert(keys::kTractorCount == 6, "the --vehicle message names the tractors 0 to 5");
 
 bool ParseIndex(const std::string& text, int& out) {
     auto res = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -17,9 +22,9 @@ bool ParseIndex(const std::string& text, int& out) {
 
 int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& o, std::string& error) {
     const std::string& a = args[i];
-    auto number = [&](std::optional<int>& out, int minimum, const char* what) {
+    auto number = [&](std::optional<int>& out, int minimum, int maximum, const char* what) {
         int n = 0;
-        if (i + 1 >= args.size() || !ParseIndex(args[i + 1], n) || n < minimum) {
+        if (i + 1 >= args.size() || !ParseIndex(args[i + 1], n) || n < minimum || n > maximum) {
             error = a + " needs " + what + (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : std::string());
             return -1;
         }
@@ -27,14 +32,24 @@ int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& o, 
         out = n;
         return 1;
     };
-    if (a == "--level") return number(o.level, 1, "a level number from 1");
-    if (a == "--vehicle") return number(o.vehicle, 0, "a vehicle index from 0");
+    if (a == "--level") return number(o.level, 1, std::numeric_limits<int>::max(), "a level number from 1");
+    // The tractor page's order: the index is stored as "CarIndex" and must name a tractor.
+    if (a == "--vehicle") return number(o.vehicle, 0, keys::kTractorCount - 1, "a tractor index from 0 to 5");
     if (a == "--autopilot") {
         o.autopilot = o.headless = true;
         return 1;
     }
     if (a == "--all-levels") {
         o.all_levels = true;
+        return 1;
+    }
+    if (a == "--controls") {
+        if (i + 1 >= args.size() || !ControlTypeFromName(args[i + 1])) {
+            error = "--controls needs buttons, tilt, wheel or joystick" +
+                    (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : std::string());
+            return -1;
+        }
+        o.controls = args[++i];
         return 1;
     }
     if (a == "--dump-pose") {
@@ -55,10 +70,12 @@ int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& o, 
 std::string RunOptionsUsage() {
     return "level runs:\n"
            "  --level N           open Level<N> directly, as the level selection would, and print how it ended\n"
-           "  --vehicle N         the vehicle the level spawns (the saved \"CarIndex\")\n"
+           "  --vehicle N         the tractor the level spawns, 0 to 5 (the saved \"CarIndex\")\n"
            "  --autopilot         headless: drive the level along its route (default level 1)\n"
            "  --all-levels        with --autopilot: every level of the build list, then the sweep's speed\n"
-           "  --record FILE       write the run's input (keys, pointer, clicks, on the real clock) as an input script\n"
+           "  --controls SCHEME   with --autopilot: drive by fingers on the on-screen controls (buttons, tilt, wheel,\n"
+           "                      joystick) instead of the keys\n"
+           "  --record FILE       write the run's input (keys, pointer, fingers, clicks, on the real clock) as an input script\n"
            "  --dump-pose         print the player's vehicle's final pose, exactly, after the run\n";
 }
 

@@ -30,7 +30,7 @@ int RunScreenshot(const Options& options) {
         gl::OffscreenTarget target(w, h);
         // A first frame warms the caches (uploads, font atlases) so that the
         // stats line, when asked for, shows a settled frame.
-        const gl::FrameRenderer::FrameOptions frame{options.stats, true};
+        const gl::FrameRenderer::FrameOptions frame{options.stats, true, true};
         if (options.stats) renderer->Render(world, target.framebuffer(), w, h, frame);
         const FrameReport& report = renderer->Render(world, target.framebuffer(), w, h, frame);
         std::string why;

@@ -89,6 +89,7 @@ Key KeyOf(SDL_Scancode s) {
 }
 
 SdlInput::~SdlInput() {
+    if (accelerometer_ && SDL_WasInit(SDL_INIT_SENSOR)) SDL_SensorClose(accelerometer_);
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;  // SDL went down and took them along
     for (auto& [id, pad] : pads_)
         if (pad) SDL_GameControllerClose(pad);
@@ -125,7 +126,7 @@ void SdlInput::ClosePad(SDL_JoystickID id, InputState& in) {
 
 SdlInput::Action SdlInput::Handle(const SDL_Event& e, const Surface& s, InputState& in) {
     const float sx = Scale(s.drawable_w, s.window_w), sy = Scale(s.drawable_h, s.window_h);
-    const float h = static_cast<float>(s.drawable_h);
+    const float h = s.top();
     switch (e.type) {
         case SDL_QUIT: return Action::Quit;
         case SDL_KEYDOWN:
@@ -151,12 +152,25 @@ SdlInput::Action SdlInput::Handle(const SDL_Event& e, const Surface& s, InputSta
             in.SetMouseButton(MouseButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
             return Action::None;
         case SDL_MOUSEWHEEL: in.AddScroll(static_cast<float>(e.wheel.y)); return Action::None;
-        // A touch is the pointer: the UI and the on-screen controls read button 0.
+        // Every finger is its own pointer, numbered from 1 (the mouse is 0).
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-            in.SetMousePosition({e.tfinger.x * s.drawable_w, h - e.tfinger.y * h});
-            if (e.type != SDL_FINGERMOTION) in.SetMouseButton(0, e.type == SDL_FINGERDOWN);
+        case SDL_FINGERMOTION: {
+            const Vec2 p{e.tfinger.x * static_cast<float>(s.drawable_w), h - e.tfinger.y * static_cast<float>(s.drawable_h)};
+            if (e.type == SDL_FINGERMOTION) {
+                auto it = fingers_.find(FingerKey(e.tfinger.touchId, e.tfinger.fingerId));
+                if (it != fingers_.end()) in.MoveFinger(it->second, p);
+            } else if (e.type == SDL_FINGERDOWN) {
+                in.SetFinger(FingerDown(e.tfinger.touchId, e.tfinger.fingerId), true, p);
+            } else if (auto it = fingers_.find(FingerKey(e.tfinger.touchId, e.tfinger.fingerId)); it != fingers_.end()) {
+                in.SetFinger(it->second, false, p);
+                fingers_.erase(it);
+            }
+            return Action::None;
+        }
+        case SDL_SENSORUPDATE:
+            if (accelerometer_ && e.sensor.which == SDL_SensorGetInstanceID(accelerometer_))
+                in.SetAcceleration(ScreenTilt(e.sensor.data, SDL_GetDisplayOrientation(0)));
             return Action::None;
         case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); return Action::None;
         case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which, in); return Action::None;
@@ -187,15 +201,57 @@ SdlInput::Action SdlInput::Handle(const SDL_Event& e, const Surface& s, InputSta
     }
 }
 
+int SdlInput::FingerDown(SDL_TouchID touch, SDL_FingerID finger) {
+    const FingerKey key(touch, finger);
+    if (auto it = fingers_.find(key); it != fingers_.end()) return it->second;
+    // The lowest number no finger holds now.
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
+    fingers_.emplace(key, id);
+    return id;
+}
+
+void SdlInput::OpenAccelerometer() {
+    if (accelerometer_ || SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+    for (int i = 0; i < SDL_NumSensors(); ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+            accelerometer_ = SDL_SensorOpen(i);
+            if (accelerometer_) return;
+        }
+}
+
+Vec3 ScreenTilt(const float device_ms2[3], SDL_DisplayOrientation orientation) {
+    // The device reports the push that holds it up (+y when upright); our
+    // tilt is where gravity pulls, (0, 0, -1) lying flat. Its axes (x to the
+    // right and y to the top of the natural, upright screen) are turned into
+    // the screen's as it is held.
+    const Vec3 d = -Vec3(device_ms2[0], device_ms2[1], device_ms2[2]) / SDL_STANDARD_GRAVITY;
+    switch (orientation) {
+        case SDL_ORIENTATION_LANDSCAPE: return {-d.y, d.x, d.z};          // turned a quarter to the left
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return {d.y, -d.x, d.z};  // a quarter to the right
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED: return {-d.x, -d.y, d.z};
+        default: return d;
+    }
+}
+
+SdlInput::Surface SdlInput::Letterboxed(int drawable_w, int drawable_h, int window_w, int window_h) {
+    Surface s{drawable_w, drawable_h, window_w, window_h};
+    if (drawable_h > drawable_w && drawable_w > 0) {
+        s.view_h = std::max(1, static_cast<int>(std::lround(drawable_w * 9.0 / 16.0)));
+        s.view_y = (drawable_h - s.view_h) / 2;
+    }
+    return s;
+}
+
 bool SdlInput::MovePointerByPad(float dt, const Surface& s, InputState& in) {
     float dx = Push(in.pad_axis(PadAxis::RightX)), dy = Push(in.pad_axis(PadAxis::RightY));
     dx += static_cast<float>(in.pad_button(PadButton::DpadRight)) - static_cast<float>(in.pad_button(PadButton::DpadLeft));
     dy += static_cast<float>(in.pad_button(PadButton::DpadDown)) - static_cast<float>(in.pad_button(PadButton::DpadUp));
     if ((dx == 0.0f && dy == 0.0f) || !(dt > 0.0f)) return false;
-    const float step = kPadPointerSpeed * static_cast<float>(s.drawable_h) * std::min(dt, 0.1f);
+    const float step = kPadPointerSpeed * static_cast<float>(s.game_h()) * std::min(dt, 0.1f);
     Vec2 p = in.mouse_position() + Vec2(dx, -dy) * step;  // screen y grows upwards
     p.x = std::clamp(p.x, 0.0f, static_cast<float>(std::max(0, s.drawable_w - 1)));
-    p.y = std::clamp(p.y, 0.0f, static_cast<float>(std::max(0, s.drawable_h - 1)));
+    p.y = std::clamp(p.y, 0.0f, static_cast<float>(std::max(0, s.game_h() - 1)));
     in.SetMousePosition(p);
     skip_warp_motion_ = true;
     return true;
@@ -204,7 +260,7 @@ bool SdlInput::MovePointerByPad(float dt, const Surface& s, InputState& in) {
 SDL_Point SdlInput::CursorInWindow(const Surface& s, const InputState& in) const {
     const float sx = Scale(s.drawable_w, s.window_w), sy = Scale(s.drawable_h, s.window_h);
     const Vec2 p = in.mouse_position();
-    return {static_cast<int>(std::lround(p.x / sx)), static_cast<int>(std::lround((s.drawable_h - p.y) / sy))};
+    return {static_cast<int>(std::lround(p.x / sx)), static_cast<int>(std::lround((s.top() - p.y) / sy))};
 }
 
 }  // namespace ym::app

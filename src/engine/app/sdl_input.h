@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <utility>
 
 #include "engine/core/input_state.h"
 
@@ -18,7 +19,17 @@ public:
     struct Surface {
         int drawable_w = 0, drawable_h = 0;
         int window_w = 0, window_h = 0;
+        // The game's picture in the drawable: a window taller than wide shows it
+        // letterboxed, view_h pixels high with view_y below it; 0 fills the drawable.
+        int view_y = 0, view_h = 0;
+        int game_h() const { return view_h > 0 ? view_h : drawable_h; }
+        // The drawable's top edge in the game's pixels (from the picture's bottom):
+        // a point `d` drawable pixels below the top is at game y top() - d.
+        float top() const { return static_cast<float>(drawable_h - view_y); }
     };
+    // The game's picture in a drawable of that size: landscape at 16:9 letterboxed
+    // in a window taller than wide, else the whole of it.
+    static Surface Letterboxed(int drawable_w, int drawable_h, int window_w, int window_h);
     enum class Action { None, Quit, ToggleFullscreen, Resized };
 
     // Pointer speed of a full stick push, in screen heights per second.
@@ -31,6 +42,8 @@ public:
 
     // Opens the controllers already plugged in (hot-plugged ones arrive as events).
     void OpenConnectedPads();
+    // Opens the device's accelerometer, where it has one: its readings become the tilt.
+    void OpenAccelerometer();
     Action Handle(const SDL_Event& e, const Surface& surface, InputState& in);
     // Once per frame, before the world's frame: moves the pointer by the pad.
     // True when it moved, so that the window's cursor can follow.
@@ -44,11 +57,20 @@ private:
     void OpenPad(int device_index);
     void ClosePad(SDL_JoystickID id, InputState& in);
 
+    // The number a finger of a touch device is known by while it is down.
+    using FingerKey = std::pair<SDL_TouchID, SDL_FingerID>;
+    int FingerDown(SDL_TouchID touch, SDL_FingerID finger);
+
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    std::map<FingerKey, int> fingers_;
+    SDL_Sensor* accelerometer_ = nullptr;
     bool skip_warp_motion_ = false;  // the motion event our own cursor warp causes
     bool pad_clicking_ = false, pad_escaping_ = false;  // what the pads hold of the pointer and keys
 };
 
 Key KeyOf(SDL_Scancode s);
+// An accelerometer reading (m/s², the device's own axes) as the tilt of the
+// screen as it is held (g, x to the screen's right, y to its top).
+Vec3 ScreenTilt(const float device_ms2[3], SDL_DisplayOrientation orientation);
 
 }  // namespace ym::app

@@ -74,7 +74,21 @@ void ToggleFullscreen(SDL_Window* window) {
 
 }  // namespace
 
+// The touch device a script's fingers come from.
+constexpr SDL_TouchID kScriptTouchDevice = 7;
+
+// The window's sizes, and the game's picture in it: a window taller than wide
+// shows the landscape layout letterboxed.
+SdlInput::Surface WindowSurface(SDL_Window* window) {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    SDL_GetWindowSize(window, &ww, &wh);
+    return SdlInput::Letterboxed(dw, dh, ww, wh);
+}
+
 int RunWindowed(const Options& options) {
+    // Phones keep the game in landscape, either way round.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "yardmaster: no video: %s\n", SDL_GetError());
         return kNoWindow;
@@ -120,33 +134,49 @@ int RunWindowed(const Options& options) {
 
     Options sized = options;
     SDL_GL_GetDrawableSize(window, &sized.width, &sized.height);
+    sized.height = WindowSurface(window).game_h();
     const int code = RunWorld(sized, [&](World& world, ScriptPlayer& player, WatchList& watches) {
         world.app().headless = false;  // addresses now open through the desktop opener set up by RunWorld
         const long max_frames = options.frames ? *options.frames : -1;
         const double max_seconds = options.seconds.value_or(-1.0);
         SdlInput input;
+        // A script's fingers arrive as the touch screen's events of this window.
+        player.set_touch_sink([window](int finger, int action, const Vec2& p) {
+            const SdlInput::Surface s = WindowSurface(window);
+            const float w = static_cast<float>(s.drawable_w), h = static_cast<float>(s.drawable_h);
+            SDL_Event e{};
+            e.type = action > 0 ? SDL_FINGERDOWN : action < 0 ? SDL_FINGERUP : SDL_FINGERMOTION;
+            e.tfinger.touchId = kScriptTouchDevice;
+            e.tfinger.fingerId = finger;
+            e.tfinger.x = w > 0 ? p.x / w : 0.0f;
+            e.tfinger.y = h > 0 ? (s.top() - p.y) / h : 0.0f;
+            e.tfinger.windowID = SDL_GetWindowID(window);
+            SDL_PushEvent(&e);
+        });
         input.OpenConnectedPads();
+        input.OpenAccelerometer();
         auto last = std::chrono::steady_clock::now();
         const auto begin = last;
         for (long frame = 0; max_frames < 0 || frame < max_frames; ++frame) {
-            SdlInput::Surface surface;
-            SDL_GL_GetDrawableSize(window, &surface.drawable_w, &surface.drawable_h);
-            SDL_GetWindowSize(window, &surface.window_w, &surface.window_h);
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                switch (input.Handle(e, surface, world.input())) {
-                    case SdlInput::Action::Quit: world.app().quit_requested = true; break;
-                    case SdlInput::Action::ToggleFullscreen: ToggleFullscreen(window); break;
-                    case SdlInput::Action::Resized:
-                        SDL_GL_GetDrawableSize(window, &surface.drawable_w, &surface.drawable_h);
-                        SDL_GetWindowSize(window, &surface.window_w, &surface.window_h);
-                        world.app().screen_width = surface.drawable_w;
-                        world.app().screen_height = surface.drawable_h;
-                        break;
-                    case SdlInput::Action::None: break;
+            SdlInput::Surface surface = WindowSurface(window);
+            auto poll = [&] {
+                SDL_Event e;
+                while (SDL_PollEvent(&e)) {
+                    switch (input.Handle(e, surface, world.input())) {
+                        case SdlInput::Action::Quit: world.app().quit_requested = true; break;
+                        case SdlInput::Action::ToggleFullscreen: ToggleFullscreen(window); break;
+                        case SdlInput::Action::Resized:
+                            surface = WindowSurface(window);
+                            world.app().screen_width = surface.drawable_w;
+                            world.app().screen_height = surface.game_h();
+                            break;
+                        case SdlInput::Action::None: break;
+                    }
                 }
-            }
+            };
+            poll();
             player.BeforeFrame(world);
+            poll();  // the script's fingers, pushed as the window's own events
             if (player.quit_requested() || world.app().quit_requested) break;
             const auto now = std::chrono::steady_clock::now();
             const float dt = std::chrono::duration<float>(now - last).count();
@@ -158,11 +188,16 @@ int RunWindowed(const Options& options) {
             }
             world.Frame(std::max(dt, 1e-4f));
             if (!watches.empty()) watches.Sample(world);
-            int w = 0, h = 0;
-            SDL_GL_GetDrawableSize(window, &w, &h);
-            world.app().screen_width = w;
-            world.app().screen_height = h;
-            renderer->Render(world, 0, w, h, {options.stats, false});
+            const SdlInput::Surface drawn = WindowSurface(window);
+            world.app().screen_width = drawn.drawable_w;
+            world.app().screen_height = drawn.game_h();
+            if (drawn.view_y > 0) {
+                // Letterboxed: black above and below the picture.
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            renderer->Render(world, 0, drawn.drawable_w, drawn.game_h(), {options.stats, false, true, drawn.view_y});
             SDL_GL_SwapWindow(window);
         }
         if (!(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {

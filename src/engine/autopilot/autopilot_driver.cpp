@@ -305,11 +305,7 @@ bool AutopilotDriver::TrafficComing(World& world, DriveController& vehicle, cons
 }
 
 void AutopilotDriver::SetKeys(World& world, bool up, bool down, bool left, bool right) {
-    InputState& in = world.input();
-    in.SetKey(Key::Up, up);
-    in.SetKey(Key::Down, down);
-    in.SetKey(Key::Left, left);
-    in.SetKey(Key::Right, right);
+    hands_->Drive(world, DriveIntent{up, down, left, right});
 }
 
 void AutopilotDriver::Drive(World& world, DriveController& vehicle) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/autopilot/autopilot_hands.h"
 #include "engine/autopilot/autopilot_route.h"
 #include "engine/core/world.h"
 #include "platform/drive.h"
@@ -30,7 +31,10 @@ public:
     // Clicks the button at an object path ("Canvas/MissionPanel/StartButton"); true when clicked.
     using Click = std::function<bool(const std::string& path)>;
 
-    explicit AutopilotDriver(Click click) : click_(std::move(click)) {}
+    explicit AutopilotDriver(Click click) : click_(std::move(click)), hands_(std::make_unique<KeyHands>()) {}
+
+    // How its decisions reach the vehicle; the driving keys unless set.
+    void set_hands(std::unique_ptr<AutopilotHands> hands) { hands_ = std::move(hands); }
 
     // Before every frame: looks at the level and sets the keys for the coming frame.
     void BeforeFrame(World& world);
@@ -75,6 +79,7 @@ private:
     };
 
     Click click_;
+    std::unique_ptr<AutopilotHands> hands_;
     Phase phase_ = Phase::Briefing;
     std::string problem_;
     Ref<Button> start_button_;

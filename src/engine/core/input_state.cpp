@@ -40,6 +40,57 @@ void InputState::ReleasePad() {
     for (int i = 0; i < kPadButtons; ++i) SetPadButton(static_cast<PadButton>(i), false);
 }
 
+InputState::PendingFinger* InputState::FindPending(int id) {
+    for (PendingFinger& f : pending_fingers_)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+void InputState::SetFinger(int id, bool down, const Vec2& p) {
+    if (id < 0) return;
+    if (id == 0) {
+        SetMousePosition(p);
+        SetMouseButton(0, down);
+        return;
+    }
+    PendingFinger* f = FindPending(id);
+    if (!f) {
+        if (!down) return;
+        f = &pending_fingers_.emplace_back();
+        f->id = id;
+    }
+    f->position = p;
+    if (f->state == down) return;
+    f->state = down;
+    (down ? f->pressed : f->released) = true;
+}
+
+void InputState::MoveFinger(int id, const Vec2& p) {
+    if (id == 0) {
+        if (mouse_state_[0]) SetMousePosition(p);
+        return;
+    }
+    if (PendingFinger* f = FindPending(id); f && f->state) f->position = p;
+}
+
+void InputState::LiftFinger(int id) {
+    if (id == 0) {
+        SetMouseButton(0, false);
+        return;
+    }
+    if (PendingFinger* f = FindPending(id); f && f->state) {
+        f->state = false;
+        f->released = true;
+    }
+}
+
+bool InputState::finger_down_now(int id) const {
+    if (id == 0) return mouse_state_[0];
+    for (const PendingFinger& f : pending_fingers_)
+        if (f.id == id) return f.state;
+    return false;
+}
+
 void InputState::BeginFrame() {
     for (int i = 0; i < kPadButtons; ++i) {
         pad_down_[i] = pad_pressed_[i];
@@ -59,6 +110,14 @@ void InputState::BeginFrame() {
         mouse_held_[b] = mouse_state_[b] || mouse_pressed_[b];
         mouse_pressed_[b] = mouse_released_[b] = false;
     }
+    fingers_.clear();
+    if (mouse_held_[0] || mouse_up_[0]) fingers_.push_back({0, mouse_, mouse_held_[0], mouse_down_[0], mouse_up_[0]});
+    for (PendingFinger& f : pending_fingers_) {
+        fingers_.push_back({f.id, f.position, f.state || f.pressed, f.pressed, f.released});
+        f.pressed = f.released = false;
+    }
+    // A lifted finger is forgotten once its lift has been seen.
+    std::erase_if(pending_fingers_, [](const PendingFinger& f) { return !f.state; });
     motion_ = motion_pending_;
     scroll_ = scroll_pending_;
     motion_pending_ = {0, 0};

@@ -4,6 +4,7 @@
 // release inside one frame is still seen as a press.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/math.h"
@@ -22,6 +23,16 @@ const char* PadButtonName(PadButton button);
 bool PadAxisFromName(const std::string& name, PadAxis& out);
 bool PadButtonFromName(const std::string& name, PadButton& out);
 
+// A finger on the screen as latched for this frame. Finger 0 is the mouse
+// (button 0 and the pointer position); touches are 1 and up.
+struct Finger {
+    int id = 0;
+    Vec2 position{0, 0};  // pixels, origin bottom-left
+    bool held = false;    // down at some point of this frame
+    bool down = false;    // touched down this frame
+    bool up = false;      // lifted this frame
+};
+
 class InputState {
 public:
     static constexpr int kMouseButtons = 3;
@@ -38,6 +49,12 @@ public:
     void SetPadButton(PadButton button, bool down);
     // A controller went away: none of its sticks, triggers or buttons stays on.
     void ReleasePad();
+    // Fingers by id (0 is the mouse): down or up at a point, or moved while down.
+    // A negative id is ignored; so is a move or lift of a finger that is not down.
+    void SetFinger(int id, bool down, const Vec2& p);
+    void MoveFinger(int id, const Vec2& p);
+    // Lifts the finger where it is.
+    void LiftFinger(int id);
 
     void BeginFrame();
 
@@ -55,6 +72,10 @@ public:
     bool pad_button(PadButton b) const { return pad_held_[static_cast<int>(b)]; }
     bool pad_button_down(PadButton b) const { return pad_down_[static_cast<int>(b)]; }
     bool pad_button_up(PadButton b) const { return pad_up_[static_cast<int>(b)]; }
+    // Every finger held or lifted this frame, the mouse first as finger 0.
+    const std::vector<Finger>& fingers() const { return fingers_; }
+    // Whether that finger is down now (between frames as well).
+    bool finger_down_now(int id) const;
 
 private:
     static constexpr int kKeys = static_cast<int>(Key::Count);
@@ -71,6 +92,14 @@ private:
     float scroll_pending_ = 0.0f, scroll_ = 0.0f;
     static constexpr int kPadAxes = static_cast<int>(PadAxis::Count);
     static constexpr int kPadButtons = static_cast<int>(PadButton::Count);
+    struct PendingFinger {
+        int id = 0;
+        Vec2 position{0, 0};
+        bool state = false, pressed = false, released = false;
+    };
+    PendingFinger* FindPending(int id);
+    std::vector<PendingFinger> pending_fingers_;
+    std::vector<Finger> fingers_;
     std::array<float, kPadAxes> pad_axes_{};
     std::array<bool, kPadButtons> pad_state_{}, pad_pressed_{}, pad_released_{}, pad_held_{}, pad_down_{}, pad_up_{};
 };

@@ -113,15 +113,19 @@ void DriveController::FixedUpdate() {
     }
     // No pedal: coast; once standing, hold on like a parking brake until a pedal is pressed.
     const bool pedal = controls_.throttle > 0.0f || controls_.brake > 0.0f;
-    if (pedal)
+    if (pedal || v->Disturbed())
         parked_ = false;
-    else if (std::fabs(along) < kStandstill)
+    else if (std::fabs(along) < kStandstill || v->Held())
         parked_ = true;
     float brake_total = brake * t.maxBrakeForce;
     if (!pedal) brake_total = parked_ ? t.maxBrakeForce : t.idleBrakeForce;
-    // Standing on the parking hold or the handbrake: held still, not just braked.
-    holding_ = controls_.throttle <= 0.0f && kmh < kHoldSpeed * kKmh && std::fabs(along) < kHoldSpeed &&
-               ((!pedal && parked_) || controls_.handbrake);
+    // Standing on the parking hold or the handbrake: held still, not just braked,
+    // where the tyres can hold it; on a slope too steep for them the brakes stay
+    // on and the vehicle slides.
+    // Once held, it stays held while it keeps its place, however its ground jerks.
+    const bool standing = v->Held() || (kmh < kHoldSpeed * kKmh && std::fabs(along) < kHoldSpeed);
+    holding_ = controls_.throttle <= 0.0f && standing && ((!pedal && parked_) || controls_.handbrake) &&
+               v->TyresCanHold();
     v->SetHold(holding_, 1.0f / (1.0f + std::max(rb.drag, 0.0f) * dt));
 
     const float fraction = t.topSpeed > 0.0f ? std::clamp(kmh / t.topSpeed, 0.0f, 1.0f) : 0.0f;
@@ -172,6 +176,10 @@ float DriveController::forward_speed() const {
 void DriveController::set_speed(float kmh) {
     Rigidbody* rb = body_.get();
     if (!rb) return;
+    // A new motion given from outside: the parking hold of the old one is over.
+    // (A vehicle set to stand parks again in its next step.)
+    parked_ = holding_ = false;
+    if (detail::DriveVehicle* v = Built()) v->SetHold(false, 1.0f);
     const Vec3 ground = ground_velocity();
     if (kmh == 0.0f) {
         rb->set_velocity(ground);
@@ -202,8 +210,10 @@ void DriveController::ManualReset() {
 }
 
 bool DriveController::WheelPose(int index, Vec3& position, Quat& rotation) const {
-    const detail::DriveVehicle* v = Built();
+    detail::DriveVehicle* v = Built();
     if (!v || index < 0 || index >= v->getNumWheels()) return false;
+    // The vehicle acted at the start of the step; place the wheel on the body as the step left it.
+    v->updateWheelTransform(index, false);
     const btTransform& t = v->getWheelTransformWS(index);
     position = ToVec(t.getOrigin());
     rotation = ToQuat(t.getRotation());

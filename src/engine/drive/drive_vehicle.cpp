@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <BulletDynamics/ConstraintSolver/btContactConstraint.h>
+
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/ray_caster.h"
@@ -153,11 +155,31 @@ void DriveVehicle::SuspensionRelativeToGround(int i) {
     w.m_suspensionRelativeVelocity = w.m_raycastInfo.m_contactNormalWS.dot(v) * w.m_clippedInvContactDotSuspension;
 }
 
+void DriveVehicle::MeasureAfterTheGroundsMove(int i, btScalar step) {
+    // A moving ground has made this step's move before the vehicle acts, and
+    // the chassis makes its own only after: measure the suspension as it
+    // stands once the chassis has moved with the ground, as it will by the end of the step.
+    btWheelInfo& w = m_wheelInfo[i];
+    const btVector3 moved = raycaster.ground(i).linear * step;
+    if (moved.isZero()) return;
+    const btScalar travel = w.m_maxSuspensionTravelCm * btScalar(0.01);
+    const btScalar rest = w.getSuspensionRestLength();
+    w.m_raycastInfo.m_suspensionLength =
+        std::clamp(w.m_raycastInfo.m_suspensionLength +
+                       moved.dot(w.m_raycastInfo.m_contactNormalWS) * w.m_clippedInvContactDotSuspension,
+                   rest - travel, rest + travel);
+}
+
 void DriveVehicle::updateVehicle(btScalar step) {
-    // Bullet's own update, with the ground's motion taken out of the suspension,
-    // the wheel spin and (through the grounds given to the tyres) the friction.
+    // Bullet's update, with the ground's motion taken out of the suspension,
+    // the wheel spin and (through the grounds given to the tyres) the friction,
+    // and our own tyre forces and hold.
     btRigidBody& chassis = *getRigidBody();
     const int n = getNumWheels();
+    // A held vehicle stands without touching anything but through its wheels:
+    // a velocity other than the one it left (after gravity and drag) was given from outside.
+    constexpr btScalar kDisturbance = 0.05f;  // m/s
+    disturbed_ = has_expected_ && (chassis.getLinearVelocity() - expected_ * keep_).length() > kDisturbance;
     for (int i = 0; i < n; ++i) updateWheelTransform(i, false);
     for (int i = 0; i < n; ++i) {
         raycaster.Cast(i);
@@ -165,17 +187,25 @@ void DriveVehicle::updateVehicle(btScalar step) {
         // Bullet takes every ground as fixed; give it the one the wheel stands on.
         btWheelInfo::RaycastInfo& hit = m_wheelInfo[i].m_raycastInfo;
         if (hit.m_isInContact && raycaster.ground(i).tyres) hit.m_groundObject = raycaster.ground(i).tyres;
+        if (hit.m_isInContact) MeasureAfterTheGroundsMove(i, step);
         SuspensionRelativeToGround(i);
     }
     updateSuspension(step);
     for (int i = 0; i < n; ++i) {
         btWheelInfo& w = m_wheelInfo[i];
-        const btScalar force = std::min(w.m_wheelsSuspensionForce, w.m_maxSuspensionForce);
-        chassis.applyImpulse(w.m_raycastInfo.m_contactNormalWS * force * step,
+        w.m_wheelsSuspensionForce = std::min(w.m_wheelsSuspensionForce, w.m_maxSuspensionForce);
+        chassis.applyImpulse(w.m_raycastInfo.m_contactNormalWS * w.m_wheelsSuspensionForce * step,
                              w.m_raycastInfo.m_contactPointWS - chassis.getCenterOfMassPosition());
     }
-    updateFriction(step);
-    if (hold_) Hold(step);
+    // Held, the vehicle keeps its place on the ground within the tyres' grip;
+    // otherwise (or once it has slid off its place) the tyres work wheel by wheel.
+    tyres_can_hold_ = GripHolds();
+    if (!(hold_ && tyres_can_hold_ && !disturbed_ && Hold(step))) {
+        anchored_ = false;
+        Friction(step);
+    } else {
+        locked_.assign(n, false);
+    }
 
     const btMatrix3x3& basis = getChassisWorldTransform().getBasis();
     const btVector3 forward(basis[0][2], basis[1][2], basis[2][2]);
@@ -183,22 +213,111 @@ void DriveVehicle::updateVehicle(btScalar step) {
         btWheelInfo& w = m_wheelInfo[i];
         if (w.m_raycastInfo.m_isInContact) {
             const btVector3 along = Flat(forward, w.m_raycastInfo.m_contactNormalWS);
-            const btScalar speed = along.dot(RelativeVelocity(i, w.m_raycastInfo.m_hardPointWS));
+            const btScalar speed = locked_[i] ? 0 : along.dot(RelativeVelocity(i, w.m_raycastInfo.m_hardPointWS));
             w.m_deltaRotation = speed * step / w.m_wheelsRadius;
         }
         w.m_rotation += w.m_deltaRotation;
         w.m_deltaRotation *= btScalar(0.99);  // a wheel in the air slows down
     }
+    expected_ = chassis.getLinearVelocity() + chassis.getGravity() * step;
+    has_expected_ = true;
 }
 
-void DriveVehicle::Hold(btScalar step) {
-    // Bullet runs actions after it has moved the bodies, so a brake that only
-    // cancels the velocity still lets each step's gravity move the chassis for
-    // one step: a slow creep down any slope. The hold leaves the chassis the
-    // velocity that the next step's gravity and drag turn into the ground's.
+void DriveVehicle::Friction(btScalar step) {
+    btRigidBody& chassis = *getRigidBody();
+    const int n = getNumWheels();
+    locked_.assign(n, false);
+    pushes_.assign(n, Push{});
+    int on_ground = 0;
+    for (int i = 0; i < n; ++i) on_ground += m_wheelInfo[i].m_raycastInfo.m_groundObject != nullptr;
+    if (on_ground == 0) return;
+    const btVector3 centre = chassis.getCenterOfMassPosition();
+    const btVector3 up = chassis.getCenterOfMassTransform().getBasis().getColumn(getUpAxis());
+    for (int i = 0; i < n; ++i) {
+        btWheelInfo& w = m_wheelInfo[i];
+        w.m_skidInfo = 1;
+        auto* ground = static_cast<btRigidBody*>(w.m_raycastInfo.m_groundObject);
+        if (!ground) continue;
+        const btVector3& normal = w.m_raycastInfo.m_contactNormalWS;
+        const btVector3& point = w.m_raycastInfo.m_contactPointWS;
+        const btMatrix3x3& basis = getWheelTransformWS(i).getBasis();
+        btVector3 axle = -basis.getColumn(getRightAxis());
+        axle = (axle - normal * axle.dot(normal)).normalized();
+        const btVector3 forward = normal.cross(axle).normalized();
+        const btVector3 on_chassis = point - centre, on_ground_body = point - ground->getCenterOfMassPosition();
+        const btVector3 slip = chassis.getVelocityInLocalPoint(on_chassis) - ground->getVelocityInLocalPoint(on_ground_body);
+
+        // What the wheel asks of its tyre: the sideways grip that keeps it on
+        // its heading, and the drive, or the brake up to what stops the wheel.
+        btScalar side = 0;
+        resolveSingleBilateral(chassis, point, *ground, point, 0, axle, side, step);
+        btScalar along = 0;
+        btScalar stop = 0;  // the impulse that would stop the wheel on its ground in this step
+        if (w.m_engineForce != 0) {
+            along = w.m_engineForce * step;
+        } else {
+            const btScalar mass = chassis.computeImpulseDenominator(point, forward) + ground->computeImpulseDenominator(point, forward);
+            stop = mass > 0 ? -forward.dot(slip) / mass / static_cast<btScalar>(on_ground) : 0;
+            along = std::clamp(stop, -w.m_brake, w.m_brake);
+        }
+        // The tyre gives no more than its grip on its load, for all of it together.
+        const btScalar grip = w.m_wheelsSuspensionForce * step * w.m_frictionSlip;
+        if (w.m_engineForce == 0 && w.m_brake >= grip && std::fabs(stop) > grip) {
+            // Braked past its grip: the wheel locks and the tyre slides against its motion.
+            locked_[i] = true;
+            const btScalar f = forward.dot(slip), s = axle.dot(slip);
+            const btScalar speed = std::sqrt(f * f + s * s);
+            along = speed > 0 ? -grip * f / speed : 0;
+            side = speed > 0 ? -grip * s / speed : 0;
+            w.m_skidInfo = 0;
+        } else if (const btScalar asked = std::sqrt(along * along + side * side); asked > grip) {
+            const btScalar share = grip / asked;
+            along *= share;
+            side *= share;
+            w.m_skidInfo = share;
+        }
+        pushes_[i] = {forward * along, axle * side};
+    }
+    // All wheels ask from the same motion, then all push: no wheel goes first.
+    for (int i = 0; i < n; ++i) {
+        const btWheelInfo& w = m_wheelInfo[i];
+        auto* ground = static_cast<btRigidBody*>(w.m_raycastInfo.m_groundObject);
+        if (!ground) continue;
+        const btVector3 on_chassis = w.m_raycastInfo.m_contactPointWS - centre;
+        chassis.applyImpulse(pushes_[i].along, on_chassis);
+        // The sideways force rolls the body as far as the tuning says: all
+        // of it acts at the tyre with rollInfluence 1, at the centre's height with 0.
+        const btVector3 at = on_chassis - up * (up.dot(on_chassis) * (1 - w.m_rollInfluence));
+        chassis.applyImpulse(pushes_[i].side, at);
+        ground->applyImpulse(-pushes_[i].side, w.m_raycastInfo.m_contactPointWS - ground->getCenterOfMassPosition());
+    }
+}
+
+bool DriveVehicle::GripHolds() const {
+    const btRigidBody& chassis = *getRigidBody();
+    btVector3 normal(0, 0, 0);
+    btScalar grip = 0;
+    for (int i = 0; i < getNumWheels(); ++i) {
+        const btWheelInfo& w = m_wheelInfo[i];
+        if (!w.m_raycastInfo.m_isInContact) continue;
+        normal += w.m_raycastInfo.m_contactNormalWS;
+        grip += w.m_wheelsSuspensionForce * w.m_frictionSlip;
+    }
+    if (grip <= 0 || chassis.getInvMass() <= 0 || normal.length2() < 1e-12f) return false;
+    normal.normalize();
+    // The pull down the slope against what the tyres hold on their load.
+    return Flat(chassis.getGravity(), normal).length() / chassis.getInvMass() <= grip;
+}
+
+bool DriveVehicle::Hold(btScalar step) {
+    // The chassis keeps its place on the ground: it moves with the ground in
+    // this step, plus whatever brings it back to where the hold found it (a
+    // ground moved by the frame jerks more than the tyres can follow at once),
+    // less the gravity along the ground that the solver adds after us.
     btRigidBody& chassis = *getRigidBody();
     btVector3 normal(0, 0, 0), ground(0, 0, 0), spin(0, 0, 0);
     btScalar load = 0;
+    const btCollisionObject* under = nullptr;
     int n = 0;
     for (int i = 0; i < getNumWheels(); ++i) {
         const btWheelInfo& w = m_wheelInfo[i];
@@ -206,18 +325,36 @@ void DriveVehicle::Hold(btScalar step) {
         normal += w.m_raycastInfo.m_contactNormalWS;
         ground += raycaster.ground(i).linear;
         spin += raycaster.ground(i).angular;
-        load += std::min(w.m_wheelsSuspensionForce, w.m_maxSuspensionForce);
+        load += w.m_wheelsSuspensionForce;
+        if (!under) under = raycaster.ground(i).object;
         ++n;
     }
-    if (n == 0 || chassis.getInvMass() <= 0 || normal.length2() < 1e-12f) return;
+    if (n == 0 || !under || chassis.getInvMass() <= 0 || normal.length2() < 1e-12f) return false;
     normal.normalize();
     ground /= static_cast<btScalar>(n);
     spin /= static_cast<btScalar>(n);
-    const btScalar mass = 1.0f / chassis.getInvMass();
-    const btScalar keep = keep_ > 0 ? keep_ : 1.0f;
-    const btVector3 want = (Flat(ground, normal) - Flat(chassis.getGravity(), normal) * step) / keep;
+    const btVector3 position = chassis.getCenterOfMassPosition();
+    const btTransform& frame = under->getWorldTransform();
+    if (!anchored_ || anchor_object_ != under) {
+        anchor_object_ = under;
+        anchor_ = frame.invXform(position);
+        anchored_ = true;
+        carried_ = ground;
+    }
+    // The ground's motion, smoothed: what the tyres follow. A ground moved by
+    // the frame jerks from step to step by more than they could follow at
+    // once, and chasing each jerk would leave the vehicle behind.
+    constexpr btScalar kSmooth = 0.1f;  // seconds
+    carried_ += (ground - carried_) * std::min(step / kSmooth, btScalar(1));
+    // How far the chassis would end this step from its place, moving so.
+    btVector3 off = Flat(frame(anchor_) - position - carried_ * step, normal);
+    constexpr btScalar kSlipped = 0.5f;  // metres: further than that, it has truly slid off its place
+    if (off.length() > kSlipped) return false;
+    constexpr btScalar kSettle = 0.3f;  // seconds to take back a small slip
+    const btVector3 want = Flat(carried_, normal) + off / kSettle - Flat(chassis.getGravity(), normal) * step;
     btVector3 change = want - Flat(chassis.getLinearVelocity(), normal);
     // No more than the tyres can hold.
+    const btScalar mass = 1.0f / chassis.getInvMass();
     const btScalar limit = tuning_.frictionSlip * load * step / mass;
     const btScalar size = change.length();
     if (size > limit) change *= limit / size;
@@ -225,6 +362,7 @@ void DriveVehicle::Hold(btScalar step) {
     // No turning on the spot either.
     const btVector3 w = chassis.getAngularVelocity();
     chassis.setAngularVelocity(w - normal * normal.dot(w - spin));
+    return true;
 }
 
 }  // namespace ym::detail

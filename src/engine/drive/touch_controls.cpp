@@ -3,6 +3,7 @@
 
 #include "engine/core/world.h"
 #include "platform/drive.h"
+#include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/registry.h"
 #include "platform/time.h"
@@ -40,6 +41,14 @@ TouchControls* TouchControls::ActiveIn(World& world) {
 void TouchControls::Start() {
     ReleaseAll();
     world().GetSystem<ActiveTouchControls>().controls.Reset(this);
+    ShowScheme();
+}
+
+void TouchControls::ShowScheme() {
+    const int type = static_cast<int>(world().GetSystem<DriveSettings>().controlType);
+    shown_scheme_ = type;
+    for (size_t i = 0; i < schemes.size(); ++i)
+        if (GameObject* group = schemes[i].get()) group->SetActive(static_cast<int>(i) == type);
 }
 
 void TouchControls::OnDisable() { ReleaseAll(); }
@@ -67,12 +76,12 @@ void TouchControls::WheelDrag(const Vec2& screen) {
 void TouchControls::WheelPointerUp() { wheel_held_ = false; }
 
 void TouchControls::SetJoystick(const Vec2& axes) {
-    Vec2 a = glm::clamp(axes, Vec2(-1.0f), Vec2(1.0f));
-    float len = glm::length(a);
-    joystick_ = len > 1.0f ? a / len : a;
+    // Each axis on its own: a push into a corner is full steer and full throttle at once.
+    joystick_ = glm::clamp(axes, Vec2(-1.0f), Vec2(1.0f));
 }
 
 void TouchControls::Update() {
+    if (static_cast<int>(world().GetSystem<DriveSettings>().controlType) != shown_scheme_) ShowScheme();
     const float dt = Time::unscaled_delta_time();
     if (!wheel_held_) wheel_angle_ = math::MoveTowards(wheel_angle_, 0.0f, wheelReturnSpeed * dt);
     // Q and E tilt a pretend device on a desktop, half a g each way.
@@ -116,5 +125,6 @@ YM_REGISTER(ym::TouchControls, [](auto& t) {
     t.Field("wheelReturnSpeed", &TouchControls::wheelReturnSpeed);
     t.Field("tiltSensitivity", &TouchControls::tiltSensitivity);
     t.Field("tiltKeySpeed", &TouchControls::tiltKeySpeed);
+    t.Field("schemes", &TouchControls::schemes);
     t.Method("ReleaseAll", &TouchControls::ReleaseAll);
 });

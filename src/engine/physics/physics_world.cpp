@@ -58,6 +58,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     Configure(*broadphase_, *dynamics_);
     filter_ = std::make_unique<PairFilter>();
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    dynamics_->setInternalTickCallback(&PhysicsWorld::RunActions, this, true);
 
     world_.GetSystem<InstalledPhysics>().list.push_back(this);
     world_.AddSystem(this);
@@ -69,7 +70,6 @@ PhysicsWorld::~PhysicsWorld() {
     if (auto* installed = world_.FindSystem<InstalledPhysics>()) std::erase(installed->list, this);
     // The components outlive us: cut them loose without events.
     for (auto& b : bodies_) {
-        if (b->action) dynamics_->removeAction(b->action.get());
         if (b->in_world) dynamics_->removeRigidBody(b->body.get());
         b->rb->record_ = nullptr;
     }
@@ -163,7 +163,6 @@ void PhysicsWorld::RemoveBody(BodyRecord& b) {
             c->body = nullptr;
             c->needs_build = true;
         }
-    if (b.action) dynamics_->removeAction(b.action.get());
     b.action.reset();
     b.watcher = nullptr;
     if (b.in_world) RemoveBodyFromWorld(b);
@@ -679,11 +678,18 @@ btVector3 PhysicsWorld::BodyFramePoint(const Rigidbody& rb, const Vec3& local) c
 btActionInterface* PhysicsWorld::SetAction(Rigidbody& rb, std::unique_ptr<btActionInterface> action) {
     BodyRecord* b = rb.record_;
     if (!b) return nullptr;
-    if (b->action) dynamics_->removeAction(b->action.get());
     b->action = std::move(action);
     b->watcher = dynamic_cast<detail::GroundWatcher*>(b->action.get());
-    if (b->action) dynamics_->addAction(b->action.get());
     return b->action.get();
+}
+
+void PhysicsWorld::RunActions(btDynamicsWorld* dynamics, btScalar step) {
+    // At the start of the step, from the poses just synced: the solver then
+    // integrates the actions' impulses with gravity and the contacts, and a
+    // body's velocity between steps is the one it moves with.
+    auto& self = *static_cast<PhysicsWorld*>(dynamics->getWorldUserInfo());
+    for (auto& b : self.bodies_)
+        if (b->action && b->in_world) b->action->updateAction(dynamics, step);
 }
 
 btActionInterface* PhysicsWorld::ActionOf(const Rigidbody& rb) const {

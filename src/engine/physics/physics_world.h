@@ -15,7 +15,8 @@
 //
 // Each fixed step, after every FixedUpdate: bring Bullet up to date with the
 // components and transforms (new, changed, moved and removed ones), apply
-// drag, step Bullet once by the step length, write dynamic bodies back to their
+// drag, step Bullet once by the step length (the actions, vehicles, act first
+// in it), write dynamic bodies back to their
 // transforms, then gather and deliver the trigger and collision events.
 #include <memory>
 #include <string>
@@ -75,7 +76,8 @@ public:
     btRigidBody* BulletBody(Rigidbody& rb);
     // A point of the body's object (local space) in the Bullet body's frame.
     btVector3 BodyFramePoint(const Rigidbody& rb, const Vec3& local) const;
-    // An action (a vehicle) stepped with the world; it is removed with the body's simulation.
+    // An action (a vehicle) stepped with the world, at the start of each step,
+    // before the solver; it is removed with the body's simulation.
     // An action that is a detail::GroundWatcher hears of every body or static
     // collider removed from the simulation before it is freed.
     btActionInterface* SetAction(Rigidbody& rb, std::unique_ptr<btActionInterface> action);
@@ -137,6 +139,7 @@ private:
     void PlaceTriggers(BodyRecord& b);
     void WriteBack(float step);
     float StepLength() const;
+    static void RunActions(btDynamicsWorld* dynamics, btScalar step);
     // Tells the actions that keep other objects (vehicles' wheel grounds) that one is about to be freed.
     void Forget(const btCollisionObject& object);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <cstdint>
 #include <cstdio>
@@ -48,10 +49,7 @@ constexpr const char* kSetStringSql =
 
 constexpr std::array<std::string_view, 3> kSidecars = {"-wal", "-shm", "-journal"};
 
-struct Row {
-    std::string key;
-    std::variant<int32_t, std::string> value;
-};
+using Row = detail::PrefsRow;
 
 enum class State {
     Missing,      // no file
@@ -67,6 +65,8 @@ struct Inspection {
     std::string reason;
     std::vector<Row> rows;
     bool busy = false;  // locked by another process: wait, never work around it
+    // Entries no build of ours writes, each "\"key\" (why)": read as absent.
+    std::vector<std::string> bad_entries{};
 };
 
 bool Exists(const fs::path& path) {
@@ -94,6 +94,12 @@ std::string OneLine(std::string text) {
 }
 
 std::string ErrorText(sqlite3* db, int rc) {
+    // SQLite names a full disk only where a write of the file itself meets it;
+    // growing the log's index there is "disk I/O error", the cause is in errno.
+    if (db && (rc & 0xff) == SQLITE_IOERR) {
+        const int cause = sqlite3_system_errno(db);
+        if (cause == ENOSPC || cause == EDQUOT) return "disk full";
+    }
     return OneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
 }
 
@@ -120,6 +126,10 @@ SqliteStmt Prepare(sqlite3* db, const char* sql, int& rc, unsigned flags = 0) {
     return SqliteStmt(raw);
 }
 
+int Exec(sqlite3* db, const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
 // First column of the first row as text; empty when there is no row.
 int QueryText(sqlite3* db, const char* sql, std::string& out) {
     int rc = SQLITE_OK;
@@ -130,17 +140,30 @@ int QueryText(sqlite3* db, const char* sql, std::string& out) {
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// The integrity check's findings, at most a few, on one line.
-int QueryCheck(sqlite3* db, std::string& out) {
-    int rc = SQLITE_OK;
-    SqliteStmt stmt = Prepare(db, "PRAGMA quick_check(5)", rc);
-    if (rc != SQLITE_OK) return rc;
-    out.clear();
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        if (!out.empty()) out += "; ";
-        out += OneLine(ColumnText(stmt.get(), 0));
+struct CheckResult {
+    int rc = SQLITE_OK;   // the check itself failed to run to its end
+    std::string error;     // and why
+    std::string findings;  // "ok" when nothing is wrong; at most a few, on one line
+};
+
+// The integrity check. Values that break the table's CHECK rules are left to
+// the reading of the rows, which drops just those entries.
+CheckResult QueryCheck(sqlite3* db) {
+    CheckResult out;
+    Exec(db, "PRAGMA ignore_check_constraints = 1");
+    {
+        SqliteStmt stmt = Prepare(db, "PRAGMA quick_check(5)", out.rc);
+        if (out.rc == SQLITE_OK) {
+            while ((out.rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+                if (!out.findings.empty()) out.findings += "; ";
+                out.findings += OneLine(ColumnText(stmt.get(), 0));
+            }
+            if (out.rc == SQLITE_DONE) out.rc = SQLITE_OK;
+        }
+        if (out.rc != SQLITE_OK) out.error = ErrorText(db, out.rc);
     }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    Exec(db, "PRAGMA ignore_check_constraints = 0");
+    return out;
 }
 
 int QueryInt(sqlite3* db, const char* sql, int64_t& out) {
@@ -152,9 +175,10 @@ int QueryInt(sqlite3* db, const char* sql, int64_t& out) {
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-Inspection Failed(sqlite3* db, int rc) {
+// `error`: the failure's text when the connection has moved on since.
+Inspection Failed(sqlite3* db, int rc, std::string error = {}) {
     Inspection out;
-    out.reason = ErrorText(db, rc);
+    out.reason = error.empty() ? ErrorText(db, rc) : std::move(error);
     if (ProvesDamage(rc)) {
         out.state = State::Damaged;
     } else {
@@ -167,41 +191,123 @@ Inspection Failed(sqlite3* db, int rc) {
 
 Inspection Damaged(std::string reason) { return {State::Damaged, std::move(reason), {}, false}; }
 
+// A key as a log line may quote it: one line, and not too long to read.
+std::string KeyText(std::string key) {
+    constexpr size_t kMax = 64;
+    key = OneLine(std::move(key));
+    if (key.size() > kMax) key = key.substr(0, kMax) + "... (" + std::to_string(key.size()) + " bytes)";
+    return "\"" + key + "\"";
+}
+
+// Why a row's value is none that we write; empty when it is one.
+std::string BadValue(sqlite3_stmt* row) {
+    const int int_type = sqlite3_column_type(row, 1);
+    const int text_type = sqlite3_column_type(row, 2);
+    if (int_type == SQLITE_INTEGER && text_type == SQLITE_NULL) {
+        const int64_t value = sqlite3_column_int64(row, 1);
+        if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+            return "an integer beyond 32 bits";
+        return {};
+    }
+    if (int_type == SQLITE_NULL && text_type == SQLITE_TEXT) return {};
+    const int type = int_type != SQLITE_NULL ? int_type : text_type;
+    if (int_type != SQLITE_NULL && text_type != SQLITE_NULL) return "two values";
+    if (type == SQLITE_FLOAT) return "a real number";
+    if (type == SQLITE_BLOB) return "a blob";
+    if (type == SQLITE_NULL) return "no value";
+    return "a value in the wrong column";
+}
+
+// The rows in key order. The table is its key's b-tree, so a scan reads the
+// keys as they lie: a key not above the one before means the tree is out of
+// order, which the quick check does not see and on which a write would add a
+// second entry for a key. That is damage. A single entry with a value of the
+// wrong kind is not: it is left out and named.
 Inspection LoadRows(sqlite3* db) {
     int rc = SQLITE_OK;
-    SqliteStmt stmt = Prepare(db, "SELECT key, int_value, text_value FROM prefs", rc);
+    SqliteStmt stmt = Prepare(db, "SELECT key, int_value, text_value FROM prefs ORDER BY key", rc);
     if (rc != SQLITE_OK) return Failed(db, rc);
     Inspection found{State::Valid, {}, {}};
+    std::optional<std::string> previous;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = stmt.get();
-        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) return Damaged("an entry has no text key");
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+            found.bad_entries.push_back("an entry without a text key");
+            continue;
+        }
         std::string key = ColumnText(row, 0);
-        const int int_type = sqlite3_column_type(row, 1);
-        const int text_type = sqlite3_column_type(row, 2);
-        if (int_type == SQLITE_INTEGER && text_type == SQLITE_NULL) {
-            const int64_t value = sqlite3_column_int64(row, 1);
-            if (value < std::numeric_limits<int32_t>::min() ||
-                value > std::numeric_limits<int32_t>::max()) {
-                return Damaged("entry \"" + key + "\" is out of the 32-bit range");
-            }
-            found.rows.push_back({std::move(key), static_cast<int32_t>(value)});
-        } else if (int_type == SQLITE_NULL && text_type == SQLITE_TEXT) {
-            found.rows.push_back({std::move(key), ColumnText(row, 2)});
+        if (previous && !(*previous < key)) return Damaged("entry " + KeyText(key) + " is out of key order");
+        previous = key;
+        if (std::string why = BadValue(row); !why.empty()) {
+            found.bad_entries.push_back(KeyText(key) + " (" + why + ")");
+        } else if (sqlite3_column_type(row, 1) == SQLITE_INTEGER) {
+            found.rows.push_back({std::move(key), static_cast<int32_t>(sqlite3_column_int64(row, 1))});
         } else {
-            return Damaged("entry \"" + key + "\" holds no single integer or text");
+            found.rows.push_back({std::move(key), ColumnText(row, 2)});
         }
     }
     if (rc != SQLITE_DONE) return Failed(db, rc);
     return found;
 }
 
-// Our checks over an open connection, which changes nothing.
+// Reads every page of the database file through SQLite's own file layer,
+// as the check does; false, with why, where a read fails. A read error of the
+// device (EIO) reaches a statement as "malformed": only where every byte can
+// be read does such a finding prove the bytes wrong. Through the VFS, not a
+// plain open and close: closing a descriptor of the file would drop the locks
+// this process holds on it through its connections; the VFS keeps them.
+bool ReadsToTheEnd(sqlite3* db, std::string& why) {
+    const char* name = sqlite3_db_filename(db, "main");
+    if (!name || !*name) return true;
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    // A file name laid out as SQLite hands it to a VFS: zero bytes around it.
+    std::string path(4, '\0');
+    path += name;
+    path.append(4, '\0');
+    std::vector<sqlite3_int64> space(static_cast<size_t>(vfs->szOsFile) / sizeof(sqlite3_int64) + 1);
+    auto* file = reinterpret_cast<sqlite3_file*>(space.data());
+    int flags = 0;
+    int rc = vfs->xOpen(vfs, path.c_str() + 4, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags);
+    if (rc != SQLITE_OK) {
+        if (file->pMethods) file->pMethods->xClose(file);
+        why = sqlite3_errstr(rc);
+        return false;
+    }
+    sqlite3_int64 size = 0;
+    rc = file->pMethods->xFileSize(file, &size);
+    std::vector<char> page(4096);
+    for (sqlite3_int64 at = 0; rc == SQLITE_OK && at < size; at += static_cast<sqlite3_int64>(page.size())) {
+        const int n = static_cast<int>(std::min<sqlite3_int64>(size - at, static_cast<sqlite3_int64>(page.size())));
+        rc = file->pMethods->xRead(file, page.data(), n, at);
+        if (rc != SQLITE_OK) why = "reading at byte " + std::to_string(at) + ": " + sqlite3_errstr(rc);
+    }
+    file->pMethods->xClose(file);
+    if (rc != SQLITE_OK && why.empty()) why = sqlite3_errstr(rc);
+    return rc == SQLITE_OK;
+}
+
+Inspection InspectChecks(sqlite3* db);
+
+// Our checks over an open connection, which changes nothing. Damage is proven
+// only by a check that read the whole file: where a read fails now, the file
+// cannot be used now; where every byte reads, a second check tells a read
+// that failed once (a page the first check could not get) from bytes that are wrong.
 Inspection InspectDb(sqlite3* db) {
+    Inspection found = InspectChecks(db);
+    if (found.state != State::Damaged) return found;
+    std::string why;
+    if (!ReadsToTheEnd(db, why))
+        return {State::Unavailable, "a read failed during the integrity check (" + why + ")", {}, false};
+    Inspection again = InspectChecks(db);
+    return again.state == State::Damaged ? found : again;
+}
+
+Inspection InspectChecks(sqlite3* db) {
     // The first statement reads the header: a file that is no database fails here.
-    std::string check;
-    int rc = QueryCheck(db, check);
-    if (rc != SQLITE_OK) return Failed(db, rc);
-    if (check != "ok") return Damaged("integrity check: " + check);
+    const CheckResult check = QueryCheck(db);
+    if (check.rc != SQLITE_OK) return Failed(db, check.rc, check.error);
+    if (check.findings != "ok") return Damaged("integrity check: " + check.findings);
+    int rc = SQLITE_OK;
 
     int64_t app_id = 0;
     int64_t version = 0;
@@ -291,6 +397,25 @@ bool MayRecover(const fs::path& file) {
            (app_id == 0 && user_version == 0 && schema_cookie == 0);
 }
 
+// A store of ours from a newer build, told by its header alone: opening it,
+// even to read, would create its log and the log's index beside it. Without a
+// log the header holds the layout version as last committed.
+std::optional<Inspection> NewerByHeader(const fs::path& file) {
+    if (Exists(WithSuffix(file, "-wal"))) return std::nullopt;
+    const std::string header = ReadPrefix(file, 100);
+    if (header.size() < 100 || header.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) return std::nullopt;
+    const uint32_t user_version = HeaderWord(header, 60);
+    const uint32_t app_id = HeaderWord(header, 68);
+    if (app_id != static_cast<uint32_t>(SqlitePrefsStore::kApplicationId) ||
+        static_cast<int32_t>(user_version) <= SqlitePrefsStore::kSchemaVersion)
+        return std::nullopt;
+    return Inspection{State::Newer,
+                      "layout version " + std::to_string(static_cast<int32_t>(user_version)) + ", this build reads " +
+                          std::to_string(SqlitePrefsStore::kSchemaVersion),
+                      {},
+                      false};
+}
+
 // Whether a sidecar beside an absent or zero-byte store may hold anything: a
 // log with a whole frame, a rollback journal of a database that had pages, or
 // bytes that are no log or journal at all. What a first open leaves when it is
@@ -332,6 +457,7 @@ Inspection Inspect(const fs::path& file, int busy_timeout_ms) {
     if (fs::is_directory(status)) return {State::Unavailable, "a directory stands in its place", {}, false};
     if (!fs::is_regular_file(status)) return {State::Unavailable, "not a regular file", {}, false};
     if (fs::file_size(file, ec) == 0 && !ec) return {State::Empty, {}, {}, false};
+    if (auto newer = NewerByHeader(file)) return std::move(*newer);
 
     int rc = SQLITE_OK;
     SqliteDb db = OpenConnection(file.string(), SQLITE_OPEN_READONLY, busy_timeout_ms, rc);
@@ -393,10 +519,6 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     return target;
 }
 
-int Exec(sqlite3* db, const std::string& sql) {
-    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-}
-
 SqliteDb OpenReadWrite(const fs::path& file, bool create, const SqlitePrefsOptions& options,
                        std::string& error) {
     int rc = SQLITE_OK;
@@ -444,10 +566,35 @@ std::string InitSchema(sqlite3* db) {
 
 constexpr const char* kNotSaved = "progress will not be saved this run";
 
+std::string BadEntriesLine(const fs::path& file, const std::vector<std::string>& bad) {
+    constexpr size_t kNamed = 5;
+    std::string named;
+    for (size_t i = 0; i < bad.size() && i < kNamed; ++i) named += (i ? ", " : "") + bad[i];
+    if (bad.size() > kNamed) named += " and " + std::to_string(bad.size() - kNamed) + " more";
+    return "Prefs: " + std::to_string(bad.size()) + (bad.size() == 1 ? " entry" : " entries") + " of " +
+           Quoted(file) + " cannot be read and " + (bad.size() == 1 ? "reads" : "read") +
+           " as absent: " + named + "; every other entry keeps its value and the file stays where it is";
+}
+
 }  // namespace
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file,
                                                          const SqlitePrefsOptions& options) {
+    StoreLock lock = StoreLock::Take(WithSuffix(file, ".lock"));
+    if (lock.state() == StoreLock::State::HeldByOther) {
+        // Read what the other game has committed, write nothing, move nothing:
+        // what it saves later must not be overwritten by what this run holds.
+        Inspection found = Inspect(file, options.busy_timeout_ms);
+        std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(file, options, std::move(lock)));
+        if (found.state == State::Valid) store->Load(found.rows);
+        store->saving_ = false;
+        store->may_retry_ = false;
+        Debug::Log("Prefs: " + std::string(kNotSaved) + ": another game is using this data folder (" + Quoted(file) +
+                   " is open in it); " +
+                   (found.state == State::Valid ? "its saved progress was read and is" : "progress is") +
+                   " kept in memory until the game closes");
+        return store;
+    }
     Inspection found = Inspect(file, options.busy_timeout_ms);
     SqliteDb recovered;
     if (found.state == State::Unavailable && !found.busy && Exists(file)) {
@@ -505,14 +652,9 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file,
     }
 
     const bool fresh = found.state != State::Valid;
-    std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(file, options));
-    for (auto& row : found.rows) {
-        if (auto* number = std::get_if<int32_t>(&row.value)) {
-            store->cache_.SetInt(row.key, *number);
-        } else {
-            store->cache_.SetString(row.key, std::get<std::string>(row.value));
-        }
-    }
+    if (!found.bad_entries.empty()) Debug::Log(BadEntriesLine(file, found.bad_entries));
+    std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(file, options, std::move(lock)));
+    store->Load(found.rows);
     std::string error;
     SqliteDb db = recovered ? std::move(recovered) : OpenReadWrite(file, fresh, options, error);
     if (db && fresh) {
@@ -533,8 +675,18 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file,
     return store;
 }
 
-SqlitePrefsStore::SqlitePrefsStore(fs::path file, const SqlitePrefsOptions& options)
-    : file_(std::move(file)), options_(options) {}
+SqlitePrefsStore::SqlitePrefsStore(fs::path file, const SqlitePrefsOptions& options, StoreLock lock)
+    : file_(std::move(file)), options_(options), lock_(std::move(lock)) {}
+
+void SqlitePrefsStore::Load(const std::vector<Row>& rows) {
+    for (const auto& row : rows) {
+        if (const auto* number = std::get_if<int32_t>(&row.value)) {
+            cache_.SetInt(row.key, *number);
+        } else {
+            cache_.SetString(row.key, std::get<std::string>(row.value));
+        }
+    }
+}
 
 bool SqlitePrefsStore::Connect(SqliteDb db, std::string& error) {
     int rc = SQLITE_OK;

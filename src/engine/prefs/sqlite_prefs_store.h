@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/prefs/memory_prefs_store.h"
+#include "engine/prefs/store_lock.h"
 #include "platform/prefs_store.h"
 
 struct sqlite3;
@@ -26,6 +27,11 @@ struct SqliteFinalizer {
 };
 using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
 using SqliteStmt = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
+// One entry as read from the file.
+struct PrefsRow {
+    std::string key;
+    std::variant<int32_t, std::string> value;
+};
 }  // namespace detail
 
 // NORMAL keeps every committed write through a crash or kill of the process;
@@ -48,8 +54,9 @@ public:
 
     // Opens the store at `file`, creating it when missing.
     //
-    // Only a file proven damaged (not a database, malformed, failing the
-    // integrity check, another program's database or not our layout) is
+    // Only a file proven damaged (not a database, malformed, failing an
+    // integrity check that read the whole file, keys out of order, another
+    // program's database or not our layout) is
     // renamed with its sidecars to "<file>.damaged-YYYYMMDD-HHMMSS", logged,
     // and replaced by a fresh store. A file that merely cannot be used now (an
     // I/O error, a full disk, permissions, a read-only directory, a lock) stays
@@ -57,6 +64,13 @@ public:
     // not be saved and why, and writing is tried again later when the file was
     // read. A layout newer than ours is left untouched. Returns null, after
     // logging why, when nothing could be read and nothing can be written.
+    //
+    // One game owns the file at a time ("<file>.lock" is held while the store
+    // is open): a store opened while another process holds it reads the saved
+    // progress, says once that another game is using it, and writes nothing
+    // for the rest of the run, so neither game overwrites what the other saved.
+    // An entry that no build of ours writes (an integer beyond 32 bits, a real,
+    // a blob) reads as absent and is reported once; the others keep their values.
     static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& file,
                                                   const SqlitePrefsOptions& options = {});
 
@@ -83,8 +97,9 @@ public:
 private:
     using Value = std::variant<int32_t, std::string>;
 
-    SqlitePrefsStore(std::filesystem::path file, const SqlitePrefsOptions& options);
+    SqlitePrefsStore(std::filesystem::path file, const SqlitePrefsOptions& options, StoreLock lock);
     bool Connect(detail::SqliteDb db, std::string& error);
+    void Load(const std::vector<detail::PrefsRow>& rows);
     void Set(const std::string& key, Value value);
     void Flush();
     bool Write(const std::string& key, const Value& value, std::string& error);
@@ -92,6 +107,7 @@ private:
 
     std::filesystem::path file_;
     SqlitePrefsOptions options_;
+    StoreLock lock_;
     detail::SqliteDb db_;  // declared before the statements: they finalize first; null while not writable
     detail::SqliteStmt set_int_;
     detail::SqliteStmt set_string_;

@@ -93,9 +93,10 @@ Mesh Plane() {
     return std::move(b.mesh);
 }
 
-Mesh Sphere() {
+// Radius 0.5 m, in `segments` round and `rings` from pole to pole.
+Mesh Sphere(int segments = 24, int rings = 16) {
     Builder b;
-    b.Grid(24, 16, [](float u, float v, Vec3& p, Vec3& n) {
+    b.Grid(segments, rings, [](float u, float v, Vec3& p, Vec3& n) {
         const float lon = u * 2.0f * math::kPi, lat = (v - 0.5f) * math::kPi;
         n = {std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon)};
         p = 0.5f * n;
@@ -103,21 +104,21 @@ Mesh Sphere() {
     return std::move(b.mesh);
 }
 
-// Radius 0.5 m, 2 m tall, centred; the side is smooth, the caps flat.
-Mesh Cylinder() {
+// Radius 0.5 m, 2 m tall, centred; the side is smooth, the caps flat (or left off).
+Mesh Cylinder(int sides = 20, bool caps = true) {
     Builder b;
-    constexpr int kSides = 20;
-    b.Grid(kSides, 1, [](float u, float v, Vec3& p, Vec3& n) {
+    b.Grid(sides, 1, [](float u, float v, Vec3& p, Vec3& n) {
         const float a = u * 2.0f * math::kPi;
         n = {std::sin(a), 0, std::cos(a)};
         p = {0.5f * n.x, v * 2.0f - 1.0f, 0.5f * n.z};
     });
     for (float y : {1.0f, -1.0f}) {
+        if (!caps) break;
         const Vec3 n(0, y, 0);
         const uint32_t centre = b.Vertex({0, y, 0}, n, {0.5f, 0.5f});
-        for (int i = 0; i < kSides; ++i) {
-            const float a0 = static_cast<float>(i) / kSides * 2.0f * math::kPi;
-            const float a1 = static_cast<float>(i + 1) / kSides * 2.0f * math::kPi;
+        for (int i = 0; i < sides; ++i) {
+            const float a0 = static_cast<float>(i) / static_cast<float>(sides) * 2.0f * math::kPi;
+            const float a1 = static_cast<float>(i + 1) / static_cast<float>(sides) * 2.0f * math::kPi;
             const uint32_t v0 = b.Vertex({0.5f * std::sin(a0), y, 0.5f * std::cos(a0)}, n,
                                          {0.5f + 0.5f * std::sin(a0), 0.5f + 0.5f * std::cos(a0)});
             const uint32_t v1 = b.Vertex({0.5f * std::sin(a1), y, 0.5f * std::cos(a1)}, n,
@@ -161,6 +162,11 @@ std::shared_ptr<const Mesh> BuiltinMesh(const std::string& name) {
     else if (key == "sphere") m = Sphere();
     else if (key == "cylinder") m = Cylinder();
     else if (key == "capsule") m = Capsule();
+    // A tree's parts, low-poly since levels stand hundreds of trees: the crown
+    // a sphere in 96 triangles (its shading keeps it round), the trunk six
+    // sides without caps (the crown and the ground hide its ends).
+    else if (key == "crown") m = Sphere(8, 6);
+    else if (key == "trunk") m = Cylinder(6, false);
     else return nullptr;
     made.emplace_back(key, std::make_shared<const Mesh>(std::move(m)));
     return made.back().second;

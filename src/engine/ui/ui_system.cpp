@@ -64,41 +64,102 @@ void UiSystem::Release(World& world) {
     std::erase_if(system->canvases_, [](const Ref<Canvas>& c) { return !c; });
     if (--system->canvas_count_ > 0) return;
     world.RemoveSystem(system);
-    system->pressed_.Reset();
-    system->pointer_down_ = false;
+    system->holds_.clear();
 }
 
 void UiSystem::OnFrameBegin(World& world) {
     const InputState& in = world.input();
-    const bool down = in.mouse_down(0);
-    const bool up = in.mouse_up(0);
-    const Vec2 p = in.mouse_position();
-    if (down && up && pointer_down_) {
-        // Released, then pressed again within the frame.
-        HandleRelease(p);
-        HandlePress(p);
-    } else {
-        if (down) HandlePress(p);
-        if (up) HandleRelease(p);
+    for (const Finger& f : in.fingers()) {
+        Hold* hold = FindHold(f.id);
+        if (f.down) {
+            // Lifted and touched down again within the frame: the old touch ends first.
+            if (hold) HandleRelease(f.id, f.position);
+            HandlePress(f.id, f.position);
+            if (f.up && !in.finger_down_now(f.id)) HandleRelease(f.id, f.position);
+            continue;
+        }
+        if (!hold) continue;
+        if (f.up)
+            HandleRelease(f.id, f.position);
+        else if (f.position != hold->position)
+            HandleMove(*hold, f.position);
     }
 }
 
-void UiSystem::HandlePress(const Vec2& p) {
-    pointer_down_ = true;
-    pressed_.Reset(ButtonAt(p));
+UiSystem::Hold* UiSystem::FindHold(int finger) {
+    for (Hold& h : holds_)
+        if (h.finger == finger) return &h;
+    return nullptr;
 }
 
-void UiSystem::HandleRelease(const Vec2& p) {
-    pointer_down_ = false;
-    Button* pressed = pressed_.get();
-    pressed_.Reset();
+void UiSystem::Route(const Vec2& p, Button*& button, PointerTarget*& target) const {
+    button = nullptr;
+    target = nullptr;
+    Graphic* hit = GraphicAt(p);
+    if (!hit) return;
+    const GameObject* canvas_object = &RootCanvasOf(hit->gameObject())->gameObject();
+    // The nearest live button or pointer target on the way up takes the hit;
+    // a disabled one passes it on, a button that is not interactable swallows it.
+    for (const Transform* t = &hit->transform(); t; t = t->parent()) {
+        for (PointerTarget* c : t->gameObject().GetComponents<PointerTarget>())
+            if (c->isActiveAndEnabled()) {
+                target = c;
+                return;
+            }
+        for (Button* b : t->gameObject().GetComponents<Button>())
+            if (b->isActiveAndEnabled()) {
+                if (b->interactable()) button = b;
+                return;
+            }
+        if (&t->gameObject() == canvas_object) break;
+    }
+}
+
+void UiSystem::HandlePress(int finger, const Vec2& p) {
+    Button* button = nullptr;
+    PointerTarget* target = nullptr;
+    Route(p, button, target);
+    Hold& hold = holds_.emplace_back();
+    hold.finger = finger;
+    hold.position = p;
+    hold.button.Reset(button);
+    hold.target.Reset(target);
+    if (target) target->OnPointerDown(finger, p);
+}
+
+void UiSystem::HandleMove(Hold& hold, const Vec2& p) {
+    hold.position = p;
+    if (PointerTarget* target = hold.target.get()) target->OnPointerMove(hold.finger, p, PointerTargetAt(p) == target);
+}
+
+void UiSystem::HandleRelease(int finger, const Vec2& p) {
+    auto it = std::find_if(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.finger == finger; });
+    if (it == holds_.end()) return;
+    Button* pressed = it->button.get();
+    PointerTarget* target = it->target.get();
+    holds_.erase(it);
+    if (target) target->OnPointerUp(finger);
     // A click is a press and a release on the same button, still clickable.
     if (pressed && ButtonAt(p) == pressed) pressed->InvokeClick();
 }
 
 Button* UiSystem::pressed_button() const {
-    Button* b = pointer_down_ ? pressed_.get() : nullptr;
-    return b && ButtonAt(world_->input().mouse_position()) == b ? b : nullptr;
+    for (const Hold& h : holds_)
+        if (Button* b = h.button.get(); b && ButtonAt(h.position) == b) return b;
+    return nullptr;
+}
+
+PointerTarget* UiSystem::held_target(int finger) const {
+    for (const Hold& h : holds_)
+        if (h.finger == finger) return h.target.get();
+    return nullptr;
+}
+
+PointerTarget* UiSystem::PointerTargetAt(const Vec2& p) const {
+    Button* button = nullptr;
+    PointerTarget* target = nullptr;
+    Route(p, button, target);
+    return target;
 }
 
 std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
@@ -130,37 +191,68 @@ Graphic* UiSystem::GraphicAt(const Vec2& p) const {
 }
 
 Button* UiSystem::ButtonAt(const Vec2& p) const {
-    Graphic* hit = GraphicAt(p);
-    if (!hit) return nullptr;
-    const GameObject* canvas_object = &RootCanvasOf(hit->gameObject())->gameObject();
-    // The nearest live button on the way up takes the hit; a disabled one
-    // passes it on, one that is not interactable swallows it.
-    for (const Transform* t = &hit->transform(); t; t = t->parent()) {
-        for (Button* b : t->gameObject().GetComponents<Button>())
-            if (b->isActiveAndEnabled()) return b->interactable() ? b : nullptr;
-        if (&t->gameObject() == canvas_object) break;
+    Button* button = nullptr;
+    PointerTarget* target = nullptr;
+    Route(p, button, target);
+    return button;
+}
+
+GameObject* UiSystem::FindPath(World& world, const std::string& path, std::string& why) {
+    std::vector<std::string> names;
+    std::string part;
+    std::istringstream in(path);
+    while (std::getline(in, part, '/')) names.push_back(part);
+    if (names.empty() || std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); })) {
+        why = "not a path of object names";
+        return nullptr;
     }
-    return nullptr;
+    GameObject* object = world.FindRoot(names[0]);
+    if (!object) {
+        why = "no root object '" + names[0] + "' in the loaded scenes";
+        return nullptr;
+    }
+    for (size_t i = 1; i < names.size(); ++i) {
+        Transform* child = object->transform().Find(names[i]);
+        if (!child || !child->gameObject().alive()) {
+            why = "'" + PathOf(*object) + "' has no child '" + names[i] + "'";
+            return nullptr;
+        }
+        object = &child->gameObject();
+    }
+    return object;
+}
+
+bool UiSystem::DrawnCenter(World& world, const std::string& path, Vec2& out, std::string& why) {
+    World::CurrentScope scope(world);
+    GameObject* object = FindPath(world, path, why);
+    if (!object) return false;
+    UiSystem* system = Of(world);
+    Canvas* canvas = RootCanvasOf(*object);
+    if (!system || !canvas || !object->active_in_hierarchy() || !canvas->isActiveAndEnabled()) {
+        why = "the object is not shown on an active canvas";
+        return false;
+    }
+    // Its graphic as drawn; an object without one is placed by its rectangle.
+    for (const UiElement& e : CollectElements(system->CanvasesInDrawOrder()))
+        if (&e.graphic->gameObject() == object) {
+            out = e.rect.center();
+            return true;
+        }
+    const RectTransform* rt = object->GetComponent<RectTransform>();
+    if (!rt) {
+        why = "the object has no place on the screen";
+        return false;
+    }
+    out = rt->screen_rect().center();
+    return true;
 }
 
 ClickResult UiSystem::ClickPath(World& world, const std::string& path) {
     World::CurrentScope scope(world);
     const std::string what = "ClickPath '" + path + "': ";
-    std::vector<std::string> names;
-    std::string part;
-    std::istringstream in(path);
-    while (std::getline(in, part, '/')) names.push_back(part);
-    if (names.empty() || std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); }))
-        return Fail(what + "not a path of object names");
-
-    GameObject* object = world.FindRoot(names[0]);
-    if (!object) return Fail(what + "no root object '" + names[0] + "' in the loaded scenes");
-    for (size_t i = 1; i < names.size(); ++i) {
-        Transform* child = object->transform().Find(names[i]);
-        if (!child || !child->gameObject().alive())
-            return Fail(what + "'" + PathOf(*object) + "' has no child '" + names[i] + "'");
-        object = &child->gameObject();
-    }
+    std::string why;
+    GameObject* object = FindPath(world, path, why);
+    if (!object) return Fail(what + why);
 
     Button* button = object->GetComponent<Button>();
     if (!button) return Fail(what + "the object has no Button");

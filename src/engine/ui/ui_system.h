@@ -4,7 +4,10 @@
 // first canvas (World::GetSystem) and lives as long as the world; it takes part
 // in the frame while the world has canvases.
 //
-// The pointer is mouse button 0; the app feeds touches as that button.
+// Every finger is its own pointer (the mouse is finger 0): a finger that goes
+// down on a Button clicks it when it lifts over the same button; one that goes
+// down on a PointerTarget (a pedal, the wheel) is handed to it until it lifts,
+// so several fingers hold several controls at once.
 #include <string>
 #include <vector>
 
@@ -43,15 +46,27 @@ public:
     // The topmost raycast-target graphic under `p` as drawn (turned elements
     // are hit on their turned shape), or nullptr.
     Graphic* GraphicAt(const Vec2& p) const;
-    // The button the pointer went down on while it is still held there; it
+    // The pointer target a finger at `p` would take hold of: the nearest live
+    // one on the topmost raycast target under it or above that, unless a
+    // Button comes first; nullptr otherwise.
+    PointerTarget* PointerTargetAt(const Vec2& p) const;
+    // A button a finger went down on while it is still held there; it
     // draws with its pressed tint. nullptr otherwise.
     Button* pressed_button() const;
+    // What a finger holds now, if anything.
+    PointerTarget* held_target(int finger) const;
 
     // Scripted clicks, through the same checks as the pointer; failures are
     // logged and returned. A path is "Root/Child/Button": a root object of a
     // loaded scene (load order), then children by name.
     static ClickResult ClickPath(World& world, const std::string& path);
     static ClickResult ClickAt(World& world, const Vec2& screen_point);
+    // The object at a path of names from a root of the loaded scenes; nullptr with the reason.
+    static GameObject* FindPath(World& world, const std::string& path, std::string& why);
+    // Where the object at a path is drawn: the centre of its element on
+    // screen, in pixels. False with the reason when there is no such object
+    // or it is not shown on an active canvas.
+    static bool DrawnCenter(World& world, const std::string& path, Vec2& out, std::string& why);
     // The same on the current world.
     static ClickResult ClickPath(const std::string& path);
     static ClickResult ClickAt(const Vec2& screen_point);
@@ -61,14 +76,24 @@ public:
     static void Release(World& world);
 
 private:
-    void HandlePress(const Vec2& p);
-    void HandleRelease(const Vec2& p);
+    // What one finger went down on.
+    struct Hold {
+        int finger = 0;
+        Vec2 position{0, 0};
+        Ref<Button> button;
+        Ref<PointerTarget> target;
+    };
+    // The button or pointer target a hit routes to (at most one of the two).
+    void Route(const Vec2& p, Button*& button, PointerTarget*& target) const;
+    void HandlePress(int finger, const Vec2& p);
+    void HandleMove(Hold& hold, const Vec2& p);
+    void HandleRelease(int finger, const Vec2& p);
+    Hold* FindHold(int finger);
 
     World* world_;
     std::vector<Ref<Canvas>> canvases_;  // woken canvases; empties are skipped and pruned
     int canvas_count_ = 0;
-    Ref<Button> pressed_;                // the button under the pointer when it went down
-    bool pointer_down_ = false;
+    std::vector<Hold> holds_;            // the fingers that are down, by when they went down
 };
 
 }  // namespace ym

@@ -54,6 +54,7 @@ struct CombineDrawTest : RenderTest {
 TEST_F(CombineDrawTest, TwoDrawCallsAndTheSamePixels) {
     FrameReport separate_report, merged_report;
     const Picture separate = Render(world, &separate_report);
+    // The first frame: the renderer has not merged the still trees itself yet.
     EXPECT_EQ(separate_report.scene_draw_calls, 1 + 1 + 24) << "sky, ground, two parts per tree";
 
     GameObject* o = world.CreateObject("Combiner");

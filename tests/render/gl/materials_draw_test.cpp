@@ -6,14 +6,14 @@
 #include "platform/camera.h"
 #include "platform/render.h"
 #include "render_fixture.h"
+#include "support/temp_dir.h"
 
 namespace ym::test {
 namespace {
 
 struct MaterialsDrawTest : RenderTest {
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("ym_material_draw_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        dir = folder.path();
         world.app().screen_width = 200;
         world.app().screen_height = 100;
         world.NewScene("Swatches");
@@ -25,7 +25,6 @@ struct MaterialsDrawTest : RenderTest {
         sun->transform().set_rotation(math::Euler(20, 10, 0));
         sun->AddComponent<Light>()->shadows = false;
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     // A 10 m square facing the camera, covering the view.
     MeshFilter* Wall(const std::string& material_path, const std::string& file) {
         GameObject* o = world.CreateObject("Wall");
@@ -41,6 +40,7 @@ struct MaterialsDrawTest : RenderTest {
         return (dir / name).string();
     }
     World world;
+    ym::test::TempDir folder{"ym-material-draw"};
     std::filesystem::path dir;
 };
 

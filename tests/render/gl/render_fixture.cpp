@@ -1,5 +1,7 @@
 #include "render_fixture.h"
 
+#include "engine/scene/content_library.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -32,6 +34,17 @@ void RenderTest::SetUpTestSuite() {
 void RenderTest::TearDownTestSuite() {}
 
 gl::FrameRenderer& RenderTest::renderer() { return *renderer_ptr(); }
+
+void RenderTest::OpenFixtureScene(World& world, const char* name, int width, int height) {
+    world.app().screen_width = width;
+    world.app().screen_height = height;
+    std::string error;
+    auto list = MakeBuildList(std::string(YM_FIXTURES_DIR) + "/render", error);
+    ASSERT_TRUE(list) << error;
+    world.SetBuildList(*list);
+    ASSERT_TRUE(world.LoadSceneNow(name)) << world.last_load_error();
+    world.Frame(1.0f / 60.0f);
+}
 
 Picture RenderTest::Render(World& world, FrameReport* report) {
     const int w = world.app().screen_width, h = world.app().screen_height;

@@ -26,6 +26,8 @@ public:
     static void TearDownTestSuite();
 
 protected:
+    // Opens a scene of the render fixtures' build list in `world` and runs one frame.
+    static void OpenFixtureScene(World& world, const char* name, int width, int height);
     // Draws the world's frame at its screen size.
     Picture Render(World& world, FrameReport* report = nullptr);
     static gl::FrameRenderer& renderer();

@@ -13,16 +13,7 @@ namespace {
 constexpr int kWidth = 480, kHeight = 270;
 
 struct SceneImageTest : RenderTest {
-    void SetUp() override {
-        world.app().screen_width = kWidth;
-        world.app().screen_height = kHeight;
-        std::string error;
-        auto list = MakeBuildList(std::string(YM_FIXTURES_DIR) + "/render", error);
-        ASSERT_TRUE(list) << error;
-        world.SetBuildList(*list);
-        ASSERT_TRUE(world.LoadSceneNow("RenderSmall")) << world.last_load_error();
-        world.Frame(1.0f / 60.0f);
-    }
+    void SetUp() override { OpenFixtureScene(world, "RenderSmall", kWidth, kHeight); }
     World world;
 };
 
@@ -63,12 +54,13 @@ TEST_F(SceneImageTest, OneDrawCallPerMeshAndEveryTriangleCounted) {
     EXPECT_EQ(report.scene_draw_calls, 1 + 5) << "a disabled renderer draws nothing";
     EXPECT_FALSE(Alike(before, after));
 
-    // Turned away, the camera draws only the sky; the shapes still cast shadows.
+    // Turned away, the camera draws only the sky, and with nothing in view to
+    // receive a shadow no shadow map is drawn either.
     world.FindRoot("Main Camera")->transform().SetPositionAndRotation(Vec3(0, 4, -40), math::Euler(-20, 180, 0));
     Render(world, &report);
     EXPECT_EQ(report.scene_draw_calls, 1);
     EXPECT_EQ(report.triangles, 0);
-    EXPECT_EQ(report.shadow_draw_calls, 5);
+    EXPECT_EQ(report.shadow_draw_calls, 0);
 }
 
 }  // namespace

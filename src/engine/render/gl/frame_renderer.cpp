@@ -1,5 +1,6 @@
 #include "engine/render/gl/frame_renderer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/draw_list.h"
+#include "platform/prefs_store.h"
 
 namespace ym::gl {
 
@@ -46,8 +48,34 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(std::string& error) {
     if (!r->scene_->Init(error) || !r->ui_->Init(error)) return nullptr;
     GLint max_samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
-    r->samples_ = max_samples >= 4 ? 4 : 0;
+    r->max_samples_ = max_samples;
+    r->set_quality(r->quality_);
     return r;
+}
+
+void FrameRenderer::set_quality(RenderQuality quality) {
+    quality_ = quality;
+    if (scene_) scene_->set_quality(quality);
+    const int wanted = DetailOf(quality).msaa_samples;
+    const int samples = max_samples_ >= wanted ? wanted : 0;
+    if (samples != samples_ || !msaa_fbo_) {
+        samples_ = samples;
+        width_ = height_ = 0;  // the buffers are made again at the next frame
+        EnsureBuffers(16, 16);
+    }
+    if (scene_) scene_->Prewarm(msaa_fbo_);
+}
+
+void FrameRenderer::FollowSavedQuality(int width, int height) {
+    PrefsStore& prefs = PrefsStore::Current();
+    if (auto saved = SavedQuality(prefs)) {
+        if (*saved != quality_) set_quality(*saved);
+        return;
+    }
+    chooser_.Add(TimeLitFill(width, height, 1));
+    if (!chooser_.done()) return;
+    set_quality(chooser_.Choice());
+    SaveQuality(prefs, quality_);
 }
 
 FrameRenderer::~FrameRenderer() {
@@ -87,9 +115,11 @@ const FrameReport& FrameRenderer::Render(World& world, GLuint target, int width,
                                          const FrameOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     report_ = FrameReport{};
+    if (options.choose_quality) FollowSavedQuality(width, height);
     EnsureBuffers(width, height);
     scene_->Draw(world, width, height, msaa_fbo_, report_);
 
+    ui_->Prepare(world);
     std::vector<UiDrawItem> items = BuildDrawList(world);
     if (options.show_stats) {
         UiDrawItem line;
@@ -116,13 +146,32 @@ const FrameReport& FrameRenderer::Render(World& world, GLuint target, int width,
         glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve_fbo_);
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width, height, 0, options.target_y, width, options.target_y + height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     if (options.wait_for_gpu) glFinish();
     report_.draw_calls = report_.scene_draw_calls + report_.shadow_draw_calls + report_.ui_draw_calls;
     report_.frame_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     previous_ = report_;
     return report_;
+}
+
+double FrameRenderer::TimeLitFill(int width, int height, int repetitions) {
+    OffscreenTarget target(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    glViewport(0, 0, width, height);
+    scene_->DrawLitFill();  // the first one builds the shader's code for this state
+    glFinish();
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        scene_->DrawLitFill();
+        glFinish();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {

@@ -13,6 +13,7 @@
 #include "engine/render/gl/scene_renderer.h"
 #include "engine/render/gl/texture_cache.h"
 #include "engine/render/gl/ui_renderer.h"
+#include "engine/render/render_quality.h"
 
 namespace ym {
 class World;
@@ -50,17 +51,33 @@ public:
     struct FrameOptions {
         bool show_stats = false;   // the stats line, top left
         bool wait_for_gpu = false; // count the GPU's work in the frame time
+        // Follow the saved quality; while none is saved, time a lit fill with
+        // each frame (the first run's first frames: the title and the screens
+        // after it) and save the choice once there are enough.
+        bool choose_quality = false;
+        int target_y = 0;          // the picture's bottom edge in the target (a letterboxed window)
     };
     // Draws the world into `target` (0: the window) of the given size.
     const FrameReport& Render(World& world, GLuint target, int width, int height, const FrameOptions& options);
+    // The median time (ms, GPU work waited for) of one full-screen lit fill
+    // into a single-sampled `width` x `height` buffer: the machine's yardstick
+    // that frame times are measured against.
+    double TimeLitFill(int width, int height, int repetitions = 15);
     const FrameReport& last_report() const { return report_; }
     int samples() const { return samples_; }
+    RenderQuality quality() const { return quality_; }
+    void set_quality(RenderQuality quality);
     UiRenderer& ui() { return *ui_; }
 
 private:
     FrameRenderer() = default;
     void EnsureBuffers(int width, int height);
 
+    void FollowSavedQuality(int width, int height);
+
+    RenderQuality quality_ = RenderQuality::High;
+    QualityChooser chooser_;
+    int max_samples_ = 0;
     TextureCache textures_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;

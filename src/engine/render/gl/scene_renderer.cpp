@@ -14,7 +14,14 @@
 namespace ym::gl {
 namespace {
 
-const char* kLitVertex = R"(#version 300 es
+// The lit shader, built once per quality level with these switches:
+// SHADOW_TAPS (1, 4 or 9 depth comparisons, each filtered 2x2 by the sampler),
+// PIXEL_AMBIENT (the sky/ground fill per pixel rather than per vertex, where
+// it is linear in the normal anyway) and EXACT_GAMMA (the exact 1/2.2 power;
+// otherwise a blend of two square roots within 1% of it). Fog is per vertex
+// for draws whose triangles are short enough that it cannot differ from the
+// per-pixel fog, per pixel for the rest (u_vertex_fog).
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -23,15 +30,28 @@ uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
+uniform vec3 u_camera_pos;
+uniform float u_fog_density;
+uniform vec3 u_ambient_sky;
+uniform vec3 u_ambient_ground;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 out vec4 v_light;
+out float v_fog;
+#if !PIXEL_AMBIENT
+out vec3 v_ambient;
+#endif
 void main() {
     vec4 w = u_model * vec4(a_pos, 1.0);
     v_world = w.xyz;
     v_normal = u_normal_matrix * a_normal;
+#if !PIXEL_AMBIENT
+    v_ambient = mix(u_ambient_ground, u_ambient_sky, normalize(v_normal).y * 0.5 + 0.5);
+#endif
+    float d = length(w.xyz - u_camera_pos) * u_fog_density;
+    v_fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
     v_uv = a_uv;
     v_color = a_color;
     v_light = u_light_vp * w;
@@ -39,7 +59,7 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 300 es
+const char* kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 v_world;
@@ -47,16 +67,22 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 in vec4 v_light;
+in float v_fog;
+#if !PIXEL_AMBIENT
+in vec3 v_ambient;
+#endif
 out vec4 o_color;
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform bool u_use_vertex_color;
 uniform bool u_use_texture;
+uniform bool u_vertex_fog;
 uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadow_map;
 uniform bool u_shadows;
 uniform float u_shadow_strength;
-uniform float u_shadow_texel;
+uniform vec2 u_shadow_texel;
+uniform vec2 u_shadow_bias;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient_sky;
@@ -66,15 +92,26 @@ uniform float u_fog_density;
 uniform vec3 u_camera_pos;
 
 float Lit(vec3 n) {
-    if (!u_shadows) return 1.0;
     vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0008 + 0.002 * (1.0 - clamp(dot(n, -u_light_dir), 0.0, 1.0));
+    float bias = u_shadow_bias.x + u_shadow_bias.y * (1.0 - clamp(dot(n, -u_light_dir), 0.0, 1.0));
+    float z = p.z - bias;
+#if SHADOW_TAPS == 1
+    float sum = texture(u_shadow_map, vec3(p.xy, z));
+#elif SHADOW_TAPS == 4
+    vec2 o = 0.75 * u_shadow_texel;
+    float sum = 0.25 * (texture(u_shadow_map, vec3(p.xy + vec2(-o.x, -o.y), z)) +
+                        texture(u_shadow_map, vec3(p.xy + vec2(o.x, -o.y), z)) +
+                        texture(u_shadow_map, vec3(p.xy + vec2(-o.x, o.y), z)) +
+                        texture(u_shadow_map, vec3(p.xy + vec2(o.x, o.y), z)));
+#else
     float sum = 0.0;
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y)
-            sum += texture(u_shadow_map, vec3(p.xy + vec2(float(x), float(y)) * u_shadow_texel, p.z - bias));
-    return mix(1.0, sum / 9.0, u_shadow_strength);
+            sum += texture(u_shadow_map, vec3(p.xy + vec2(float(x), float(y)) * u_shadow_texel, z));
+    sum /= 9.0;
+#endif
+    return mix(1.0, sum, u_shadow_strength);
 }
 
 void main() {
@@ -84,11 +121,27 @@ void main() {
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     float facing = max(dot(n, -u_light_dir), 0.0);
+    // A face turned from the sun gets none of its light: no shadow lookup.
+    float sun = facing > 0.0 && u_shadows ? facing * Lit(n) : facing;
+#if PIXEL_AMBIENT
     vec3 ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
-    vec3 c = base.rgb * (ambient + u_light_color * facing * Lit(n)) + u_emission;
-    float d = length(v_world - u_camera_pos) * u_fog_density;
-    c = mix(c, u_fog_color, clamp(1.0 - exp(-d * d), 0.0, 1.0));
-    o_color = vec4(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)), base.a);
+#else
+    vec3 ambient = v_ambient;
+#endif
+    vec3 c = base.rgb * (ambient + u_light_color * sun) + u_emission;
+    float fog = v_fog;
+    if (!u_vertex_fog) {
+        float d = length(v_world - u_camera_pos) * u_fog_density;
+        fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
+    }
+    c = max(mix(c, u_fog_color, fog), vec3(0.0));
+#if EXACT_GAMMA
+    c = pow(c, vec3(1.0 / 2.2));
+#else
+    vec3 r = sqrt(c);
+    c = 0.82 * r + 0.18 * sqrt(r);
+#endif
+    o_color = vec4(c, base.a);
 }
 )";
 
@@ -104,13 +157,38 @@ precision mediump float;
 void main() {}
 )";
 
+// The yardstick: a surface lit by the sun and an ambient fill, per pixel.
+const char* kFillVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+out vec3 v_normal;
+void main() {
+    v_normal = a_normal;
+    gl_Position = vec4(a_pos, 1.0);
+}
+)";
+
+const char* kFillFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_normal;
+out vec4 o_color;
+uniform vec4 u_color;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+void main() {
+    vec3 n = normalize(v_normal);
+    o_color = vec4(u_color.rgb * (u_ambient + u_light_color * max(dot(n, -u_light_dir), 0.0)), u_color.a);
+}
+)";
+
 // One triangle over the whole screen; each pixel looks up its view ray.
 const char* kSkyVertex = R"(#version 300 es
 out vec2 v_ndc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     v_ndc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // at the far plane: only where nothing was drawn
 }
 )";
 
@@ -161,6 +239,8 @@ struct SceneRenderer::Environment {
     float shadow_strength = 0.75f;
     float shadow_distance = 60.0f;
     Mat4 light_vp{1.0f};
+    Vec2 shadow_texel{1.0f / 2048.0f};
+    Vec2 shadow_bias{0.0008f, 0.002f};
     // The scene's RenderSettings, or their defaults.
     struct {
         Vec4 skyZenith, skyHorizon, ambientSky, ambientGround, fogColor;
@@ -180,20 +260,46 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &m.ibo);
     }
     if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
+    if (fill_vao_) glDeleteVertexArrays(1, &fill_vao_);
+    if (fill_vbo_) glDeleteBuffers(1, &fill_vbo_);
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    if (!lit_.Build(kLitVertex, kLitFragment, error) || !depth_.Build(kDepthVertex, kDepthFragment, error) ||
-        !sky_.Build(kSkyVertex, kSkyFragment, error))
+    for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High}) {
+        const QualityDetail& detail = DetailOf(q);
+        const std::string head = "#version 300 es\n#define SHADOW_TAPS " + std::to_string(detail.shadow_taps) +
+                                 "\n#define PIXEL_AMBIENT " + (detail.pixel_ambient ? "1" : "0") +
+                                 "\n#define EXACT_GAMMA " + (detail.exact_gamma ? "1" : "0") + "\n";
+        if (!lit_[static_cast<int>(q)].Build((head + kLitVertex).c_str(), (head + kLitFragment).c_str(), error))
+            return false;
+    }
+    if (!depth_.Build(kDepthVertex, kDepthFragment, error) ||
+        !sky_.Build(kSkyVertex, kSkyFragment, error) || !fill_.Build(kFillVertex, kFillFragment, error))
         return false;
     glGenVertexArrays(1, &empty_vao_);
 
+    if (!MakeShadowMap(DetailOf(quality_).shadow_map_size, error)) return false;
+    default_material_.material = std::shared_ptr<const Material>(&DefaultMaterial(), [](const Material*) {});
+    default_material_.id = 0;
+    return true;
+}
+
+void SceneRenderer::set_quality(RenderQuality quality) {
+    quality_ = quality;
+    std::string error;
+    if (DetailOf(quality).shadow_map_size != shadow_size_ && !MakeShadowMap(DetailOf(quality).shadow_map_size, error))
+        Debug::Log("shadows: " + error);
+}
+
+bool SceneRenderer::MakeShadowMap(int size, std::string& error) {
+    if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
+    if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
+    shadow_size_ = size;
     glGenTextures(1, &shadow_tex_);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -211,8 +317,6 @@ bool SceneRenderer::Init(std::string& error) {
         return false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    default_material_.material = std::shared_ptr<const Material>(&DefaultMaterial(), [](const Material*) {});
-    default_material_.id = 0;
     return true;
 }
 
@@ -246,8 +350,16 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
             hi = glm::max(hi, v);
         }
         g.centre = (lo + hi) * 0.5f;
+        g.half_size = (hi - lo) * 0.5f;
         for (const Vec3& v : m.vertices) g.radius = std::max(g.radius, glm::distance(v, g.centre));
     }
+    for (const auto& sub : m.submeshes)
+        for (size_t i = 0; i + 2 < sub.size(); i += 3)
+            for (int e = 0; e < 3; ++e) {
+                const uint32_t a = sub[i + e], b = sub[i + (e + 1) % 3];
+                if (a < m.vertices.size() && b < m.vertices.size())
+                    g.longest_edge = std::max(g.longest_edge, glm::distance(m.vertices[a], m.vertices[b]));
+            }
     for (const auto& sub : m.submeshes) {
         g.submeshes.emplace_back(static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(sub.size()));
         for (uint32_t index : sub)
@@ -293,8 +405,33 @@ const SceneRenderer::MaterialSlot* SceneRenderer::MaterialFor(const MaterialRef&
     return &it->second;
 }
 
+void SceneRenderer::AddItem(const void* owner, const std::shared_ptr<const Mesh>& mesh, const Mat4& model,
+                            const std::vector<MaterialRef>* materials, const MaterialSlot* only, bool casts_shadow) {
+    GpuMesh* gpu = Upload(mesh);
+    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const Vec3 centre = Vec3(model * Vec4(gpu->centre, 1.0f));
+    const float radius = gpu->radius * scale;
+    // The world height the mesh's box spans.
+    const float half_height = std::fabs(model[0][1]) * gpu->half_size.x + std::fabs(model[1][1]) * gpu->half_size.y +
+                              std::fabs(model[2][1]) * gpu->half_size.z;
+    for (uint32_t s = 0; s < gpu->submeshes.size(); ++s) {
+        if (gpu->submeshes[s].second == 0) continue;
+        const MaterialSlot* slot = only;
+        if (!slot) {
+            const auto& mats = *materials;
+            slot = MaterialFor(mats.empty() ? MaterialRef{} : mats[std::min<size_t>(s, mats.size() - 1)]);
+        }
+        items_.push_back({slot, gpu, s, model, centre, radius, gpu->longest_edge * scale, centre.y - half_height,
+                          centre.y + half_height, casts_shadow, slot->material->color.a < 1.0f});
+        owners_.push_back(owner);
+        sources_.push_back(mesh);
+    }
+}
+
 void SceneRenderer::Collect(World& world) {
     items_.clear();
+    owners_.clear();
+    sources_.clear();
     world.ForEachObject(false, [this](GameObject& o) {
         auto* renderer = o.GetComponent<MeshRenderer>();
         if (!renderer || !renderer->enabled()) return true;
@@ -302,44 +439,161 @@ void SceneRenderer::Collect(World& world) {
         if (!filter) return true;
         const auto& mesh = filter->shared_mesh();
         if (!mesh || mesh->vertices.empty()) return true;
-        GpuMesh* gpu = Upload(mesh);
-        const Mat4 model = o.transform().local_to_world();
-        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-        const Vec3 centre = Vec3(model * Vec4(gpu->centre, 1.0f));
-        const float radius = gpu->radius * scale;
-        for (uint32_t s = 0; s < gpu->submeshes.size(); ++s) {
-            if (gpu->submeshes[s].second == 0) continue;
-            const auto& mats = renderer->materials;
-            const MaterialSlot* slot =
-                MaterialFor(mats.empty() ? MaterialRef{} : mats[std::min<size_t>(s, mats.size() - 1)]);
-            items_.push_back({slot, gpu, s, model, centre, radius, renderer->castShadows, slot->material->color.a < 1.0f});
-        }
+        AddItem(&o, mesh, o.transform().local_to_world(), &renderer->materials, nullptr, renderer->castShadows);
         return true;
     });
-    // Opaque first, then by material and mesh, so state changes stay few.
-    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.transparent != b.transparent) return !a.transparent;
-        if (a.material->id != b.material->id) return a.material->id < b.material->id;
-        return a.mesh < b.mesh;
-    });
+    // Still, opaque draws merged by patch and material.
+    parts_.clear();
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const DrawItem& d = items_[i];
+        if (d.transparent) continue;
+        const auto* owner = static_cast<const GameObject*>(owners_[i]);
+        const Transform& root = const_cast<GameObject*>(owner)->transform().root();
+        parts_.push_back({owner, &root.gameObject(), sources_[i], d.model, root.local_to_world(), d.material,
+                          d.casts_shadow, d.radius});
+        candidates.push_back(i);
+    }
+    std::vector<bool> merged;
+    std::vector<const StillBatcher::Batch*> batches;
+    batcher_.Update(parts_, merged, batches);
+    std::vector<bool> drop(items_.size(), false);
+    for (size_t k = 0; k < candidates.size(); ++k) drop[candidates[k]] = merged[k];
+    size_t kept = 0;
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (!drop[i]) items_[kept++] = items_[i];
+    items_.resize(kept);
+    for (const StillBatcher::Batch* b : batches)
+        AddItem(nullptr, b->mesh, b->model, nullptr, static_cast<const MaterialSlot*>(b->material), b->casts_shadow);
+}
+
+namespace {
+
+// How many pixels tall a sphere of `radius` at `depth` in front of the camera is.
+float PixelsTall(float radius, float depth, float pixels_per_unit_at_one) {
+    return 2.0f * radius * pixels_per_unit_at_one / std::max(depth, 0.1f);
+}
+
+}  // namespace
+
+void SceneRenderer::FitShadowMap(const Camera& view, Environment& env) {
+    // The light's frame: +z the way the light travels.
+    const Quat light_rotation =
+        math::LookRotation(env.light_dir, std::fabs(env.light_dir.y) > 0.99f ? math::kForward : math::kUp);
+    const Mat4 to_light = glm::mat4_cast(glm::inverse(light_rotation));
+    // The receivers: what the camera sees within the shadow distance, and the
+    // height band they fill.
+    const Mat4 view_proj = view.projection() * view.world_to_camera();
+    const float far = std::min(env.shadow_distance, view.farClipPlane);
+    const float near = view.nearClipPlane;
+    const Frustum sight(view_proj);
+    const Vec3 eye = view.transform().position();
+    const Vec3 forward = view.transform().forward();
+    float ylo = 1e30f, yhi = -1e30f;
+    for (const DrawItem& d : items_) {
+        if (d.transparent || !sight.Overlaps(d.centre, d.radius)) continue;
+        if (glm::dot(d.centre - eye, forward) - d.radius > far) continue;
+        ylo = std::min(ylo, d.lowest);
+        yhi = std::max(yhi, d.highest);
+    }
+    if (!(yhi >= ylo)) {
+        env.shadows = false;
+        return;
+    }
+    // The view's slice up to the shadow distance, cut to that band: its corners
+    // inside the band and where its edges cross the band's planes.
+    const Mat4 inverse = glm::inverse(view_proj);
+    Vec3 corners[8];
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 p = inverse * Vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, -1.0f, 1.0f);
+        const Vec3 dir = Vec3(p) / p.w - eye;
+        const float along = glm::dot(dir, forward);
+        corners[i] = eye + dir * (((i & 4) ? far : near) / std::max(along, 1e-4f));
+    }
+    Vec3 lo(1e30f), hi(-1e30f);
+    auto take = [&](const Vec3& w) {
+        const Vec3 l = Vec3(to_light * Vec4(w, 1.0f));
+        lo = glm::min(lo, l);
+        hi = glm::max(hi, l);
+    };
+    for (int i = 0; i < 8; ++i)
+        for (int bit = 1; bit <= 4; bit <<= 1) {
+            if (i & bit) continue;  // each edge once, from its lower corner
+            Vec3 a = corners[i], b = corners[i | bit];
+            // Clip the edge to ylo <= y <= yhi.
+            float t0 = 0.0f, t1 = 1.0f;
+            const float dy = b.y - a.y;
+            for (const auto& [plane, below] : {std::pair{ylo, true}, std::pair{yhi, false}}) {
+                if (std::fabs(dy) < 1e-6f) {
+                    if (below ? a.y < plane : a.y > plane) t0 = 2.0f;
+                    continue;
+                }
+                const float t = (plane - a.y) / dy;
+                if ((dy > 0) == below) t0 = std::max(t0, t);
+                else t1 = std::min(t1, t);
+            }
+            if (t0 > t1) continue;
+            take(a + (b - a) * t0);
+            take(a + (b - a) * t1);
+        }
+    if (!(hi.x > lo.x && hi.y > lo.y)) {
+        env.shadows = false;
+        return;
+    }
+    // Sizes in steps of 4 m and corners on whole texels, so that edges do not crawl as the view moves.
+    const int size = shadow_size_;
+    Vec2 half = 0.5f * Vec2(hi.x - lo.x, hi.y - lo.y);
+    half = glm::ceil(half / 4.0f) * 4.0f;
+    const Vec2 texel = 2.0f * half / static_cast<float>(size);
+    Vec2 centre = 0.5f * Vec2(lo.x + hi.x, lo.y + hi.y);
+    centre = glm::floor(centre / texel) * texel;
+    // Casters: whatever stands over that rectangle, wherever it is along the light.
+    float zlo = 1e30f, zhi = -1e30f;
+    casters_.clear();
+    const float min_caster = 1.5f * std::max(texel.x, texel.y);
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const DrawItem& d = items_[i];
+        if (!d.casts_shadow || d.transparent || d.radius < min_caster * 0.5f) continue;
+        const Vec3 l = Vec3(to_light * Vec4(d.centre, 1.0f));
+        if (std::fabs(l.x - centre.x) > half.x + d.radius || std::fabs(l.y - centre.y) > half.y + d.radius) continue;
+        casters_.push_back(i);
+        zlo = std::min(zlo, l.z - d.radius);
+        zhi = std::max(zhi, l.z + d.radius);
+    }
+    zlo = std::min(zlo, lo.z);
+    zhi = hi.z;  // beyond the farthest receiver no depth is looked up
+    if (casters_.empty() || !(zhi > zlo)) {
+        env.shadows = false;
+        return;
+    }
+    const float depth = zhi - zlo + 1.0f;
+    const Mat4 view_m = glm::translate(Mat4(1.0f), -Vec3(centre.x, centre.y, zlo - 0.5f)) * to_light;
+    const Mat4 proj = glm::ortho(-half.x, half.x, -half.y, half.y, 0.0f, depth) * glm::scale(Mat4(1.0f), Vec3(1, 1, -1));
+    env.light_vp = proj * view_m;
+    env.shadow_texel = Vec2(1.0f / static_cast<float>(size));
+    // The depth bias in metres along the light (constant, and more on faces at
+    // a grazing angle to it), in the map's depth units.
+    env.shadow_bias = Vec2(0.25f, 0.6f) / depth;
 }
 
 void SceneRenderer::DrawShadowMap(const Environment& env, FrameReport& report) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, shadow_size_, shadow_size_);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     // Back faces into the map, which keeps acne off lit faces.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
+    glFrontFace(GL_CW);
     glUseProgram(depth_.id());
     glUniformMatrix4fv(depth_.Uniform("u_light_vp"), 1, GL_FALSE, glm::value_ptr(env.light_vp));
     const GLint model_loc = depth_.Uniform("u_model");
     const GpuMesh* bound = nullptr;
-    const Frustum box(env.light_vp);
-    for (const DrawItem& d : items_) {
-        if (!d.casts_shadow || d.transparent || !box.Overlaps(d.centre, d.radius)) continue;
+    for (uint32_t i : casters_) {
+        const DrawItem& d = items_[i];
         if (d.mesh != bound) {
             glBindVertexArray(d.mesh->vao);
             bound = d.mesh;
@@ -353,25 +607,53 @@ void SceneRenderer::DrawShadowMap(const Environment& env, FrameReport& report) {
     glCullFace(GL_BACK);
 }
 
-void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool clear_colour, FrameReport& report) {
+void SceneRenderer::DrawSky(const Mat4& view_proj, const Environment& env, FrameReport& report) {
+    // Behind everything: at the far plane, where the depth buffer is still clear.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_.id());
+    const Mat4 inverse = glm::inverse(view_proj);
+    glUniformMatrix4fv(sky_.Uniform("u_inverse_view_proj"), 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(sky_.Uniform("u_zenith"), 1, glm::value_ptr(Vec3(env.settings.skyZenith)));
+    glUniform3fv(sky_.Uniform("u_horizon"), 1, glm::value_ptr(Vec3(env.settings.skyHorizon)));
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++report.scene_draw_calls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with_sky, FrameReport& report) {
     const Mat4 view_proj = camera.projection() * camera.world_to_camera();
     const auto& s = env.settings;
-    if (clear_colour) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(sky_.id());
-        const Mat4 inverse = glm::inverse(view_proj);
-        glUniformMatrix4fv(sky_.Uniform("u_inverse_view_proj"), 1, GL_FALSE, glm::value_ptr(inverse));
-        glUniform3fv(sky_.Uniform("u_zenith"), 1, glm::value_ptr(Vec3(s.skyZenith)));
-        glUniform3fv(sky_.Uniform("u_horizon"), 1, glm::value_ptr(Vec3(s.skyHorizon)));
-        glBindVertexArray(empty_vao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++report.scene_draw_calls;
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
+    const QualityDetail& detail = DetailOf(quality_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    // What this camera sees, nearest first (the depth test then skips the
+    // shading of whatever lies behind), transparent draws last, farthest first.
+    // Objects smaller than a pixel or so are left out.
+    const Vec3 eye = camera.transform().position();
+    const Vec3 forward = camera.transform().forward();
+    const float pixels_per_unit = camera.projection()[1][1] * 0.5f * static_cast<float>(viewport_height_);
+    const float smallest = 1.5f / detail.lod_scale;
+    const Frustum view(view_proj);
+    visible_.clear();
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const DrawItem& d = items_[i];
+        if (!view.Overlaps(d.centre, d.radius)) continue;
+        const float depth = glm::dot(d.centre - eye, forward);
+        if (depth > d.radius && PixelsTall(d.radius, depth, pixels_per_unit) < smallest) continue;
+        visible_.push_back({depth, i});
     }
+    std::sort(visible_.begin(), visible_.end(), [this](const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) {
+        const bool ta = items_[a.second].transparent, tb = items_[b.second].transparent;
+        if (ta != tb) return !ta;
+        return ta ? a.first > b.first : a.first < b.first;
+    });
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -380,41 +662,52 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool clea
     // Our triangles are clockwise seen from outside (a left-handed space).
     glFrontFace(GL_CW);
 
-    glUseProgram(lit_.id());
-    glUniformMatrix4fv(lit_.Uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
-    glUniformMatrix4fv(lit_.Uniform("u_light_vp"), 1, GL_FALSE, glm::value_ptr(env.light_vp));
-    glUniform3fv(lit_.Uniform("u_light_dir"), 1, glm::value_ptr(env.light_dir));
-    glUniform3fv(lit_.Uniform("u_light_color"), 1, glm::value_ptr(env.light_color));
-    glUniform1i(lit_.Uniform("u_shadows"), env.shadows ? 1 : 0);
-    glUniform1f(lit_.Uniform("u_shadow_strength"), env.shadow_strength);
-    glUniform1f(lit_.Uniform("u_shadow_texel"), 1.0f / kShadowMapSize);
-    glUniform3fv(lit_.Uniform("u_ambient_sky"), 1, glm::value_ptr(Vec3(s.ambientSky)));
-    glUniform3fv(lit_.Uniform("u_ambient_ground"), 1, glm::value_ptr(Vec3(s.ambientGround)));
-    glUniform3fv(lit_.Uniform("u_fog_color"), 1, glm::value_ptr(Vec3(s.fogColor)));
-    glUniform1f(lit_.Uniform("u_fog_density"), s.fogDensity);
-    glUniform3fv(lit_.Uniform("u_camera_pos"), 1, glm::value_ptr(camera.transform().position()));
-    glUniform1i(lit_.Uniform("u_texture"), 0);
-    glUniform1i(lit_.Uniform("u_shadow_map"), 1);
+    ShaderProgram& lit = lit_[static_cast<int>(quality_)];
+    glUseProgram(lit.id());
+    glUniformMatrix4fv(lit.Uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
+    glUniformMatrix4fv(lit.Uniform("u_light_vp"), 1, GL_FALSE, glm::value_ptr(env.light_vp));
+    glUniform3fv(lit.Uniform("u_light_dir"), 1, glm::value_ptr(env.light_dir));
+    glUniform3fv(lit.Uniform("u_light_color"), 1, glm::value_ptr(env.light_color));
+    glUniform1i(lit.Uniform("u_shadows"), env.shadows ? 1 : 0);
+    glUniform1f(lit.Uniform("u_shadow_strength"), env.shadow_strength);
+    glUniform2fv(lit.Uniform("u_shadow_texel"), 1, glm::value_ptr(env.shadow_texel));
+    glUniform2fv(lit.Uniform("u_shadow_bias"), 1, glm::value_ptr(env.shadow_bias));
+    glUniform3fv(lit.Uniform("u_ambient_sky"), 1, glm::value_ptr(Vec3(s.ambientSky)));
+    glUniform3fv(lit.Uniform("u_ambient_ground"), 1, glm::value_ptr(Vec3(s.ambientGround)));
+    glUniform3fv(lit.Uniform("u_fog_color"), 1, glm::value_ptr(Vec3(s.fogColor)));
+    glUniform1f(lit.Uniform("u_fog_density"), s.fogDensity);
+    glUniform3fv(lit.Uniform("u_camera_pos"), 1, glm::value_ptr(eye));
+    glUniform1i(lit.Uniform("u_texture"), 0);
+    glUniform1i(lit.Uniform("u_shadow_map"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
     glActiveTexture(GL_TEXTURE0);
 
-    const GLint model_loc = lit_.Uniform("u_model"), normal_loc = lit_.Uniform("u_normal_matrix");
-    const GLint color_loc = lit_.Uniform("u_color"), emission_loc = lit_.Uniform("u_emission");
-    const GLint vc_loc = lit_.Uniform("u_use_vertex_color"), tex_loc = lit_.Uniform("u_use_texture");
+    const GLint model_loc = lit.Uniform("u_model"), normal_loc = lit.Uniform("u_normal_matrix");
+    const GLint color_loc = lit.Uniform("u_color"), emission_loc = lit.Uniform("u_emission");
+    const GLint vc_loc = lit.Uniform("u_use_vertex_color"), tex_loc = lit.Uniform("u_use_texture");
+    const GLint vertex_fog_loc = lit.Uniform("u_vertex_fog");
+    // Per-vertex fog differs from per-pixel fog by less than a colour level
+    // when no edge spans more than this (the fog's curve is nearly straight
+    // over it, and no edge passes the camera far from both its ends).
+    const float vertex_fog_edge = detail.pixel_fog ? -1.0f : 0.3f / std::max(s.fogDensity, 1e-6f);
+    int vertex_fog = -1;
     const MaterialSlot* bound_material = nullptr;
     const GpuMesh* bound_mesh = nullptr;
-    bool blending = false;
-    const Frustum view(view_proj);
-    for (const DrawItem& d : items_) {
-        if (!view.Overlaps(d.centre, d.radius)) continue;
+    bool blending = false, sky_drawn = !with_sky;
+    for (const auto& [depth, index] : visible_) {
+        const DrawItem& d = items_[index];
         if (d.transparent != blending) {
-            blending = d.transparent;
-            if (blending) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
+            if (!sky_drawn) {
+                DrawSky(view_proj, env, report);
+                glUseProgram(lit.id());
+                sky_drawn = true;
             }
+            blending = d.transparent;
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            bound_mesh = nullptr;
         }
         if (d.material != bound_material) {
             const Material& m = *d.material->material;
@@ -424,6 +717,11 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool clea
             glUniform1i(tex_loc, d.material->texture ? 1 : 0);
             if (d.material->texture) glBindTexture(GL_TEXTURE_2D, d.material->texture);
             bound_material = d.material;
+        }
+        const int fog = d.longest_edge < vertex_fog_edge ? 1 : 0;
+        if (fog != vertex_fog) {
+            glUniform1i(vertex_fog_loc, fog);
+            vertex_fog = fog;
         }
         if (d.mesh != bound_mesh) {
             glBindVertexArray(d.mesh->vao);
@@ -438,9 +736,89 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool clea
         ++report.scene_draw_calls;
         report.triangles += count / 3;
     }
+    if (!sky_drawn) DrawSky(view_proj, env, report);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawLitFill() {
+    if (!fill_vao_) {
+        // Two triangles over clip space, facing up, in the lit shader's vertex layout.
+        const float v[] = {-1, -1, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 3, -1, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1,
+                           -1, 3,  0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
+        glGenVertexArrays(1, &fill_vao_);
+        glBindVertexArray(fill_vao_);
+        glGenBuffers(1, &fill_vbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, fill_vbo_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STATIC_DRAW);
+        const int sizes[4] = {3, 3, 2, 4};
+        size_t offset = 0;
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<const void*>(offset));
+            offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+        }
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(fill_.id());
+    glUniform4f(fill_.Uniform("u_color"), 0.5f, 0.6f, 0.4f, 1.0f);
+    glUniform3f(fill_.Uniform("u_light_dir"), 0.3f, -0.8f, 0.5f);
+    glUniform3f(fill_.Uniform("u_light_color"), 1.0f, 0.95f, 0.85f);
+    glUniform3f(fill_.Uniform("u_ambient"), 0.4f, 0.45f, 0.5f);
+    glBindVertexArray(fill_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::Prewarm(GLuint framebuffer) {
+    // The rasteriser builds each program's code for each set of states at its
+    // first draw; one pixel drawn in every state a frame uses does that now.
+    DrawLitFill();  // makes the fill's buffers, which the warm-up draws reuse
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glViewport(0, 0, shadow_size_, shadow_size_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glFrontFace(GL_CW);
+    glUseProgram(depth_.id());
+    glBindVertexArray(fill_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, 1, 1);
+    ShaderProgram& lit = lit_[static_cast<int>(quality_)];
+    glUseProgram(lit.id());
+    glUniform1i(lit.Uniform("u_texture"), 0);
+    glUniform1i(lit.Uniform("u_shadow_map"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_->White());
+    for (bool blend : {false, true}) {
+        if (blend) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        glBindVertexArray(fill_vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    FrameReport unused;
+    DrawSky(Mat4(1.0f), Environment{}, unused);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glFinish();
 }
 
 void SceneRenderer::DropUnusedMeshes() {
@@ -488,25 +866,10 @@ void SceneRenderer::Draw(World& world, int width, int height, GLuint framebuffer
 
     Camera* view = Camera::main();
     if (!view && !cameras.empty()) view = cameras.front();
-    if (env.shadows && view) {
-        // The shadow map covers a square around the part of the view nearest
-        // the camera, snapped to whole texels so that edges do not crawl.
-        const float radius = env.shadow_distance * 0.6f;
-        const Vec3 focus = view->transform().position() + view->transform().forward() * (env.shadow_distance * 0.4f);
-        const Quat light_rotation = math::LookRotation(env.light_dir, std::fabs(env.light_dir.y) > 0.99f ? math::kForward : math::kUp);
-        const Mat4 to_light = glm::mat4_cast(glm::inverse(light_rotation));
-        Vec3 centre = Vec3(to_light * Vec4(focus, 1.0f));
-        const float texel = 2.0f * radius / kShadowMapSize;
-        centre.x = std::floor(centre.x / texel) * texel;
-        centre.y = std::floor(centre.y / texel) * texel;
-        const float depth = 400.0f;
-        const Mat4 view_m = glm::translate(Mat4(1.0f), -(centre - Vec3(0, 0, depth * 0.5f))) * to_light;
-        const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, depth) * glm::scale(Mat4(1.0f), Vec3(1, 1, -1));
-        env.light_vp = proj * view_m;
-        DrawShadowMap(env, report);
-    } else {
-        env.shadows = false;
-    }
+    viewport_height_ = height;
+    if (env.shadows && view) FitShadowMap(*view, env);
+    else env.shadows = false;
+    if (env.shadows) DrawShadowMap(env, report);
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);

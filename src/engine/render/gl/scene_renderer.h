@@ -1,8 +1,9 @@
 #pragma once
-// Draws the 3D part of a frame: the sky, then every enabled MeshRenderer of
-// the world through each enabled camera (in depth order), lit by the sun with
-// its shadow map, ambient fill and fog. Draws are sorted by material, then by
-// mesh; each mesh's sub-mesh is one draw call.
+// Draws the 3D part of a frame: every enabled MeshRenderer of the world that
+// an enabled camera sees (cameras in depth order), nearest first, then the sky
+// behind them, then the transparent draws farthest first; lit by the sun with
+// a shadow map fitted to the view, ambient fill and fog, in the detail of the
+// quality level. Each mesh's sub-mesh is one draw call.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,8 +13,10 @@
 
 #include "engine/render/gl/frame_report.h"
 #include "engine/render/gl/shader_program.h"
+#include "engine/render/gl/still_batcher.h"
 #include "engine/render/gl/texture_cache.h"
 #include "engine/render/material.h"
+#include "engine/render/render_quality.h"
 #include "platform/render.h"
 
 namespace ym {
@@ -25,8 +28,6 @@ namespace ym::gl {
 
 class SceneRenderer {
 public:
-    static constexpr int kShadowMapSize = 2048;
-
     explicit SceneRenderer(TextureCache& textures);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -34,8 +35,15 @@ public:
 
     // False with the reason when the shaders did not build.
     bool Init(std::string& error);
+    void set_quality(RenderQuality quality);
+    // Readies the current quality's shaders for drawing into `framebuffer`
+    // (of the frame's sample count), so that no frame pays for it later.
+    void Prewarm(GLuint framebuffer);
     // Into the bound framebuffer, `width` x `height` pixels.
     void Draw(World& world, int width, int height, GLuint framebuffer, FrameReport& report);
+    // One triangle over the whole bound framebuffer, each pixel lit by the sun
+    // and an ambient fill: the yardstick frame times are divided by.
+    void DrawLitFill();
 
 private:
     struct GpuMesh {
@@ -44,6 +52,8 @@ private:
         std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, index count
         Vec3 centre{0.0f};  // bounding sphere in the mesh's space
         float radius = 0.0f;
+        Vec3 half_size{0.0f};       // of the mesh's box, round `centre`
+        float longest_edge = 0.0f;  // of any triangle, in the mesh's space
     };
     struct MaterialSlot {
         std::shared_ptr<const Material> material;
@@ -57,6 +67,8 @@ private:
         Mat4 model;
         Vec3 centre;   // bounding sphere in world space
         float radius;
+        float longest_edge;  // in world units
+        float lowest, highest;  // the world heights its box spans
         bool casts_shadow;
         bool transparent;
     };
@@ -65,18 +77,36 @@ private:
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     const MaterialSlot* MaterialFor(const MaterialRef& ref);
     void Collect(World& world);
+    // The draws of one mesh: one per sub-mesh, with `materials` or else `only` for all.
+    void AddItem(const void* owner, const std::shared_ptr<const Mesh>& mesh, const Mat4& model,
+                 const std::vector<MaterialRef>* materials, const MaterialSlot* only, bool casts_shadow);
+    bool MakeShadowMap(int size, std::string& error);
+    // The light's view over what `view` sees within the shadow distance, and the casters over it.
+    void FitShadowMap(const Camera& view, Environment& env);
     void DrawShadowMap(const Environment& env, FrameReport& report);
-    void DrawCamera(Camera& camera, const Environment& env, bool clear_colour, FrameReport& report);
+    void DrawSky(const Mat4& view_proj, const Environment& env, FrameReport& report);
+    void DrawCamera(Camera& camera, const Environment& env, bool with_sky, FrameReport& report);
     void DropUnusedMeshes();
 
     TextureCache* textures_;
-    ShaderProgram lit_, depth_, sky_;
+    ShaderProgram lit_[3];  // by quality
+    ShaderProgram depth_, sky_, fill_;
+    RenderQuality quality_ = RenderQuality::High;
+    int shadow_size_ = 0;
+    int viewport_height_ = 1;
     GLuint empty_vao_ = 0;
+    GLuint fill_vao_ = 0, fill_vbo_ = 0;
     GLuint shadow_fbo_ = 0, shadow_tex_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, MaterialSlot> materials_;
     MaterialSlot default_material_;
     std::vector<DrawItem> items_;
+    std::vector<const void*> owners_;                   // by item: the object, or none for a batch
+    std::vector<std::shared_ptr<const Mesh>> sources_;  // by item
+    std::vector<StillBatcher::Part> parts_;
+    StillBatcher batcher_;
+    std::vector<uint32_t> casters_;                     // into items_, this frame's shadow map
+    std::vector<std::pair<float, uint32_t>> visible_;  // view depth, index into items_
     long frames_ = 0;
 };
 

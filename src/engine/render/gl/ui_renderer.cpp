@@ -7,7 +7,10 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/world.h"
+#include "engine/ui/ui_layout.h"
 #include "platform/debug.h"
+#include "platform/game_object.h"
 
 namespace ym::gl {
 namespace {
@@ -202,6 +205,20 @@ void UiRenderer::Image(const UiDrawItem& item) {
     std::vector<Vec2> fan{c};
     for (float a : angles) fan.push_back(border(a));
     Polygon(shape, fan, item.color);
+}
+
+void UiRenderer::Prepare(const World& world) {
+    world.ForEachObject(true, [this](GameObject& o) {
+        for (const Text* text : o.GetComponents<Text>()) {
+            const Canvas* canvas = RootCanvasOf(o);
+            if (canvas) Font(text->font(), static_cast<float>(text->font_size()) * canvas->scale_factor());
+        }
+        for (const ym::Image* image : o.GetComponents<ym::Image>()) {
+            const SpriteRef& sprite = image->sprite();
+            if (!sprite.builtin() && !sprite.empty()) textures_->Get(sprite.file.empty() ? sprite.path : sprite.file);
+        }
+        return true;
+    });
 }
 
 FontAtlas* UiRenderer::Font(const FontRef& font, float size) {

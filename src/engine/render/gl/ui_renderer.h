@@ -17,6 +17,10 @@
 #include "engine/render/gl/texture_cache.h"
 #include "engine/ui/draw_list.h"
 
+namespace ym {
+class World;
+}
+
 namespace ym::gl {
 
 class UiRenderer {
@@ -28,6 +32,10 @@ public:
 
     bool Init(std::string& error);
     void Draw(const std::vector<UiDrawItem>& items, int width, int height, FrameReport& report);
+    // Bakes the font sizes of every text of the world and loads the pictures
+    // of every image, shown or not yet, so that a panel opening during play
+    // finds them ready.
+    void Prepare(const World& world);
 
     // Width in pixels of one line of text at a size, for layout checks.
     float TextWidth(const std::string& text, float font_size, const FontRef& font = {});
