@@ -57,8 +57,14 @@ build_sdl() {
   touch "$DEPS/sdl2.stamp"
 }
 
+# The libraries' own installs leave out the two umbrella headers of src/.
+bullet_headers() {
+  local dir; dir=$(ls -d "$SRC"/bullet-*/ | head -1)
+  cp "$dir"/src/btBulletDynamicsCommon.h "$dir"/src/btBulletCollisionCommon.h "$PREFIX/include/bullet/"
+}
+
 build_bullet() {
-  [ -f "$DEPS/bullet.stamp" ] && return
+  [ -f "$DEPS/bullet.stamp" ] && { bullet_headers; return; }
   fetch_source bullet 'bullet-*/'
   local dir; dir=$(ls -d "$SRC"/bullet-*/ | head -1)
   emcmake cmake -S "$dir" -B "$DEPS/build-bullet" -DCMAKE_BUILD_TYPE=Release \
@@ -71,6 +77,7 @@ build_bullet() {
   for lib in BulletDynamics BulletCollision LinearMath BulletSoftBody; do
     cmake --install "$DEPS/build-bullet/src/$lib" >/dev/null
   done
+  bullet_headers
   touch "$DEPS/bullet.stamp"
 }
 

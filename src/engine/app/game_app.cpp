@@ -5,6 +5,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "engine/app/desktop_opener.h"
 #include "engine/adsim/sim_ad_network.h"
@@ -65,47 +66,89 @@ std::string EscapePrefsText(const std::string& text, bool is_key) {
 
 }  // namespace
 
-int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
+// Everything one run owns, in the order it is made; destroyed in reverse,
+// as the locals of one function would be. On the heap, so a frame loop that
+// returns to its caller between frames (the browser's) keeps the run alive.
+struct OpenRun::Parts {
     const World* clock = nullptr;  // the run's world, once it exists, for --log-times
-    int sink = Debug::AddSink(mode && mode->Quiet()   ? Debug::Sink([](const std::string&) {})
-                              : options.log_times ? TimedStdoutSink(&clock)
-                                                  : Debug::StdoutSink());
     struct SinkGuard {
-        int id;
-        ~SinkGuard() { Debug::RemoveSink(id); }
-    } guard{sink};
-
-    std::unique_ptr<PrefsStore> prefs = mode ? mode->OpenStore(options) : nullptr;
-    const bool own_store = prefs == nullptr;
-    if (own_store) prefs = OpenPrefsStore(options.data_dir);
-    PrefsStore::Install(prefs.get());
-
+        int id = -1;
+        ~SinkGuard() {
+            if (id >= 0) Debug::RemoveSink(id);
+        }
+    } guard;
+    std::unique_ptr<PrefsStore> prefs;
+    bool own_store = false;
+    bool has_mode = false;  // a level run or the autopilot prints its own pose
     std::optional<InputScript> script;
+    WatchList watches;
+    SceneLog scene_log;  // outlives the world it watches
+    World world;
+    std::optional<PhysicsWorld> physics;
+    std::optional<SimAdNetwork> ads;
+    std::optional<MixerVolumeManager> sound;
+    struct ServicesGuard {
+        ~ServicesGuard() {
+            AdMediator::Install(nullptr);
+            VideoAdService::Install(nullptr);
+            VolumeManager::Install(nullptr);
+        }
+    };
+    std::optional<ServicesGuard> services_guard;
+    std::shared_ptr<ContentLibrary> library;
+    std::optional<InputRecorder> recorder;
+    ScriptPlayer::ClickHandler click;
+    std::optional<ScriptPlayer> player;
+    // The end screens' button for watching the last level run again.
+    std::optional<LastRunReplay> replay;
+};
+
+OpenRun::OpenRun(std::unique_ptr<Parts> parts, const Options& options)
+    : parts_(std::move(parts)), options_(options) {}
+OpenRun::~OpenRun() = default;
+World& OpenRun::world() { return parts_->world; }
+ScriptPlayer& OpenRun::player() { return *parts_->player; }
+WatchList& OpenRun::watches() { return parts_->watches; }
+
+std::unique_ptr<OpenRun> OpenRun::Open(const Options& options, RunMode* mode, int& code) {
+    auto s = std::make_unique<Parts>();
+    s->has_mode = mode != nullptr;
+    // A run that stops before its first frame takes its store back.
+    auto fail = [](int exit_code, int& out) {
+        PrefsStore::Install(nullptr);
+        out = exit_code;
+        return nullptr;
+    };
+    s->guard.id = Debug::AddSink(mode && mode->Quiet()   ? Debug::Sink([](const std::string&) {})
+                                 : options.log_times ? TimedStdoutSink(&s->clock)
+                                                     : Debug::StdoutSink());
+
+    s->prefs = mode ? mode->OpenStore(options) : nullptr;
+    s->own_store = s->prefs == nullptr;
+    if (s->own_store) s->prefs = OpenPrefsStore(options.data_dir);
+    PrefsStore::Install(s->prefs.get());
+
     if (!options.script.empty()) {
         std::string error;
-        script = LoadInputScript(options.script, error);
-        if (!script) {
+        s->script = LoadInputScript(options.script, error);
+        if (!s->script) {
             std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-            PrefsStore::Install(nullptr);
-            return 2;
+            return fail(2, code);
         }
     }
 
     // Watched fields are checked against the registry before anything runs.
-    WatchList watches;
-    watches.set_every_step(options.watch_steps);
+    s->watches.set_every_step(options.watch_steps);
     for (const std::string& target : options.watches) {
         std::string error;
-        if (!watches.Add(target, error)) {
+        if (!s->watches.Add(target, error)) {
             std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-            PrefsStore::Install(nullptr);
-            return 2;
+            return fail(2, code);
         }
     }
 
-    SceneLog scene_log;  // outlives the world it watches
-    World world;
-    clock = &world;
+    World& world = s->world;
+    s->clock = &world;
     world.app().headless = true;  // addresses are only logged; the window loop turns this off
     world.app().screen_width = options.width > 0 ? options.width : kHeadlessWidth;
     world.app().screen_height = options.height > 0 ? options.height : kHeadlessHeight;
@@ -116,83 +159,77 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
         return false;
     };
     if (options.seed) world.random().seed(*options.seed);
-    PhysicsWorld physics(world);
+    s->physics.emplace(world);
 
     const std::string content = ContentDir(options);
     std::string error;
     if (!LoadSettings(content, options.settings, world.app().settings, error)) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        PrefsStore::Install(nullptr);
-        return 2;
+        return fail(2, code);
     }
 
     // The simulated ad network is this run's real pair of ad services.
-    SimAdNetwork ads(world);
+    SimAdNetwork& ads = s->ads.emplace(world);
     AdMediator::Install(&ads.mediator());
     VideoAdService::Install(&ads.video());
     // Our mixer is the sound package. A player's run opens the sound device;
     // --headless runs (and runs without a device) stay silent with the same timings.
-    MixerVolumeManager sound(world, content);
+    MixerVolumeManager& sound = s->sound.emplace(world, content);
     if (!options.headless) {
         std::string why;
         if (!sound.OpenDevice(why)) Debug::Log("Sound: " + why + "; playing silent");
     }
     VolumeManager::Install(&sound);
-    struct ServicesGuard {
-        ~ServicesGuard() {
-            AdMediator::Install(nullptr);
-            VideoAdService::Install(nullptr);
-            VolumeManager::Install(nullptr);
-        }
-    } services_guard;
+    s->services_guard.emplace();
 
     // The first scene of the content's build list starts the game.
-    std::shared_ptr<ContentLibrary> library = mode ? mode->Content() : nullptr;
-    if (!library) library = LoadContentLibrary(content, error);
-    if (!library) {
+    s->library = mode ? mode->Content() : nullptr;
+    if (!s->library) s->library = LoadContentLibrary(content, error);
+    if (!s->library) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        PrefsStore::Install(nullptr);
-        return 2;
+        return fail(2, code);
     }
-    std::vector<BuildEntry> build = library->MakeBuildEntries();
+    std::vector<BuildEntry> build = s->library->MakeBuildEntries();
     if (build.empty()) {
         std::fprintf(stderr, "yardmaster: %s has no scenes\n", content.c_str());
-        PrefsStore::Install(nullptr);
-        return 2;
+        return fail(2, code);
     }
     world.SetBuildList(build);
-    world.AddSystem(&scene_log);
-    if (!watches.empty() && options.watch_steps) world.AddSystem(&watches);
+    world.AddSystem(&s->scene_log);
+    if (!s->watches.empty() && options.watch_steps) world.AddSystem(&s->watches);
 
     std::string first = options.scene.empty() ? build.front().name : options.scene;
-    InputRecorder recorder(world);
-    if (own_store) KeepLevelRuns(recorder, options.data_dir);
+    InputRecorder& recorder = s->recorder.emplace(world);
+    if (s->own_store) KeepLevelRuns(recorder, options.data_dir);
     if (mode && !mode->Prepare(world, recorder, first, error)) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        PrefsStore::Install(nullptr);
-        return 2;
+        return fail(2, code);
     }
     if (!world.LoadSceneNow(first)) {
         std::fprintf(stderr, "yardmaster: cannot start on scene '%s'%s%s\n", first.c_str(),
                      world.last_load_error().empty() ? "" : ": ", world.last_load_error().c_str());
-        PrefsStore::Install(nullptr);
-        return 1;
+        return fail(1, code);
     }
 
-    const ScriptPlayer::ClickHandler click = [&world, &recorder](const std::string& path, std::string& why) {
+    s->click = [&world, &recorder](const std::string& path, std::string& why) {
         ClickResult r = UiSystem::ClickPath(world, path);
         why = r.error;
         if (r.ok) recorder.NoteClick(path);
         return r.ok;
     };
-    ScriptPlayer player(script ? std::move(*script) : InputScript{}, click);
-    // The end screens' button for watching the last level run again.
-    std::optional<LastRunReplay> replay;
-    if (own_store) replay.emplace(world, LastRunFile(options.data_dir), player, click);
-    const int code = loop(world, player, watches);
-    world.RemoveSystem(&scene_log);
-    if (!watches.empty() && options.watch_steps) world.RemoveSystem(&watches);
-    if (!options.record.empty() && !WriteRecording(recorder, options, error))
+    ScriptPlayer& player = s->player.emplace(s->script ? std::move(*s->script) : InputScript{}, s->click);
+    if (s->own_store) s->replay.emplace(world, LastRunFile(options.data_dir), player, s->click);
+    code = 0;
+    return std::unique_ptr<OpenRun>(new OpenRun(std::move(s), options));
+}
+
+int OpenRun::Close(int code) {
+    Parts& s = *parts_;
+    const Options& options = options_;
+    s.world.RemoveSystem(&s.scene_log);
+    if (!s.watches.empty() && options.watch_steps) s.world.RemoveSystem(&s.watches);
+    std::string error;
+    if (!options.record.empty() && !WriteRecording(*s.recorder, options, error))
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
 
     if (options.dump_prefs)
@@ -200,10 +237,17 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
             const std::string line = EscapePrefsText(e.key, true) + "=" + EscapePrefsText(e.value, false) + "\n";
             std::fwrite(line.data(), 1, line.size(), stdout);
         }
-    if (options.dump_pose && !mode) std::puts(PlayerPoseText().c_str());
+    if (options.dump_pose && !s.has_mode) std::puts(PlayerPoseText().c_str());
     std::fflush(stdout);
     PrefsStore::Install(nullptr);
     return code;
+}
+
+int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
+    int code = 0;
+    std::unique_ptr<OpenRun> run = OpenRun::Open(options, mode, code);
+    if (!run) return code;
+    return run->Close(loop(run->world(), run->player(), run->watches()));
 }
 
 int RunHeadlessFrames(const Options& options, World& world, ScriptPlayer& player, WatchList& watches,

@@ -38,6 +38,32 @@ public:
 inline constexpr int kHeadlessWidth = 1920;
 inline constexpr int kHeadlessHeight = 1080;
 
+// One run of the game once set up: its world, the script player and the
+// watched fields, held on the heap until Close. RunWorld opens, loops and
+// closes; a loop driven from outside between frames keeps it open meanwhile.
+class OpenRun {
+public:
+    // Sets up the services, the settings and the first scene; nullptr with
+    // `code` the exit code when the run cannot start.
+    static std::unique_ptr<OpenRun> Open(const Options& options, RunMode* mode, int& code);
+    ~OpenRun();
+    OpenRun(const OpenRun&) = delete;
+    OpenRun& operator=(const OpenRun&) = delete;
+
+    World& world();
+    ScriptPlayer& player();
+    WatchList& watches();
+    // Writes what the options ask for at the end (recording, saved keys, pose)
+    // and takes the store back; returns `code`.
+    int Close(int code);
+
+private:
+    struct Parts;
+    OpenRun(std::unique_ptr<Parts> parts, const Options& options);
+    std::unique_ptr<Parts> parts_;
+    Options options_;
+};
+
 // Drives the frames of a set-up world; returns the process exit code.
 using FrameLoop = std::function<int(World& world, ScriptPlayer& player, WatchList& watches)>;
 // Sets up the services, the settings and the first scene, then runs `loop`.

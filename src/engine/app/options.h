@@ -1,6 +1,8 @@
 #pragma once
 // Command line of the yardmaster binary.
 #include <optional>
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,8 @@ struct Options {
 };
 
 // The most frames one headless run may last, and its length without --seconds or --frames.
-inline constexpr long kMaxFrames = 1L << 40;
+// (A long has 32 bits in the browser.)
+inline constexpr long kMaxFrames = static_cast<long>(std::min<long long>(1LL << 40, std::numeric_limits<long>::max()));
 inline constexpr double kDefaultSeconds = 10.0;
 
 // Frames a headless run lasts: --frames, else --seconds (default 10) over the frame time.
