@@ -49,7 +49,7 @@ enum class Variant { All, NoChecks, Bare };
 
 struct CourseLevel {
     ym::World world;
-    std::unique_ptr<ym::PhysicsWorld> physics;
+    ym::PhysicsWorld* physics = nullptr;  // its world's system
     std::vector<ym::ParkingFrontCheck*> bays;
     std::vector<ym::pickupManager*> stops;
 
@@ -64,7 +64,7 @@ struct CourseLevel {
 
     explicit CourseLevel(Variant v) {
         world.NewScene("Bench");
-        physics = std::make_unique<ym::PhysicsWorld>(world);
+        physics = &ym::PhysicsWorld::Of(world);
         world.set_fixed_delta_time(kStep);
         const bool game = v != Variant::Bare;
         Box("Ground", Vec3(0, -0.5f, 0), Vec3(1400, 1, 1400), false);

@@ -9,12 +9,13 @@
 //
 // The level: a 600 m ground and 499 buildings in a grid of blocks, 40 trigger
 // zones on the roads, 50 kinematic traffic cars (a body box and a "Front"
-// sensor each) circling blocks, and the player's truck (the truck prefab: two
+// sensor each; `--cars N` sets another count) circling blocks, and the player's truck (the truck prefab: two
 // boxes, two end markers, a raycast vehicle) driving a loop of the streets.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ using ym::Vec3;
 
 constexpr int kSteps = 10000;
 constexpr float kStep = 0.02f;
+int g_cars = 50;  // traffic cars, from --cars
 
 struct Box {
     Vec3 center, size;
@@ -107,7 +109,7 @@ Level MakeLevel() {
     // Traffic: 50 cars around the 36 inner blocks (two on some, from opposite corners), 4 m
     // out from the block, on its own half of the roads. It keeps off the truck's streets,
     // so that both trucks drive the whole route alike.
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < g_cars; ++i) {
         int bx = 2 + i % 6, bz = 2 + (i / 6) % 6;
         float x0 = -300.0f + 60.0f * bx, z0 = -300.0f + 60.0f * bz;
         Loop loop;
@@ -220,12 +222,12 @@ public:
 
 struct EngineLevel {
     ym::World world;
-    std::unique_ptr<ym::PhysicsWorld> physics;
+    ym::PhysicsWorld* physics = nullptr;  // its world's system
     ym::GameObject* truck = nullptr;
 
     explicit EngineLevel(const Level& l) {
         world.NewScene("Bench");
-        physics = std::make_unique<ym::PhysicsWorld>(world);
+        physics = &ym::PhysicsWorld::Of(world);
         world.set_fixed_delta_time(kStep);
         for (const Box& b : l.statics) {
             auto* o = world.CreateObject("Building");
@@ -534,6 +536,20 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Our own option, taken out before the benchmark library reads the rest.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) != "--cars") continue;
+        char* end = nullptr;
+        const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+        if (!end || *end || n < 1 || n > 1000) {
+            std::fprintf(stderr, "physics_step: --cars needs a count from 1 to 1000\n");
+            return 2;
+        }
+        g_cars = static_cast<int>(n);
+        for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+        argc -= 2;
+        break;
+    }
     if (!SharedLevel().truck) {
         std::printf("physics_step: failed (target 1.15)\n");
         return 1;
@@ -553,9 +569,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double steps_per_second = kSteps / ours;
-    std::printf("physics_step: %d steps of %.0f ms with 1 vehicle, 50 kinematic cars, 500 static colliders, 40 zones; "
+    std::printf("physics_step: %d steps of %.0f ms with 1 vehicle, %d kinematic cars, 500 static colliders, 40 zones; "
                 "median of %d interleaved runs\n",
-                kSteps, kStep * 1000, kRepetitions);
+                kSteps, kStep * 1000, g_cars, kRepetitions);
     std::printf("physics_step: the trucks drove %.0f m (bare Bullet) and %.0f m (engine) of the route\n", g_travel[0],
                 g_travel[1]);
     std::printf("physics_step: %ld trigger and collision events delivered per run\n", g_events);

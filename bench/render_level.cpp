@@ -73,7 +73,7 @@ RenderQuality TitleChoice(gl::FrameRenderer& renderer, const std::string& dir) {
             player.BeforeFrame(world);
             world.Frame(static_cast<float>(kFrameTime));
             renderer.Render(world, target.framebuffer(), kWidth, kHeight, {false, true, true});
-            if (auto q = SavedQuality(PrefsStore::Current())) {
+            if (auto q = SavedQuality(PrefsStore::Of(world))) {
                 chosen = *q;
                 break;
             }

@@ -47,7 +47,7 @@ class Track {
 public:
     explicit Track(const Variant& v) {
         world_.NewScene("Handling");
-        physics_ = std::make_unique<ym::PhysicsWorld>(world_);
+        ym::PhysicsWorld::Of(world_);
         world_.set_fixed_delta_time(kStep);
         ym::GameObject* ground = world_.CreateObject("Ground");
         ground->transform().set_position(Vec3(0, -0.5f, 0));
@@ -79,7 +79,6 @@ public:
 
 private:
     ym::World world_;
-    std::unique_ptr<ym::PhysicsWorld> physics_;  // after the world: destroyed first
     ym::GameObject* car_ = nullptr;
     ym::DriveController* drive_ = nullptr;
     ym::Rigidbody* body_ = nullptr;

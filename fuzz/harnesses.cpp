@@ -46,8 +46,7 @@ void SettingsFile(std::string_view input) {
     nlohmann::json doc;
     if (!ParseJson(input, doc, diag)) return;
     std::map<std::string, std::string> settings;
-    std::string error;
-    app::ParseSettings(doc, "settings.json", settings, error);
+    app::ParseSettings(doc, settings, diag);
 }
 
 // Parsed, then played for a few frames on an empty scene.

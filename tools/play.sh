@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target yardmaster
-game=build/release/src/engine/app/yardmaster
+game=build/release/src/game/yardmaster
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [[ " $* " != *" --headless "* ]]; then
   if [ $# -eq 0 ]; then
     # The game itself opens on the title; headless, the autopilot plays every level instead.

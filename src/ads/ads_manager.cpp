@@ -34,10 +34,10 @@ void RefreshBonusLine() {
 
 AdsManager::AdsManager() : gameId(Application::Setting(settings::AdsGameId)) {}
 
-bool AdsManager::ConsentGiven() { return PrefsStore::Current().GetInt(keys::PrivacyPolicy) != 0; }
+bool AdsManager::ConsentGiven() const { return PrefsStore::Of(world()).GetInt(keys::PrivacyPolicy) != 0; }
 
 void AdsManager::Awake() {
-    AdMediator& mediator = AdMediator::Current();
+    AdMediator& mediator = AdMediator::Of(world());
     if (!mediator.IsInitialized() && ConsentGiven()) mediator.Initialize();
     AdsManager* registered = CachedInstance();
     if (registered && registered != this) {
@@ -58,9 +58,9 @@ void AdsManager::Start() {
 }
 
 void AdsManager::StartServices() {
-    AdMediator& mediator = AdMediator::Current();
+    AdMediator& mediator = AdMediator::Of(world());
     if (!mediator.IsInitialized()) mediator.Initialize();
-    VideoAdService::Current().Initialize(gameId, false);
+    VideoAdService::Of(world()).Initialize(gameId, false);
     Invoke(&AdsManager::ShowBannerAdsTop, 0.1f);
 }
 
@@ -74,7 +74,7 @@ void AdsManager::OnEnable() {
     // A copy that destroyed itself in Awake never listens.
     if (!alive()) return;
     Ref<AdsManager> self(this);
-    AdMediator& mediator = AdMediator::Current();
+    AdMediator& mediator = AdMediator::Of(world());
     rewarded_subscription_ = mediator.OnRewardedVideoCompleted([self](const std::string& n, const std::string& l) {
         if (auto* m = self.get()) m->RewardedAdCompletedHandler(n, l);
     });
@@ -84,28 +84,28 @@ void AdsManager::OnEnable() {
 }
 
 void AdsManager::OnDisable() {
-    AdMediator& mediator = AdMediator::Current();
+    AdMediator& mediator = AdMediator::Of(world());
     mediator.Unsubscribe(rewarded_subscription_);
     mediator.Unsubscribe(interstitial_subscription_);
     rewarded_subscription_ = interstitial_subscription_ = 0;
 }
 
 void AdsManager::ShowBannerAdsTop() {
-    AdMediator::Current().ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
+    AdMediator::Of(world()).ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
     Debug::Log("Banner Top");
 }
 
-void AdsManager::HideBannerAds() { AdMediator::Current().HideBanner(); }
+void AdsManager::HideBannerAds() { AdMediator::Of(world()).HideBanner(); }
 
 void AdsManager::ShowInterstitialOnLoading() {
-    AdMediator& mediator = AdMediator::Current();
+    AdMediator& mediator = AdMediator::Of(world());
     if (mediator.IsInterstitialReady()) mediator.ShowInterstitial();
 }
 
 void AdsManager::ShowInterstitialAds() {
-    AdMediator& mediator = AdMediator::Current();
-    VideoAdService& video = VideoAdService::Current();
-    int32_t level = PrefsStore::Current().GetInt(keys::CurrentLevel);
+    AdMediator& mediator = AdMediator::Of(world());
+    VideoAdService& video = VideoAdService::Of(world());
+    int32_t level = PrefsStore::Of(world()).GetInt(keys::CurrentLevel);
     if (level % 2 != 0) {
         if (mediator.IsInterstitialReady())
             mediator.ShowInterstitial();
@@ -123,8 +123,8 @@ void AdsManager::ShowRewardedVideo(RewardType type) {
     Debug::Log("Show Rewarded ad");
     currentRewardType = type;
     Debug::Log(std::string("Reward Type ") + RewardTypeName(type));
-    AdMediator& mediator = AdMediator::Current();
-    VideoAdService& video = VideoAdService::Current();
+    AdMediator& mediator = AdMediator::Of(world());
+    VideoAdService& video = VideoAdService::Of(world());
     if (mediator.IsRewardedVideoReady()) {
         mediator.ShowRewardedVideo();
     } else if (video.IsReady("rewardedVideo")) {
@@ -152,7 +152,7 @@ void AdsManager::HandleShowResult(ShowResult result) {
 
 void AdsManager::VideoRewardSuccess() {
     Debug::Log("Video RewardSuccess here");
-    auto& prefs = PrefsStore::Current();
+    auto& prefs = PrefsStore::Of(world());
     // Each refresh runs only when its screen is loaded; the saved changes are made either way.
     switch (currentRewardType) {
         case RewardType::None:

@@ -43,7 +43,7 @@ private:
     void RewardedAdCompletedHandler(const std::string& network, const std::string& location);
     void InterstitialAdCompletedHandler(const std::string& network, const std::string& location);
     void HandleShowResult(ShowResult result);
-    static bool ConsentGiven();
+    bool ConsentGiven() const;
     void StartServices();
 
     int rewarded_subscription_ = 0;

@@ -7,9 +7,9 @@ namespace ym {
 
 void BannerAdOnTop::Start() { Invoke(&BannerAdOnTop::ShowBannerTop, kDelay); }
 
-void BannerAdOnTop::ShowBannerTop() { AdMediator::Current().ShowBanner(BannerPosition::TopLeft, BannerSize::Standard); }
+void BannerAdOnTop::ShowBannerTop() { AdMediator::Of(world()).ShowBanner(BannerPosition::TopLeft, BannerSize::Standard); }
 
-void BannerAdOnTop::HideAd() { AdMediator::Current().HideBanner(); }
+void BannerAdOnTop::HideAd() { AdMediator::Of(world()).HideBanner(); }
 
 }  // namespace ym
 

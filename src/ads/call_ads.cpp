@@ -28,7 +28,7 @@ void CallAds::DoubleReward() {
 
 void CallAds::ShowInterstitialsAdsOnLoading() {
     Debug::Log("Ad on loading");
-    AdMediator::Current().HideBanner();
+    AdMediator::Of(world()).HideBanner();
     if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitialOnLoading();
 }
 

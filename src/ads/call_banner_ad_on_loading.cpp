@@ -6,7 +6,7 @@
 namespace ym {
 
 void CallBannerAdOnLoading::Start() {
-    AdMediator::Current().ShowBanner(BannerPosition::TopLeft, BannerSize::Standard);
+    AdMediator::Of(world()).ShowBanner(BannerPosition::TopLeft, BannerSize::Standard);
 }
 
 }  // namespace ym

@@ -43,17 +43,17 @@ void AudioManager::StopMusic(const std::string& Clip) {
 }
 
 void AudioManager::PlaySound(int index) {
-    if (auto* s = SoundAudioSources[index].get()) VolumeManager::Current().PlaySoundOnce(*s, s->clip, 1.0f);
+    if (auto* s = SoundAudioSources[index].get()) VolumeManager::Of(world()).PlaySoundOnce(*s, s->clip, 1.0f);
 }
 
 void AudioManager::PlayMusic(int index) {
-    if (auto* s = MusicAudioSources[index].get()) VolumeManager::Current().PlayMusic(*s, 1.0f, 0.0f, false);
+    if (auto* s = MusicAudioSources[index].get()) VolumeManager::Of(world()).PlayMusic(*s, 1.0f, 0.0f, false);
 }
 
 void AudioManager::StopMusic(int index) {
     if (auto* s = MusicAudioSources[index].get()) {
         s->Stop();
-        VolumeManager::Current().StopMusic(*s);
+        VolumeManager::Of(world()).StopMusic(*s);
     }
 }
 

@@ -23,6 +23,12 @@ inline constexpr int kTractorCount = 6;
 inline constexpr const char* VehicleIndex = "VehicleIndex";  // truck shown first on the truck page
 inline constexpr const char* CarIndex = "CarIndex";          // tractor the level spawns, 0 to 5
 inline constexpr const char* WatchVideoAndGetCar = "WatchVideoAndGetCar";  // 1: a locked tractor may ride once
+// Which garage page chose last: 0 (or absent) the tractor page, whose choice is
+// "CarIndex"; 1 + N the truck page, with truck N (0 to 9, the page's order).
+inline constexpr const char* GaragePick = "GaragePick";
+inline constexpr int32_t GaragePickOfTruck(int truck) { return truck + 1; }
+// The truck the truck page chose, or -1 when the tractor page chose last.
+inline constexpr int TruckOfGaragePick(int32_t pick) { return pick >= 1 && pick <= kTruckCount ? pick - 1 : -1; }
 
 // Settings and links.
 inline constexpr const char* MusicOnCount = "MusicOnCount";    // 0: sound and music on, 1: off
@@ -90,6 +96,7 @@ inline constexpr std::array kAllKeys = {
     KeyInfo{VehicleIndex, KeyType::Int, 0, ""},
     KeyInfo{CarIndex, KeyType::Int, 0, ""},
     KeyInfo{WatchVideoAndGetCar, KeyType::Int, 0, ""},
+    KeyInfo{GaragePick, KeyType::Int, 0, ""},
     KeyInfo{MusicOnCount, KeyType::Int, 0, ""},
     KeyInfo{PrivacyPolicy, KeyType::Int, 0, ""},
     KeyInfo{YouTube, KeyType::Int, 0, ""},

@@ -49,7 +49,7 @@ void GaragePage::Start() {
     if (row_.sounds) screen::MenuMusic();
     UpdateCoins();
     CheckVideoCounter();
-    const int32_t stored = PrefsStore::Current().GetInt(row_.index_key);
+    const int32_t stored = PrefsStore::Of(world()).GetInt(row_.index_key);
     // A damaged stored value opens at a valid index: 0 or more on a wrapping
     // page, within the vehicles on the other.
     index_ = row_.wraps ? std::max<int32_t>(0, stored) : std::clamp<int32_t>(stored, 0, row_.count - 1);
@@ -58,7 +58,7 @@ void GaragePage::Start() {
 }
 
 void GaragePage::CheckVideoCounter() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     FirstRunSeeds counters(prefs, keys::SetVideoCounter, FirstRunSeeds::Marker::Shared);
     counters.Int(keys::SetVideoCounter, 1);
     for (int i = 0; i < row_.count; ++i) counters.Int(row_.videos_left_key(i), row_.videos_left_seeds[i]);
@@ -87,7 +87,7 @@ void GaragePage::Update() {
 }
 
 void GaragePage::CallDebug() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     const int v = vehicle_on_show();
     screen::SetText(TEXT_WATCHUNLOCK, WatchUnlockText(prefs.GetInt(VideosLeftKey())));
     if (v >= 0 && v < static_cast<int>(prices.size())) screen::SetText(price_text, std::to_string(prices[v]));
@@ -105,12 +105,12 @@ void GaragePage::CallDebug() {
     if (videos_left > 0 && ride) prefs.SetInt(row_.index_key, v);
 }
 
-void GaragePage::UpdateCoins() { screen::SetText(TotalCoins, std::to_string(Progress(PrefsStore::Current()).Coins())); }
+void GaragePage::UpdateCoins() { screen::SetText(TotalCoins, std::to_string(Progress(PrefsStore::Of(world())).Coins())); }
 
 void GaragePage::BuyWithCoins() {
     const int v = vehicle_on_show();
     if (v < 0 || v >= static_cast<int>(prices.size())) return;
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     if (!Progress(prefs).SpendCoins(prices[v])) return;
     prefs.SetInt(VideosLeftKey(), 0);
     CallDebug();
@@ -119,14 +119,14 @@ void GaragePage::BuyWithCoins() {
 // No lower bound: a counter below 0 still means unlocked (and stops at the
 // lowest 32-bit value).
 void GaragePage::CountWatchedVideo() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     prefs.SetInt(VideosLeftKey(), SaturatingSub(prefs.GetInt(VideosLeftKey()), 1));
     CallDebug();
 }
 
 void GaragePage::Play() {
     Sound(sounds::BtnClick);
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     if (row_.logs_play) {
         // The unreduced index: past the last vehicle it names no key and reads 0.
         Debug::Log("Car Index " + std::to_string(prefs.GetInt(row_.videos_left_key(index_))));
@@ -199,7 +199,7 @@ void GaragePage::OnClickComplete(const std::string& _click) {
         Sound(sounds::Button_Click);
         // Vehicle 1 of this page is released and the channel counts as opened
         // (for both pages: "YouTube" is shared).
-        PrefsStore& prefs = PrefsStore::Current();
+        PrefsStore& prefs = PrefsStore::Of(world());
         prefs.SetInt(row_.videos_left_key(1), 0);
         prefs.SetInt(keys::YouTube, 1);
         CallDebug();

@@ -11,7 +11,7 @@
 namespace ym {
 
 void LevelSelectionPage::Start() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     Progress progress(prefs);
     if (options_.seeds_first_run) progress.SeedFirstRun(Progress::FirstRun::LevelSelection);
     TotalUnlockLevels = progress.UnlockedLevels();
@@ -41,14 +41,14 @@ void LevelSelectionPage::Click() const {
 
 void LevelSelectionPage::LoadScene(int32_t i) {
     Click();
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     Progress progress(prefs);
     TotalUnlockLevels = progress.UnlockedLevels();
     if (options_.ends_ride) prefs.SetInt(keys::WatchVideoAndGetCar, 0);
     if (i > TotalUnlockLevels) return;
     // The switch happens at the end of the frame: the hand-over below still runs here.
     SceneManager::LoadScene(scenes::Loading);
-    LoadingManager::SceneName() = scenes::Level(i);
+    LoadingManager::SceneName(world()) = scenes::Level(i);
     progress.SetCurrentLevel(i);
     Debug::Log("Current Level" + std::to_string(progress.CurrentLevel()));
 }

@@ -1,12 +1,18 @@
 #include "frontend/loading_manager.h"
 
 #include "foundation/screen_steps.h"
-#include "frontend/run_value.h"
 #include "platform/registry.h"
 
 namespace ym {
 
-std::string& LoadingManager::SceneName() { return RunValue<struct LoadingSceneNameTag, std::string>::Get(); }
+namespace {
+// The front end's values of one run that outlive its scenes.
+struct LoadingRunValues {
+    std::string scene_name;
+};
+}  // namespace
+
+std::string& LoadingManager::SceneName(World& world) { return SystemOf<LoadingRunValues>(world).scene_name; }
 
 void LoadingManager::Start() {
     Is_ReadyToLoad = false;
@@ -18,7 +24,7 @@ void LoadingManager::Start() {
 void LoadingManager::LoadNextScene() { StartSequence(loadLEvelTest()); }
 
 Sequence LoadingManager::loadLEvelTest() {
-    const std::string name = SceneName();
+    const std::string name = SceneName(world());
     if (name.empty()) co_return;
     AsyncOp = SceneManager::LoadSceneAsync(name);
     if (!AsyncOp) co_return;  // not in the build list: refused and logged, the screen stays

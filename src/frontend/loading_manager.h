@@ -8,6 +8,7 @@
 #include "frontend/loading_progress_bar.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "platform/world_state.h"
 
 namespace ym {
 
@@ -19,8 +20,8 @@ public:
 
     // The scene to load, such as "Level5": written by the level selection
     // before the switch to this screen, empty at the start of a run and kept
-    // across scene loads. It belongs to the run (its world), not the process.
-    static std::string& SceneName();
+    // across scene loads. It belongs to the run: a system of its world.
+    static std::string& SceneName(World& world);
 
     std::shared_ptr<AsyncOperation> AsyncOp;  // absent until the load starts
     bool Is_ReadyToLoad = false;

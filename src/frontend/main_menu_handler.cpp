@@ -20,12 +20,12 @@ void MainMenuHandler::Start() {
     UpdateCoins();
     screen::MenuMusic();
     SeedFirstRun();
-    ApplySoundSwitch(PrefsStore::Current().GetInt(keys::MusicOnCount) == 0);
+    ApplySoundSwitch(PrefsStore::Of(world()).GetInt(keys::MusicOnCount) == 0);
     ShowQuality();
 }
 
 void MainMenuHandler::SeedFirstRun() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     Progress(prefs).SeedFirstRun(Progress::FirstRun::MainMenu);
 
     FirstRunSeeds links(prefs, keys::NewPlayerPref, FirstRunSeeds::Marker::OwnedAlone);
@@ -37,16 +37,16 @@ void MainMenuHandler::SeedFirstRun() {
 
 // The key, the caption, the picture, then the sound and the music volume.
 void MainMenuHandler::ApplySoundSwitch(bool on) {
-    PrefsStore::Current().SetInt(keys::MusicOnCount, on ? 0 : 1);
+    PrefsStore::Of(world()).SetInt(keys::MusicOnCount, on ? 0 : 1);
     screen::SetText(SoundOnoffText, on ? "Sound On" : "Sound Off");
     if (Image* button = BTN_SOUND.get()) button->set_sprite(on ? BTN_SOUND_ON : BTN_SOUND_OFF);
-    VolumeManager& volumes = VolumeManager::Current();
+    VolumeManager& volumes = VolumeManager::Of(world());
     volumes.SetSoundVolume(on ? 1.0f : 0.0f);
     volumes.SetMusicVolume(on ? 1.0f : 0.0f);
 }
 
 void MainMenuHandler::UpdateCoins() {
-    screen::SetText(TotalCoins, std::to_string(Progress(PrefsStore::Current()).Coins()));
+    screen::SetText(TotalCoins, std::to_string(Progress(PrefsStore::Of(world())).Coins()));
 }
 
 void MainMenuHandler::StartGame() {
@@ -77,7 +77,7 @@ void MainMenuHandler::RateUs() {
 }
 
 // No click: the switch itself may be what silences it.
-void MainMenuHandler::SoundOnOff() { ApplySoundSwitch(PrefsStore::Current().GetInt(keys::MusicOnCount) != 0); }
+void MainMenuHandler::SoundOnOff() { ApplySoundSwitch(PrefsStore::Of(world()).GetInt(keys::MusicOnCount) != 0); }
 
 namespace {
 
@@ -85,8 +85,8 @@ constexpr const char* kQualities[] = {"low", "medium", "high"};
 constexpr const char* kQualityCaptions[] = {"Graphics: Low", "Graphics: Medium", "Graphics: High"};
 
 // The saved quality's place in kQualities; -1 while none is saved.
-int SavedQualityIndex() {
-    const std::string saved = PrefsStore::Current().GetString(keys::GraphicsQuality);
+int SavedQualityIndex(const PrefsStore& prefs) {
+    const std::string saved = prefs.GetString(keys::GraphicsQuality);
     for (int i = 0; i < 3; ++i)
         if (saved == kQualities[i]) return i;
     return -1;
@@ -96,12 +96,13 @@ int SavedQualityIndex() {
 
 void MainMenuHandler::QualityCycle() {
     screen::PlaySound();
-    PrefsStore::Current().SetString(keys::GraphicsQuality, kQualities[(SavedQualityIndex() + 1) % 3]);
+    PrefsStore& prefs = PrefsStore::Of(world());
+    prefs.SetString(keys::GraphicsQuality, kQualities[(SavedQualityIndex(prefs) + 1) % 3]);
     ShowQuality();
 }
 
 void MainMenuHandler::ShowQuality() {
-    const int i = SavedQualityIndex();
+    const int i = SavedQualityIndex(PrefsStore::Of(world()));
     screen::SetText(QualityText, i < 0 ? "Graphics: Auto" : kQualityCaptions[i]);
 }
 

@@ -9,7 +9,7 @@
 namespace ym {
 
 void MainMenuHandler1::Start() {
-    Progress(PrefsStore::Current()).SeedFirstRun(Progress::FirstRun::LevelMenu);
+    Progress(PrefsStore::Of(world())).SeedFirstRun(Progress::FirstRun::LevelMenu);
 }
 
 void MainMenuHandler1::MoreGames() { Application::OpenURL(Application::Setting(settings::MoreGamesUrl)); }

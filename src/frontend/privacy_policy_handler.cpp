@@ -9,7 +9,7 @@
 namespace ym {
 
 void PrivacyPolicyHandler::Accept() {
-    PrefsStore::Current().SetInt(keys::PrivacyPolicy, 1);
+    PrefsStore::Of(world()).SetInt(keys::PrivacyPolicy, 1);
     SceneManager::LoadScene(scenes::MainMenu);
 }
 

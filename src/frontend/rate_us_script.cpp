@@ -15,7 +15,7 @@ constexpr int32_t kRated = 50;
 }  // namespace
 
 void RateUsScript::Start() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     FirstRunSeeds seeds(prefs, keys::SerPlayerPref, FirstRunSeeds::Marker::OwnedAlone);
     seeds.Int(keys::SerPlayerPref, 1);
     seeds.Int(keys::RateUs, 0);
@@ -29,7 +29,7 @@ void RateUsScript::Start() {
 void RateUsScript::Rate(int stars) {
     const Ref<GameObject>* lit[] = {&Star1, &Star2, &Star3, &Star4, &Star5};
     for (int k = 0; k < stars; ++k) screen::SetActive(*lit[k], true);
-    PrefsStore::Current().SetInt(keys::RateUs, kRated);
+    PrefsStore::Of(world()).SetInt(keys::RateUs, kRated);
     screen::SetActive(ThanksText, true);
     if (stars < 5)
         Invoke(&RateUsScript::CloseRateUsPanel, 2.0f);

@@ -8,7 +8,7 @@
 namespace ym {
 
 void TitleHandler::Start() {
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world());
     if (!prefs.HasKey(keys::setPrivacyPolicy)) {
         prefs.SetInt(keys::PrivacyPolicy, 0);
         prefs.SetInt(keys::setPrivacyPolicy, 0);
@@ -17,7 +17,7 @@ void TitleHandler::Start() {
 }
 
 void TitleHandler::CallScene() {
-    if (PrefsStore::Current().GetInt(keys::PrivacyPolicy) != 0)
+    if (PrefsStore::Of(world()).GetInt(keys::PrivacyPolicy) != 0)
         SceneManager::LoadScene(scenes::MainMenu);
     else
         SceneManager::LoadScene(scenes::PrivacyPolicy);

@@ -11,7 +11,7 @@ namespace ym {
 void DriveTouchControls::Start() {
     ShowButtons(false);
     // The player's last choice, else the steering wheel; a stored value out of range counts as absent.
-    const PrefsStore& prefs = PrefsStore::Current();
+    const PrefsStore& prefs = PrefsStore::Of(world());
     int32_t scheme = prefs.HasKey(keys::ControlScheme) ? prefs.GetInt(keys::ControlScheme) : keys::kDefaultControlScheme;
     if (scheme < 0 || scheme > 3) scheme = keys::kDefaultControlScheme;
     SelectControlScheme(scheme);
@@ -36,8 +36,8 @@ void DriveTouchControls::SelectControlScheme(int32_t index) {
         default:
             return;
     }
-    DriveSettings::Instance().SetControlType(index);
-    PrefsStore& prefs = PrefsStore::Current();
+    DriveSettings::Of(world()).SetControlType(index);
+    PrefsStore& prefs = PrefsStore::Of(world());
     if (!prefs.HasKey(keys::ControlScheme) || prefs.GetInt(keys::ControlScheme) != index) prefs.SetInt(keys::ControlScheme, index);
 }
 

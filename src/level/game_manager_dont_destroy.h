@@ -3,11 +3,14 @@
 // screens restart it) and why the last level failed.
 #include <string>
 
+#include "level/level_status.h"
 #include "platform/engine.h"
 
 namespace ym {
 
-class GameManagerDontDestroy : public Component, public InstanceAccessor<GameManagerDontDestroy> {
+class GameManagerDontDestroy : public Component,
+                               public InstanceAccessor<GameManagerDontDestroy>,
+                               public LevelEndRecord {
 public:
     YM_COMPONENT(GameManagerDontDestroy)
 
@@ -17,6 +20,9 @@ public:
     void Awake() override;
     void Start() override;
     void SetPreveiousScenenameInLevel();
+
+    // LevelEndRecord
+    const std::string& FailText() const override { return failText; }
 };
 
 }  // namespace ym

@@ -35,12 +35,12 @@ void GameOverCollider::Start() {
 }
 
 DriveSettings& GameOverCollider::Settings() {
-    if (!settingsInstance) settingsInstance = &DriveSettings::Instance();
+    if (!settingsInstance) settingsInstance = &DriveSettings::Of(world());
     return *settingsInstance;
 }
 
 // A replayed lower level unlocks nothing.
-void GameOverCollider::UnlockRule() { Progress(PrefsStore::Current()).CompleteCurrentLevel(); }
+void GameOverCollider::UnlockRule() { Progress(PrefsStore::Of(world())).CompleteCurrentLevel(); }
 
 void GameOverCollider::GameOverCheck() {
     UnlockRule();
@@ -64,7 +64,7 @@ void GameOverCollider::FinalPointCheck() {
 }
 
 void GameOverCollider::LevelCompleted() {
-    Progress(PrefsStore::Current()).EarnCoins(kCompletionCoins);
+    Progress(PrefsStore::Of(world())).EarnCoins(kCompletionCoins);
     if (auto* lm = LevelManager::Instance()) lm->LevelCompleted();
 }
 

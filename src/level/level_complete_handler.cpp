@@ -9,15 +9,15 @@ namespace ym {
 
 void LevelCompleteHandler::MainMenu() {
     screen::PlaySound();
-    end_screen::LeaveFor(scenes::MainMenu);
+    end_screen::LeaveFor(*this, scenes::MainMenu);
 }
 
 void LevelCompleteHandler::LevelSelection() {
     screen::PlaySound();
-    end_screen::LeaveFor(scenes::LevelSelection);
+    end_screen::LeaveFor(*this, scenes::LevelSelection);
 }
 
-void LevelCompleteHandler::RestartScene() { end_screen::RestartLevel(); }
+void LevelCompleteHandler::RestartScene() { end_screen::RestartLevel(*this); }
 
 }  // namespace ym
 

@@ -15,12 +15,12 @@ void LevelFailHandler::Start() {
 
 void LevelFailHandler::MainMenu() {
     screen::PlaySound();
-    end_screen::LeaveFor(scenes::MainMenu);
+    end_screen::LeaveFor(*this, scenes::MainMenu);
 }
 
 void LevelFailHandler::RestartScene() {
     screen::PlaySound();
-    end_screen::RestartLevel();
+    end_screen::RestartLevel(*this);
 }
 
 void LevelFailHandler::SkipLevel() {

@@ -45,11 +45,15 @@ void LevelManager::Start() {
     SetActive(InGameUI, false);
     SetActive(ControlPanel, false);
     SetActive(MissionPanel, true);
-    AdMediator::Current().ShowBanner(BannerPosition::TopLeft, BannerSize::Standard);
+    AdMediator::Of(world()).ShowBanner(BannerPosition::TopLeft, BannerSize::Standard);
     if (auto* audio = AudioManager::Instance()) {
         audio->StopMusic(sounds::Menu);
         audio->PlayMusic(sounds::Ingame);
     }
+}
+
+bool LevelManager::StartsLevel(const PersistentCall& call) const {
+    return call.method == kStartTimerMethod && dynamic_cast<LevelManager*>(call.target.get());
 }
 
 void LevelManager::StartTimer() {
@@ -77,16 +81,16 @@ void LevelManager::Update() {
 
 void LevelManager::LevelFailed() {
     SetActive(InGameUI, false);
-    AdMediator::Current().HideBanner();
+    AdMediator::Of(world()).HideBanner();
     if (auto* ads = AdsManager::Instance()) ads->ShowInterstitialAds();
     SceneManager::LoadScene(scenes::LevelFail);
 }
 
 void LevelManager::LevelCompleted() {
     SetActive(InGameUI, false);
-    AdMediator::Current().HideBanner();
+    AdMediator::Of(world()).HideBanner();
     if (auto* ads = AdsManager::Instance()) ads->ShowInterstitialAds();
-    auto& prefs = PrefsStore::Current();
+    auto& prefs = PrefsStore::Of(world());
     int32_t rate_us = prefs.GetInt(keys::RateUs);
     if (rate_us < 50) prefs.SetInt(keys::RateUs, rate_us + 1);
     SceneManager::LoadScene(scenes::LevelComplete);
@@ -105,14 +109,14 @@ void LevelManager::WatchVideoRestart() {
 
 void LevelManager::LevelSelection() {
     Click();
-    AdMediator::Current().ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
+    AdMediator::Of(world()).ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
     ThawTime();
     SceneManager::LoadScene(scenes::VehicleSelection);
 }
 
 void LevelManager::MainMenu() {
     Click();
-    AdMediator::Current().ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
+    AdMediator::Of(world()).ShowBanner(BannerPosition::TopCenter, BannerSize::Standard);
     ThawTime();
     SceneManager::LoadScene(scenes::MainMenu);
 }
@@ -138,7 +142,7 @@ YM_REGISTER(ym::LevelManager, [](auto& t) {
     t.Field("StartGame", &LevelManager::StartGame);
     t.Field("FadeSreen", &LevelManager::FadeSreen);
     t.Field("ControllerButtonOnOff", &LevelManager::ControllerButtonOnOff);
-    t.Method("StartTimer", &LevelManager::StartTimer);
+    t.Method(LevelManager::kStartTimerMethod, &LevelManager::StartTimer);
     t.Method("LevelFailed", &LevelManager::LevelFailed);
     t.Method("LevelCompleted", &LevelManager::LevelCompleted);
     t.Method("RestartGamewithTimeScale", &LevelManager::RestartGamewithTimeScale);

@@ -3,14 +3,17 @@
 // level for everyone else (LevelFailed, LevelCompleted).
 #include <string>
 
+#include "level/level_status.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
 namespace ym {
 
-class LevelManager : public Component, public InstanceAccessor<LevelManager> {
+class LevelManager : public Component, public InstanceAccessor<LevelManager>, public LevelStatus {
 public:
     YM_COMPONENT(LevelManager)
+    // The registered name of StartTimer, which the mission panel's start button calls.
+    static constexpr const char* kStartTimerMethod = "StartTimer";
 
     float timeLeft = 20.0f;
     Ref<Text> TimerText;
@@ -35,6 +38,11 @@ public:
     void SkipLevel();
 
     const std::string& nice_time() const { return niceTime; }
+
+    // LevelStatus
+    float TimeLeft() const override { return timeLeft; }
+    bool Running() const override { return StartGame; }
+    bool StartsLevel(const PersistentCall& call) const override;
 
 private:
     std::string niceTime;

@@ -8,11 +8,19 @@
 namespace ym {
 
 void VehicleSpawner::Start() {
-    Carcount = PrefsStore::Current().GetInt(keys::CarIndex);
+    Carcount = PrefsStore::Of(world()).GetInt(keys::CarIndex);
+    truck_ = keys::TruckOfGaragePick(PrefsStore::Of(world()).GetInt(keys::GaragePick));
     Invoke(&VehicleSpawner::Spawn, kSpawnDelay);
 }
 
 void VehicleSpawner::Spawn() {
+    if (truck_ >= 0) {
+        if (static_cast<size_t>(truck_) < selectableTrucks.size() && selectableTrucks[static_cast<size_t>(truck_)]) {
+            Replace(selectableTrucks[static_cast<size_t>(truck_)]);
+            return;
+        }
+        Debug::Log("VehicleSpawner: no truck template at index " + std::to_string(truck_) + "; spawning by CarIndex");
+    }
     int32_t index = Carcount;
     if (index < 0 || static_cast<size_t>(index) >= selectableVehicles.size()) {
         Debug::Log("VehicleSpawner: CarIndex " + std::to_string(Carcount) + " is outside the " +
@@ -25,7 +33,10 @@ void VehicleSpawner::Spawn() {
                    "; the scene's vehicle stays");
         return;
     }
+    Replace(selectableVehicles[static_cast<size_t>(index)]);
+}
 
+void VehicleSpawner::Replace(const Prefab& chosen) {
     Vec3 position(0.0f);
     Quat rotation(0.0f, 0.0f, 0.0f, 0.0f);  // all zero until a vehicle or camera gives one
     DriveController* old = Drive::PlayerVehicle();
@@ -44,12 +55,12 @@ void VehicleSpawner::Spawn() {
     Quat heading(rotation.w, 0.0f, rotation.y, 0.0f);
     float length = glm::length(heading);
     heading = length > 0.0f ? heading / length : math::Identity();
-    Drive::Spawn(selectableVehicles[static_cast<size_t>(index)], position, heading);
+    Drive::Spawn(chosen, position, heading);
 }
 
 void VehicleSpawner::RestartScene() {
     Debug::Log("Restart Scene");
-    AdMediator::Current().ShowBanner(BannerPosition::TopLeft, BannerSize::Standard);
+    AdMediator::Of(world()).ShowBanner(BannerPosition::TopLeft, BannerSize::Standard);
     SceneManager::LoadScene(SceneManager::GetActiveSceneName());
 }
 
@@ -57,6 +68,7 @@ void VehicleSpawner::RestartScene() {
 
 YM_REGISTER(ym::VehicleSpawner, [](auto& t) {
     t.Field("selectableVehicles", &ym::VehicleSpawner::selectableVehicles);
+    t.Field("selectableTrucks", &ym::VehicleSpawner::selectableTrucks);
     t.Method("Spawn", &ym::VehicleSpawner::Spawn);
     t.Method("RestartScene", &ym::VehicleSpawner::RestartScene);
 });

@@ -6,6 +6,8 @@
 
 namespace ym {
 
+class World;
+
 enum class BannerPosition { TopCenter, TopLeft, TopRight, BottomCenter, BottomLeft, BottomRight };
 enum class BannerSize { Standard };
 
@@ -32,9 +34,9 @@ public:
     virtual int OnInterstitialClosed(CompletionHandler handler) = 0;
     virtual void Unsubscribe(int id) = 0;
 
-    // The service of this run; a do-nothing one (never ready) until another is installed.
-    static AdMediator& Current();
-    static void Install(AdMediator* mediator);
+    // The service installed in `world` (world.Install<AdMediator>), else the
+    // world's own do-nothing one (never ready).
+    static AdMediator& Of(World& world);
 };
 
 }  // namespace ym

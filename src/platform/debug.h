@@ -1,5 +1,6 @@
 #pragma once
-// The debug log: plain lines, no levels, delivered to a list of sinks.
+// The debug log: plain lines, no levels, delivered to a list of sinks. Each
+// line reaches them escaped (control bytes as \n, \xHH) and cut at 1 KiB.
 #include <functional>
 #include <string>
 

@@ -67,7 +67,8 @@ enum class ControlType : int32_t { TouchButtons = 0, Tilt = 1, SteeringWheel = 2
 // The package's settings, one per world (run); made with the world's first use.
 class DriveSettings {
 public:
-    static DriveSettings& Instance();
+    // The settings of `world`, made with its first use.
+    static DriveSettings& Of(World& world);
 
     std::vector<std::string> crashClips{"audio/Crash1.wav", "audio/Crash2.wav", "audio/Crash3.wav"};
     float maxCrashSoundVolume = 1.0f;

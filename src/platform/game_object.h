@@ -26,14 +26,20 @@ public:
     const Vec3& local_position() const { return local_position_; }
     const Quat& local_rotation() const { return local_rotation_; }
     const Vec3& local_scale() const { return local_scale_; }
-    void set_local_position(const Vec3& p) { local_position_ = p, ++changes_; }
-    void set_local_rotation(const Quat& r) { local_rotation_ = math::Normalize(r), ++changes_; }
-    void set_local_scale(const Vec3& s) { local_scale_ = s, ++changes_; }
+    void set_local_position(const Vec3& p) { local_position_ = p, Touch(); }
+    void set_local_rotation(const Quat& r) { local_rotation_ = math::Normalize(r), Touch(); }
+    void set_local_scale(const Vec3& s) { local_scale_ = s, Touch(); }
     Vec3 local_euler_angles() const { return math::EulerAngles(local_rotation_); }
-    void set_local_euler_angles(const Vec3& e) { local_rotation_ = math::Euler(e), ++changes_; }
+    void set_local_euler_angles(const Vec3& e) { local_rotation_ = math::Euler(e), Touch(); }
     // Goes up by one with every write of the local pose, scale or parent: a
     // watcher that kept it sees at once whether anyone moved this transform.
     uint32_t change_count() const { return changes_; }
+    // A watcher marks the transforms it depends on with its kinds (bits); the
+    // writes of marked transforms are counted per kind over all transforms, so
+    // one compare tells it whether any of them moved since it last looked.
+    enum WatchKind : uint8_t { kWatchScenery = 1, kWatchBodies = 2 };
+    void Watch(uint8_t kinds) { watch_ |= kinds; }
+    static uint64_t watched_writes(WatchKind kind) { return watched_writes_[kind >> 1]; }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -76,9 +82,19 @@ private:
     friend class GameObject;
     friend class World;
 
+    void Touch() {
+        ++changes_;
+        if (watch_) {
+            watched_writes_[0] += watch_ & kWatchScenery;
+            watched_writes_[1] += (watch_ & kWatchBodies) >> 1;
+        }
+    }
+    inline static uint64_t watched_writes_[2] = {0, 0};
+
     GameObject* owner_;
     GameObject* parent_ = nullptr;
     uint32_t changes_ = 0;  // beside the parent: the physics poll reads both
+    uint8_t watch_ = 0;     // WatchKind bits
     std::vector<GameObject*> children_;
     Vec3 local_position_{0, 0, 0};
     Quat local_rotation_{1, 0, 0, 0};

@@ -30,10 +30,13 @@ public:
         return s.generation == generation ? s.target : nullptr;
     }
     uint32_t Generation(uint32_t slot) const { return slots_[slot].generation; }
+    // Goes up whenever an object is destroyed or freed: unchanged, nothing went away.
+    uint64_t releases() const { return releases_; }
 
 private:
     std::vector<HandleSlot> slots_;
     std::vector<uint32_t> free_;
+    uint64_t releases_ = 0;
 };
 
 }  // namespace detail

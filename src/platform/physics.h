@@ -19,9 +19,14 @@
 // Each event goes to every component of the collider's object and, when the
 // collider belongs to a body on another object, of the body's object too.
 // Components receive events while their object is active, enabled or not.
-// At time scale 0 no step runs, so nothing moves and no event arrives.
+// At time scale 0 no step runs, so nothing moves and no event arrives: the
+// exits of a collider disabled, deactivated or destroyed meanwhile come with
+// the first step after it.
 //
-// Values set on the public fields take effect at the next step (or query).
+// Values set on the public fields take effect at the next step. A query
+// between steps sees what moved and what was added, enabled, disabled or
+// destroyed since the step; a shape changed through its fields alone is taken
+// up by the next step.
 // Moving a body's transform from code (teleport, re-parenting) is honoured at
 // the next step: a dynamic body keeps its velocities, a kinematic one gets the
 // velocity of its motion, so it carries what stands on it. A dynamic body whose
@@ -175,6 +180,12 @@ public:
     bool SameShape(const detail::ShapeDesc& built) const override;
 };
 
+// Inline: the physics world's poll of static boxes calls it directly.
+inline bool BoxCollider::SameShape(const detail::ShapeDesc& built) const {
+    return built.type == detail::ShapeDesc::Type::Box && built.trigger == isTrigger && detail::SameBits(built.center, center) &&
+           detail::SameBits(built.size, size);
+}
+
 class SphereCollider : public Collider {
 public:
     YM_COMPONENT(SphereCollider)
@@ -242,6 +253,7 @@ struct QueryFilter {
     std::string tag;                  // only colliders on objects with this tag; empty for any
     bool hitTriggers = false;
     const Rigidbody* ignore = nullptr;  // skip this body's colliders
+    bool onlyStatic = false;            // only colliders that belong to no body
 };
 
 namespace Physics {

@@ -10,6 +10,8 @@
 
 namespace ym {
 
+class World;
+
 class PrefsStore {
 public:
     virtual ~PrefsStore() = default;
@@ -28,15 +30,9 @@ public:
     };
     virtual std::vector<Entry> Entries() const = 0;
 
-    // The store the game uses in this run; never null once the engine is up
-    // (while no other is installed, an in-memory store of the current world
-    // stands in: two worlds never share saved keys through it).
-    static PrefsStore& Current();
-    // Not owned. nullptr puts the in-memory fallback back; the stores of
-    // engine/prefs also uninstall themselves when destroyed.
-    static void Install(PrefsStore* store);
-    // Uninstalls `store` if it is the installed one.
-    static void Uninstall(const PrefsStore* store);
+    // The store installed in `world` (world.Install<PrefsStore>), else the
+    // world's own in-memory store: two worlds never share saved keys through it.
+    static PrefsStore& Of(World& world);
 };
 
 }  // namespace ym

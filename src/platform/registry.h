@@ -51,8 +51,8 @@
 // initialisation does not matter, and the field lists are only built on first
 // use, after main has begun. A static library member that nothing references is
 // not linked at all, though, and its types then go missing: link component
-// libraries whole (`ym_link_components(target lib...)`, defined by the scene
-// library's CMakeLists) or as OBJECT libraries. A type that is missing shows up
+// libraries whole (`ym_use_components(target scope lib...)`, defined by the
+// top-level CMakeLists). A type that is missing shows up
 // as "unknown component type" in `yardmaster check-scenes`, which runs in the
 // real binary, so a dropped registration cannot go unnoticed.
 #include <cstddef>

@@ -6,6 +6,8 @@
 
 namespace ym {
 
+class World;
+
 enum class ShowResult { Failed, Skipped, Finished };
 
 struct ShowOptions {
@@ -23,9 +25,9 @@ public:
     virtual void Show() = 0;                                      // the default placement, no callback
     virtual void Show(const std::string& placement, const ShowOptions& options) = 0;
 
-    // The service of this run; a do-nothing one (never ready) until another is installed.
-    static VideoAdService& Current();
-    static void Install(VideoAdService* service);
+    // The service installed in `world` (world.Install<VideoAdService>), else
+    // the world's own do-nothing one (never ready).
+    static VideoAdService& Of(World& world);
 };
 
 }  // namespace ym

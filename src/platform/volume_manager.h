@@ -5,6 +5,8 @@
 
 namespace ym {
 
+class World;
+
 class AudioSource;
 
 class VolumeManager {
@@ -29,10 +31,9 @@ public:
     virtual void SetSoundVolume(float volume) = 0;  // 0..1
     virtual void SetMusicVolume(float volume) = 0;  // 0..1
 
-    // The package of this run; a silent one that still tracks volumes and
-    // playing state until another is installed.
-    static VolumeManager& Current();
-    static void Install(VolumeManager* manager);
+    // The package installed in `world` (world.Install<VolumeManager>), else
+    // the world's own silent one that still tracks volumes and playing state.
+    static VolumeManager& Of(World& world);
 };
 
 }  // namespace ym

@@ -67,7 +67,7 @@ TEST_F(CallAdsTest, SkipFromAnyButtonOpensTheVehicleSelection) {
 
 TEST_F(CallAdsTest, InterstitialOnLoadingHidesTheBannerEvenWhenNoneIsReady) {
     BootToMenu();
-    LoadingManager::SceneName() = "";
+    LoadingManager::SceneName(world) = "";
     GoTo("Loading");  // its banner placer shows the top-left banner at once
     EXPECT_EQ(mediator.calls.back(), "banner TopLeft");
     auto* call_ads = FindObjectOfType<CallAds>();

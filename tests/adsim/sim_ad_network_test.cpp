@@ -140,16 +140,11 @@ TEST(SimAdReadiness, ModesDecideWhenEachAdvertIsReady) {
 
 struct SimAdsWithManager : ::testing::Test {
     void SetUp() override {
-        PrefsStore::Install(&prefs);
-        AdMediator::Install(&ads.network.mediator());
-        VideoAdService::Install(&ads.network.video());
+        ads.world.Install<PrefsStore>(prefs);
+        ads.world.Install<AdMediator>(ads.network.mediator());
+        ads.world.Install<VideoAdService>(ads.network.video());
         manager = ads.world.CreateObject("AdsManager")->AddComponent<AdsManager>();
         ads.world.Frame(kFrame);
-    }
-    void TearDown() override {
-        PrefsStore::Install(nullptr);
-        AdMediator::Install(nullptr);
-        VideoAdService::Install(nullptr);
     }
     MemoryPrefsStore prefs;
     SimAds ads{"always"};

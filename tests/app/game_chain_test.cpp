@@ -92,27 +92,35 @@ TEST(GameChain, ARecordedLevel1ReplaysToTheSamePoseInAnotherRun) {
     const test::TempDir dir_folder("ym-replay");
     const std::string dir = dir_folder.str();
     fs::create_directories(dir);
-    for (const char* vehicle : {"0", "5"}) {
-        SCOPED_TRACE(std::string("vehicle ") + vehicle);
-        const std::string record = dir + "/level1_" + vehicle + ".txt";
-        RunResult drove = RunGame({"--autopilot", "--content", content, "--level", "1", "--vehicle", vehicle, "--record",
+    struct Case {
+        const char* option;  // the page's choice: a tractor or a truck
+        const char* index;
+        const char* spawned;  // the vehicle that replaces the scene's one
+        float reach;          // m from the vehicle's centre to its far end
+    };
+    for (const Case& c : {Case{"--vehicle", "0", "Tractor0", 1.8f}, Case{"--vehicle", "5", "Tractor5", 2.2f},
+                          Case{"--truck", "7", "Truck7", 3.9f}}) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.index);
+        const std::string record = dir + "/level1_" + c.option + c.index + ".txt";
+        RunResult drove = RunGame({"--autopilot", "--content", content, "--level", "1", c.option, c.index, "--record",
                                    record, "--dump-pose"});
         ASSERT_EQ(drove.exit_code, 0);
         ASSERT_EQ(drove.lines.size(), 2u);
         EXPECT_EQ(drove.lines[0].rfind("Level1: complete, ", 0), 0u) << drove.lines[0];
 
-        RunResult replayed = RunGame({"--headless", "--content", content, "--level", "1", "--vehicle", vehicle, "--script",
-                                      record, "--dump-pose", "--data-dir", dir + "/data"});
+        RunResult replayed = RunGame({"--headless", "--content", content, "--level", "1", c.option, c.index, "--script",
+                                      record, "--dump-pose", "--data-dir", dir + "/data", "--watch", c.spawned});
         ASSERT_EQ(replayed.exit_code, 0);
+        EXPECT_EQ(WithPrefix(replayed, std::string("watch ") + c.spawned + " = true").size(), 1u);
         EXPECT_EQ(WithPrefix(replayed, "Level1:"), std::vector<std::string>{drove.lines[0]});
         EXPECT_EQ(WithPrefix(replayed, "pose: "), std::vector<std::string>{drove.lines[1]});
 
-        // The pose touches the bay (z 42.2 to 47.8; the tractor reaches 1.8 m each way), on the road's centre line.
+        // The pose touches the bay (z 40.7 to 49.3, room for the longest truck), on the road's centre line.
         std::istringstream pose(drove.lines[1].substr(6));
         std::string x, y, z;
         pose >> x >> y >> z;
         EXPECT_LT(std::fabs(std::strtof(x.c_str(), nullptr)), 1.0f) << drove.lines[1];
-        EXPECT_NEAR(std::strtof(z.c_str(), nullptr), 45.0f, 4.6f) << drove.lines[1];
+        EXPECT_NEAR(std::strtof(z.c_str(), nullptr), 45.0f, 4.3f + c.reach) << drove.lines[1];
     }
 }
 

@@ -103,6 +103,14 @@ TEST(HeadlessRun, SettingsAndContentProblemsAreNamedAndNothingHangs) {
     const std::string good = good_folder.str(), huge = huge_folder.str(), fifo = fifo_folder.str();
     std::filesystem::remove(std::filesystem::path(fifo) / "settings.json");
     ASSERT_EQ(mkfifo((std::filesystem::path(fifo) / "settings.json").c_str(), 0644), 0);
+    // A link out of the folder to a file that would read as settings.
+    const ym::test::TempDir outside_folder = LevelContentWithSettings("ym-run-settings-outside", "");
+    const std::string outside = outside_folder.str();
+    const ym::test::TempDir secret_folder("ym-run-settings-secret");
+    const std::string secret = (secret_folder / "settings.json").string();
+    std::ofstream(secret) << R"({"AdsGameId": "read from outside"})";
+    std::filesystem::remove(std::filesystem::path(outside) / "settings.json");
+    std::filesystem::create_symlink(secret, std::filesystem::path(outside) / "settings.json");
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -113,7 +121,9 @@ TEST(HeadlessRun, SettingsAndContentProblemsAreNamedAndNothingHangs) {
          "--set MoreGameUrl: no such setting; " + good + "/settings.json defines AdsGameId, MoreGamesUrl"},
         {{"--content", good, "--set", "MoreGamesUrl=https://b.example"}, 0, ""},
         {{"--content", huge}, 2, huge + "/settings.json: /AdsGameId: number '1e400' is out of range (line 1, column 15)"},
-        {{"--content", fifo}, 2, fifo + "/settings.json: (document): is a FIFO, not a regular file"},
+        {{"--content", fifo}, 2, fifo + "/settings.json: (document): 'settings.json' is a FIFO, not a regular file"},
+        {{"--content", outside}, 2,
+         outside + "/settings.json: (document): 'settings.json' leads outside the content folder"},
         {{"--content", good + "/build.json"}, 2, "is a file, not a folder"},
         {{"--script", "/dev/zero"}, 2, "/dev/zero: cannot open the input script: is a device, not a regular file"},
         {{"--script", YM_FIXTURES_DIR}, 2, "cannot open the input script: is a directory, not a file"},
@@ -127,6 +137,18 @@ TEST(HeadlessRun, SettingsAndContentProblemsAreNamedAndNothingHangs) {
         EXPECT_EQ(r.exit_code, c.code) << c.args.back();
         EXPECT_TRUE(c.needle.empty() || HasLine(r, c.needle)) << "expected '" << c.needle << "' in:\n"
                                                               << (r.lines.empty() ? "" : r.lines.front());
+    }
+    // check-scenes refuses the same settings files as a run does.
+    const Case checks[] = {
+        {{"check-scenes", good}, 0, "check-scenes: 13 files, 0 problems"},
+        {{"check-scenes", huge}, 1, "settings.json: /AdsGameId: number '1e400' is out of range (line 1, column 15)"},
+        {{"check-scenes", fifo}, 1, "settings.json: (document): 'settings.json' is a FIFO, not a regular file"},
+        {{"check-scenes", outside}, 1, "settings.json: (document): 'settings.json' leads outside the content folder"},
+    };
+    for (const Case& c : checks) {
+        RunResult r = RunGame(c.args, {.timeout_seconds = 60});
+        EXPECT_EQ(r.exit_code, c.code) << c.args.back();
+        EXPECT_TRUE(HasLine(r, c.needle)) << "expected '" << c.needle << "' in the check of " << c.args.back();
     }
 }
 

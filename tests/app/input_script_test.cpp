@@ -8,6 +8,7 @@
 #include "engine/app/input_script.h"
 #include "engine/app/options.h"
 #include "engine/core/world.h"
+#include "game/run_options.h"
 #include "support/temp_dir.h"
 
 using namespace ym;
@@ -171,6 +172,9 @@ TEST(InputScript, OnlyRegularFilesOfBoundedSizeAreRead) {
 }
 
 TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
+    // The app's options with the game's level-run options on top, as the game's main parses them.
+    LevelRunOptions level_options;
+    const OptionExtension game = RunOptionsExtension(level_options);
     struct Case {
         std::vector<std::string> args;
         const char* error;
@@ -196,20 +200,34 @@ TEST(Options, NumbersMustBeFiniteAndTheRunCountable) {
         {{"--vehicle", "2147483647"}, "--vehicle needs a tractor index from 0 to 5, not '2147483647'"},
         {{"--vehicle", "-1"}, "--vehicle needs a tractor index from 0 to 5, not '-1'"},
         {{"--level", "0"}, "--level needs a level number from 1, not '0'"},
+        // A truck is one of the truck page's ten; one vehicle is chosen, by one page.
+        {{"--truck", "10"}, "--truck needs a truck index from 0 to 9, not '10'"},
+        {{"--truck", "-1"}, "--truck needs a truck index from 0 to 9, not '-1'"},
+        {{"--truck", "3", "--vehicle", "1"}, "--vehicle and --truck each choose the vehicle; give one of them"},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(ParseOptions(c.args, error)) << c.args[1];
+        EXPECT_FALSE(ParseOptions(c.args, error, &game)) << c.args[1];
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
     std::string error;
-    auto o = ParseOptions({"--seconds", "1e6", "--frame-time", "0.5"}, error);
+    auto o = ParseOptions({"--seconds", "1e6", "--frame-time", "0.5"}, error, &game);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(HeadlessFrameCount(*o), 2000000L);
     for (const char* tractor : {"0", "5"}) {
-        auto run = ParseOptions({"--level", "1", "--vehicle", tractor}, error);
+        level_options = {};
+        auto run = ParseOptions({"--level", "1", "--vehicle", tractor}, error, &game);
         ASSERT_TRUE(run) << error;
-        EXPECT_EQ(run->vehicle, std::stoi(tractor));
+        EXPECT_EQ(level_options.vehicle, std::stoi(tractor));
+    }
+    EXPECT_FALSE(ParseOptions({"--vehicle", "1"}, error)) << "the app alone knows no level runs";
+    EXPECT_EQ(error, "unknown argument '--vehicle'");
+    for (const char* truck : {"0", "9"}) {
+        level_options = {};
+        auto run = ParseOptions({"--level", "1", "--truck", truck}, error, &game);
+        ASSERT_TRUE(run) << error;
+        EXPECT_EQ(level_options.truck, std::stoi(truck));
+        EXPECT_FALSE(level_options.vehicle);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the game binary the way a person or the CI would, for the app tests.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,20 +11,32 @@
 namespace ym::app {
 
 struct RunResult {
-    int exit_code = -1;
+    int exit_code = -1;    // -1 when a signal ended it
+    int signal = 0;        // the signal that ended it, if one did
     std::vector<std::string> lines;
 };
 
-// Runs the binary with arguments (no shell involved) and collects stdout and stderr lines.
-inline RunResult RunGame(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) return {};
+// What the game's process is given besides its arguments.
+struct RunLimits {
+    unsigned timeout_seconds = 0;  // SIGALRM ends a run that hangs; 0 for none
+    long long file_size_bytes = -1;  // the largest file it may write (as `ulimit -f`); -1 for no limit
+};
+
+// Starts the binary with arguments (no shell involved), its standard output
+// and error on `out_fd`; returns its process id.
+inline pid_t StartGame(const std::vector<std::string>& args, int out_fd, const RunLimits& limits = {},
+                       int close_fd = -1) {
     pid_t pid = fork();
     if (pid == 0) {
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(out[0]);
-        close(out[1]);
+        dup2(out_fd, 1);
+        dup2(out_fd, 2);
+        close(out_fd);
+        if (close_fd >= 0) close(close_fd);
+        if (limits.file_size_bytes >= 0) {
+            const rlimit size{static_cast<rlim_t>(limits.file_size_bytes), static_cast<rlim_t>(limits.file_size_bytes)};
+            setrlimit(RLIMIT_FSIZE, &size);
+        }
+        if (limits.timeout_seconds) alarm(limits.timeout_seconds);  // the timer outlives execv
         std::vector<char*> argv;
         std::string bin = YM_GAME_BINARY;
         argv.push_back(bin.data());
@@ -33,6 +46,14 @@ inline RunResult RunGame(const std::vector<std::string>& args) {
         execv(bin.c_str(), argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Runs the binary with arguments and collects stdout and stderr lines.
+inline RunResult RunGame(const std::vector<std::string>& args, const RunLimits& limits = {}) {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    const pid_t pid = StartGame(args, out[1], limits, out[0]);
     close(out[1]);
     RunResult r;
     std::string text;
@@ -43,6 +64,7 @@ inline RunResult RunGame(const std::vector<std::string>& args) {
     int status = 0;
     waitpid(pid, &status, 0);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     size_t start = 0;
     while (start < text.size()) {
         size_t nl = text.find('\n', start);

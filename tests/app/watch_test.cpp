@@ -108,6 +108,20 @@ TEST(Watch, LogTimesPrefixesEveryLineWithGameTimeRealTimeAndFrame) {
     EXPECT_NE(IndexOf(r.lines, "[g 5.000 r 5.000 f 300] five seconds in"), r.lines.size());
 }
 
+// A frame longer than the engine's cap of 1/3 s: the real clock still advances
+// by the whole frame time, game time by the cap.
+TEST(Watch, ALongFrameTimeAdvancesTheRealClockByItsWholeLength) {
+    const ym::test::TempDir data_folder("ym-watch-long-frames");
+    auto r = RunGame({"--headless", "--content", YM_FIXTURES_DIR "/level", "--data-dir", data_folder.str(), "--script",
+                      YM_FIXTURES_DIR "/scripts/start_level.txt", "--frame-time", "0.5", "--seconds", "6",
+                      "--log-times"});
+    ASSERT_EQ(r.exit_code, 0);
+    // Ten frames: 5 s of real time, 10/3 s of game time; the run ends after 12.
+    EXPECT_NE(IndexOf(r.lines, "[g 3.333 r 5.000 f 10] five seconds in"), r.lines.size());
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.back().rfind("[g 4.000 r 6.000 f 12] ", 0), 0u) << r.lines.back();
+}
+
 // Scene lines for loads made in code: a switch, an additive load, a switch back.
 TEST(Watch, SceneLinesNameEverySwitchAndAdditiveLoad) {
     std::vector<std::string> lines;

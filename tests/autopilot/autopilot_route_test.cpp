@@ -1,7 +1,7 @@
 // The route component as level files write it: read, defaults, written back, refused values.
 #include <gtest/gtest.h>
 
-#include "engine/autopilot/autopilot_route.h"
+#include "game/autopilot/autopilot_route.h"
 #include "engine/core/world.h"
 #include "engine/scene/diagnostics.h"
 #include "engine/scene/scene_loader.h"

@@ -98,7 +98,7 @@ public:
 
 struct FaultFixture {
     World world;
-    std::unique_ptr<PhysicsWorld> physics;
+    PhysicsWorld* physics = nullptr;  // its world's, made in SetUp
     GameObject* holder = nullptr;
     GameObject* object = nullptr;  // "Holder/Thrower"
     Thrower* thrower = nullptr;
@@ -122,7 +122,7 @@ struct FaultCase {
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.site; }
 
 void Body(FaultFixture& f, bool over_trigger) {
-    f.physics = std::make_unique<PhysicsWorld>(f.world);
+    f.physics = &PhysicsWorld::Of(f.world);
     GameObject* ground = f.world.CreateObject("Ground");
     ground->transform().set_position(Vec3(0, -0.5f, 0));
     auto* box = ground->AddComponent<BoxCollider>();

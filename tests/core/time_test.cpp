@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "probe.h"
 
@@ -33,6 +34,9 @@ TEST(Time, FixedStepsFollowScaledTime) {
         w.set_time_scale(c.time_scale);
         w.RunFrames(c.frames, c.frame_time);
         EXPECT_EQ(counter->steps, c.expected_steps) << "scale " << c.time_scale;
+        // The real clock keeps every frame whole; the game's delta is capped.
+        EXPECT_NEAR(w.unscaled_time(), c.frames * c.frame_time, 1e-4) << "scale " << c.time_scale;
+        EXPECT_FLOAT_EQ(w.unscaled_delta_time(), std::min(c.frame_time, w.max_frame_time()));
     }
 }
 

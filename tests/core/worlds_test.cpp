@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/ad_mediator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/video_ad_service.h"
 
 using namespace ym;
 
@@ -100,7 +102,7 @@ TEST(CoreWorlds, PhysicsAndItsMissingWarningBelongToOneWorld) {
     };
     World simulated;
     simulated.NewScene("S");
-    PhysicsWorld physics(simulated);
+    PhysicsWorld& physics = PhysicsWorld::Of(simulated);
     for (int round = 0; round < 2; ++round) {
         World bare;
         bare.NewScene("S");
@@ -119,23 +121,56 @@ TEST(CoreWorlds, StandInServicesBelongToOneWorld) {
     World first;
     first.NewScene("S");
     auto* radio = first.CreateObject("radio")->AddComponent<AudioSource>();
-    VolumeManager::Current().SetSoundVolume(0.25f);
-    VolumeManager::Current().Play(*radio);
-    AdMediator::Current().Initialize();
+    VolumeManager::Of(first).SetSoundVolume(0.25f);
+    VolumeManager::Of(first).Play(*radio);
+    AdMediator::Of(first).Initialize();
     {
         World second;
         second.NewScene("S");
         auto* other = second.CreateObject("radio")->AddComponent<AudioSource>();
-        auto& silent = static_cast<SilentVolumeManager&>(VolumeManager::Current());
+        auto& silent = static_cast<SilentVolumeManager&>(VolumeManager::Of(second));
         EXPECT_EQ(silent.SoundVolume(), 1.0f);
         EXPECT_TRUE(silent.calls().empty());
         EXPECT_FALSE(silent.IsPlaying(*radio));
         EXPECT_FALSE(silent.IsPlaying(*other));
-        EXPECT_FALSE(AdMediator::Current().IsInitialized());
+        EXPECT_FALSE(AdMediator::Of(second).IsInitialized());
+        EXPECT_FALSE(VideoAdService::Of(second).IsInitialized());
     }
-    EXPECT_EQ(VolumeManager::Current().SoundVolume(), 0.25f);
-    EXPECT_TRUE(VolumeManager::Current().IsPlaying(*radio));
-    EXPECT_TRUE(AdMediator::Current().IsInitialized());
+    EXPECT_EQ(VolumeManager::Of(first).SoundVolume(), 0.25f);
+    EXPECT_TRUE(VolumeManager::Of(first).IsPlaying(*radio));
+    EXPECT_TRUE(AdMediator::Of(first).IsInitialized());
+}
+
+// An installed service serves the world it was installed in, and no other.
+TEST(CoreWorlds, InstalledServicesServeTheirOwnWorldOnly) {
+    SilentVolumeManager installed;
+    World first;
+    first.Install<VolumeManager>(installed);
+    World second;  // the newest: platform calls without a component reach it
+    first.NewScene("S");
+    auto* radio = first.CreateObject("radio")->AddComponent<AudioSource>();
+    radio->Play();
+    EXPECT_TRUE(installed.IsPlaying(*radio)) << "a component's sound goes to its own world's package";
+    EXPECT_EQ(&VolumeManager::Of(first), &installed);
+    EXPECT_NE(&VolumeManager::Of(second), &installed);
+    second.NewScene("S");
+    auto* other = second.CreateObject("radio")->AddComponent<AudioSource>();
+    other->Play();
+    EXPECT_FALSE(installed.IsPlaying(*other)) << "another world's sound never reaches it";
+    first.Uninstall<VolumeManager>();
+    EXPECT_NE(&VolumeManager::Of(first), &installed) << "uninstalled: the world's own stand-in again";
+}
+
+// A world that made its own stand-in keeps it: installing over a made system is refused.
+TEST(CoreWorlds, InstallingOverASystemTheWorldMadeIsRefused) {
+    struct Counter {
+        int n = 0;
+    };
+    World world;
+    world.GetSystem<Counter>().n = 3;
+    Counter other;
+    EXPECT_THROW(world.Install<Counter>(other), std::logic_error);
+    EXPECT_EQ(world.GetSystem<Counter>().n, 3);
 }
 
 TEST(CoreWorlds, CurrentIsNeverADestroyedWorldWhateverTheOrderWorldsEnd) {

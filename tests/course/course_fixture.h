@@ -34,16 +34,12 @@ public:
 
 class CourseFixture : public LevelFixture {
 protected:
-    std::unique_ptr<PhysicsWorld> physics;  // declared after the world: destroyed first
+    PhysicsWorld* physics = nullptr;  // its world's, made in SetUp
 
     void SetUp() override {
         LevelFixture::SetUp();
         log.clear();
-        physics = std::make_unique<PhysicsWorld>(world);
-    }
-    void TearDown() override {
-        physics.reset();
-        LevelFixture::TearDown();
+        physics = &PhysicsWorld::Of(world);
     }
 
     // Boots, loads "Level7" with `build` run inside the level scene, and stops

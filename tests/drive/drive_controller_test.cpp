@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, DrivePlatform,
 std::vector<float> ScriptedRun() {
     World w;
     w.NewScene("Run");
-    PhysicsWorld physics(w);
+    PhysicsWorld::Of(w);
     GameObject* g = w.CreateObject("Ground");
     g->transform().set_position(Vec3(0, -0.5f, 0));
     g->AddComponent<BoxCollider>()->size = Vec3(400, 1, 400);

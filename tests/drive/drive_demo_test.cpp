@@ -28,7 +28,7 @@ DriveController* LoadDemo(World& w) {
 TEST(DriveDemo, LogsEnterStayAndExitOfTheTrucksColliders) {
     Drive::RegisterPlayerVehicle(nullptr);
     World w;
-    PhysicsWorld physics(w);
+    PhysicsWorld::Of(w);
     LogCapture log;
     DriveController* truck = LoadDemo(w);
     ASSERT_NE(truck, nullptr);
@@ -59,7 +59,7 @@ TEST(DriveDemo, OnlyTheChassisIsTaggedPlayerAndTheEndMarkersAreTaggedTriggers) {
     for (const char* prefab : {kTruckPrefab, kTractorPrefab}) {
         World w;
         w.NewScene("Tags");
-        PhysicsWorld physics(w);
+        PhysicsWorld::Of(w);
         GameObject* car = MakeVehicle(prefab, Vec3(0, 1, 0), Quat(1, 0, 0, 0));
         ASSERT_NE(car, nullptr) << prefab;
         int players = 0;
@@ -86,7 +86,7 @@ TEST(DriveDemo, OnlyTheChassisIsTaggedPlayerAndTheEndMarkersAreTaggedTriggers) {
 uint64_t DemoHash(std::vector<float>& pose) {
     Drive::RegisterPlayerVehicle(nullptr);
     World w;
-    PhysicsWorld physics(w);
+    PhysicsWorld::Of(w);
     DriveController* truck = LoadDemo(w);
     if (!truck) return 0;
     for (int frame = 0; frame < 600; ++frame) {

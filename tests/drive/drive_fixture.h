@@ -54,12 +54,12 @@ inline GameObject* MakeVehicle(const char* prefab, const Vec3& position, const Q
 class DriveTest : public ::testing::Test {
 protected:
     World world;
-    std::unique_ptr<PhysicsWorld> physics;  // after the world: destroyed first
+    PhysicsWorld* physics = nullptr;  // its world's, made in SetUp
     GameObject* ground = nullptr;
 
     void SetUp() override {
         world.NewScene("Test");
-        physics = std::make_unique<PhysicsWorld>(world);
+        physics = &PhysicsWorld::Of(world);
         // 4 km of flat ground, top face at y = 0.
         ground = world.CreateObject("Ground");
         ground->transform().set_position(Vec3(0, -0.5f, 0));

@@ -16,7 +16,7 @@ TEST(DrivePerWorld, RegistryTouchControlsAndSettingsStayWithTheirWorld) {
     first.Frame(1 / 60.f);  // Start makes them the world's active controls
     auto* vehicle = first.CreateObject("truck")->AddComponent<DriveController>();
     Drive::RegisterPlayerVehicle(vehicle);
-    DriveSettings::Instance().SetControlType(2);
+    DriveSettings::Of(first).SetControlType(2);
     ASSERT_EQ(TouchControls::Active(), touch);
 
     {
@@ -24,18 +24,19 @@ TEST(DrivePerWorld, RegistryTouchControlsAndSettingsStayWithTheirWorld) {
         second.NewScene("S");
         EXPECT_EQ(Drive::PlayerVehicle(), nullptr);
         EXPECT_EQ(TouchControls::Active(), nullptr);
-        EXPECT_EQ(DriveSettings::Instance().controlType, ControlType::TouchButtons);
-        DriveSettings::Instance().SetControlType(3);
+        EXPECT_EQ(DriveSettings::Of(second).controlType, ControlType::TouchButtons);
+        DriveSettings::Of(second).SetControlType(3);
         Drive::RegisterPlayerVehicle(second.CreateObject("tractor")->AddComponent<DriveController>());
 
         World::CurrentScope scope(first);
         EXPECT_EQ(Drive::PlayerVehicle(), vehicle);
         EXPECT_EQ(TouchControls::Active(), touch);
-        EXPECT_EQ(DriveSettings::Instance().controlType, ControlType::SteeringWheel);
+        EXPECT_EQ(DriveSettings::Of(first).controlType, ControlType::SteeringWheel);
+        EXPECT_EQ(DriveSettings::Of(second).controlType, ControlType::Joystick);
     }
     // The second world is gone with its state; the first kept its own.
     EXPECT_EQ(Drive::PlayerVehicle(), vehicle);
-    EXPECT_EQ(DriveSettings::Instance().controlType, ControlType::SteeringWheel);
+    EXPECT_EQ(DriveSettings::Of(first).controlType, ControlType::SteeringWheel);
 }
 
 // The player's input is its world's: keys, pad and touch controls of one run
@@ -45,14 +46,14 @@ TEST(DrivePerWorld, PlayerInputReadsItsOwnWorld) {
     first.NewScene("S");
     auto* touch = first.CreateObject("touch")->AddComponent<TouchControls>();
     first.Frame(1 / 60.f);
-    first.GetSystem<DriveSettings>().SetControlType(0);  // touch buttons
+    DriveSettings::Of(first).SetControlType(0);  // touch buttons
     touch->SetLeft(true);
     first.input().SetKey(Key::W, true);
     first.Frame(1 / 60.f);  // keys are latched at the start of a frame
 
     World second;  // the newest, so the current one from here on
     second.NewScene("S");
-    second.GetSystem<DriveSettings>().SetControlType(3);  // joystick: the buttons' left would not steer
+    DriveSettings::Of(second).SetControlType(3);  // joystick: the buttons' left would not steer
     second.input().SetPadButton(PadButton::B, true);
     second.Frame(1 / 60.f);
     ASSERT_EQ(World::Current(), &second);

@@ -103,9 +103,8 @@ protected:
     SilentVolumeManager sound;
     void SetUp() override {
         DriveTest::SetUp();
-        VolumeManager::Install(&sound);
+        world.Install<VolumeManager>(sound);
     }
-    void TearDown() override { VolumeManager::Install(nullptr); }
 };
 
 TEST_F(DriveAudioCreator, MakesANamedSpatialSourceThatPlaysAtOnceAndGoesWhenDone) {
@@ -139,7 +138,7 @@ TEST_F(DriveAudioCreator, MakesANamedSpatialSourceThatPlaysAtOnceAndGoesWhenDone
 
 TEST_F(DriveAudioCreator, KeepsLoopsAndSourcesNotMeantToGoAndUsesTheDefaultLength) {
     GameObject* car = world.CreateObject("Car");
-    DriveSettings::Instance().defaultClipSeconds = 0.5f;
+    DriveSettings::Of(world).defaultClipSeconds = 0.5f;
     Ref<GameObject> looping(&Drive::NewAudioSource(*car, "Engine", 1, 50, 1, "audio/engine.wav", true, true, true)->gameObject());
     Ref<GameObject> kept(&Drive::NewAudioSource(*car, "Horn", 1, 50, 1, "audio/horn.wav", false, false, false)->gameObject());
     Ref<GameObject> short_one(&Drive::NewAudioSource(*car, "Bump", 1, 50, 1, "audio/bump.wav", false, true, true)->gameObject());
@@ -164,7 +163,8 @@ TEST(DriveSettingsTest, ControlTypeTakesOnlyTheFourSchemes) {
         s.SetControlType(c.index);
         EXPECT_EQ(s.controlType, c.expected) << c.index;
     }
-    EXPECT_FALSE(DriveSettings::Instance().crashClips.empty());
+    World world;
+    EXPECT_FALSE(DriveSettings::Of(world).crashClips.empty());
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(DriveInputTest, TouchControlsReadByControlType) {
     auto* touch = world.CreateObject("Controls")->AddComponent<TouchControls>();
     world.Frame(1.0f / 60.0f);
     ASSERT_EQ(TouchControls::Active(), touch);
-    DriveSettings& settings = DriveSettings::Instance();
+    DriveSettings& settings = DriveSettings::Of(world);
 
     settings.SetControlType(0);  // buttons
     touch->SetThrottle(true);
@@ -151,7 +151,7 @@ TEST_F(DriveInputTest, ThePlayersVehicleDrivesOnTheKeyboardAndTheScreenButtons) 
     Seconds(2);
     EXPECT_GT(car.drive->forward_speed(), 10.0f);
     ReleaseKeys();
-    DriveSettings::Instance().SetControlType(0);
+    DriveSettings::Of(world).SetControlType(0);
     touch->SetRight(true);
     Seconds(1);
     EXPECT_GT(car.drive->steer_angle(), 10.0f);

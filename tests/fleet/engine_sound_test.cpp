@@ -21,13 +21,6 @@ namespace {
 
 constexpr const char* kTruck0 = "prefabs/Truck0.json";  // 100 km/h, quick to speed
 
-// Installs a sound package for the test's length.
-class Installed {
-public:
-    explicit Installed(VolumeManager& m) { VolumeManager::Install(&m); }
-    ~Installed() { VolumeManager::Install(nullptr); }
-};
-
 class EngineSoundTest : public DriveTest {
 protected:
     struct Heard {
@@ -56,7 +49,7 @@ protected:
 };
 
 TEST_F(EngineSoundTest, EveryPrefabCarriesTheEngineAndTheBeepWithClipsThatExist) {
-    Installed package(silent);
+    world.Install<VolumeManager>(silent);
     const struct {
         const char* stem;
         int count;
@@ -84,7 +77,7 @@ TEST_F(EngineSoundTest, EveryPrefabCarriesTheEngineAndTheBeepWithClipsThatExist)
 }
 
 TEST_F(EngineSoundTest, ThePitchIdlesStandingAndRisesWithThrottleAndSpeed) {
-    Installed package(silent);
+    world.Install<VolumeManager>(silent);
     Heard h = Make();
     Seconds(1.5);
     EXPECT_NEAR(h.sound->pitch(), 0.8f, 0.01f);  // idle
@@ -113,7 +106,7 @@ TEST_F(EngineSoundTest, ThePitchIdlesStandingAndRisesWithThrottleAndSpeed) {
 }
 
 TEST_F(EngineSoundTest, TheEngineFallsSilentWhenKilledOrPausedAndComesBack) {
-    Installed package(silent);
+    world.Install<VolumeManager>(silent);
     Heard h = Make();
     Seconds(0.5);
     ASSERT_TRUE(h.engine()->isPlaying());
@@ -145,7 +138,7 @@ TEST_F(EngineSoundTest, TheEngineFallsSilentWhenKilledOrPausedAndComesBack) {
 }
 
 TEST_F(EngineSoundTest, TheBeepSoundsWhileReversingAndStopsWhenDrivingOn) {
-    Installed package(silent);
+    world.Install<VolumeManager>(silent);
     Heard h = Make();
     Seconds(0.5);
     EXPECT_FALSE(h.beep()->isPlaying());
@@ -192,7 +185,7 @@ TEST_F(EngineSoundTest, ThroughTheMixerTheEngineIsHeardAtTheSoundVolumeAndItsPit
     MixerVolumeManager mixer(world, YM_CONTENT_DIR);
     std::vector<float> heard;
     mixer.set_output([&](const float* s, size_t frames) { heard.insert(heard.end(), s, s + frames * 2); });
-    Installed package(mixer);
+    world.Install<VolumeManager>(mixer);
     Heard h = Make();
 
     // The game's sound switch off: silent while the engine runs.

@@ -10,7 +10,7 @@ namespace {
 
 struct AudioFacadeTest : ::testing::Test {
     void SetUp() override {
-        VolumeManager::Install(&sound);
+        world.Install<VolumeManager>(sound);
         world.SetBuildList({{"Menu", [](World& w, Scene&, std::string&) {
                                  Build(w, {"BtnClick", "BtnClick", "Horn"}, {"Menu", "Ingame"});
                                  return true;
@@ -25,7 +25,6 @@ struct AudioFacadeTest : ::testing::Test {
         ASSERT_NE(facade, nullptr);
         sound.ClearCalls();
     }
-    void TearDown() override { VolumeManager::Install(nullptr); }
 
     static void Build(World& w, std::vector<std::string> sounds, std::vector<std::string> music) {
         GameObject* root = w.CreateObject("AudioManager");

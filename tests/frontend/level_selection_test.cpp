@@ -56,16 +56,16 @@ TEST_F(LevelSelectionTest, AnUnlockedLevelIsHandedToTheLoadingScreen) {
     EXPECT_EQ(Active(), "LevelSelection");
     EXPECT_EQ(prefs.GetInt("WatchVideoAndGetCar"), 0);
     EXPECT_EQ(prefs.GetInt("CurrentLevel"), 2);
-    EXPECT_EQ(LoadingManager::SceneName(), "");
+    EXPECT_EQ(LoadingManager::SceneName(world), "");
     EXPECT_EQ(Sounds(), std::vector<std::string>{"sound BtnClick"});
 
     Click("Canvas/Levels/Level5");
-    EXPECT_EQ(LoadingManager::SceneName(), "Level5");
+    EXPECT_EQ(LoadingManager::SceneName(world), "Level5");
     EXPECT_EQ(prefs.GetInt("CurrentLevel"), 5);
     EXPECT_TRUE(Logged("Current Level5"));
     world.RunFrames(1, frame);
     EXPECT_EQ(Active(), "Loading");
-    EXPECT_EQ(LoadingManager::SceneName(), "Level5");  // kept across the scene load
+    EXPECT_EQ(LoadingManager::SceneName(world), "Level5");  // kept across the scene load
 }
 
 TEST_F(LevelSelectionTest, NavigationButtonsClickAndOpenTheirScenes) {
@@ -111,7 +111,7 @@ TEST_F(LevelSelectionTest, TwentyLevelVariantReliesOnSeedsMadeElsewhere) {
 
     prefs.SetInt("TotalUnlockLevels", 1);
     page->LoadScene(1);
-    EXPECT_EQ(LoadingManager::SceneName(), "Level1");
+    EXPECT_EQ(LoadingManager::SceneName(world), "Level1");
     world.RunFrames(1, frame);
     EXPECT_EQ(Active(), "Loading");
     EXPECT_EQ(prefs.GetInt("WatchVideoAndGetCar"), 1);

@@ -23,7 +23,7 @@ struct BarProbe : Component {
 struct LoadingTest : FrontendTest {
     void OpenLoading(const std::string& scene_name) {
         BootToMenu();
-        LoadingManager::SceneName() = scene_name;
+        LoadingManager::SceneName(world) = scene_name;
         GoTo("Loading");
         loading = FindObjectOfType<LoadingManager>();
         ASSERT_NE(loading, nullptr);
@@ -105,15 +105,15 @@ TEST_F(LoadingTest, WithoutALoadableLevelTheScreenStays) {
 
 TEST_F(LoadingTest, TheSceneNameBelongsToTheRun) {
     BootToMenu();
-    LoadingManager::SceneName() = "Level1";
+    LoadingManager::SceneName(world) = "Level1";
     GoTo("MainMenu");
-    EXPECT_EQ(LoadingManager::SceneName(), "Level1");
+    EXPECT_EQ(LoadingManager::SceneName(world), "Level1");
     {
         World another;  // a second run starts without a level chosen
-        EXPECT_EQ(LoadingManager::SceneName(), "");
-        LoadingManager::SceneName() = "Level9";
+        EXPECT_EQ(LoadingManager::SceneName(another), "");
+        LoadingManager::SceneName(another) = "Level9";
     }
-    EXPECT_EQ(LoadingManager::SceneName(), "Level1");
+    EXPECT_EQ(LoadingManager::SceneName(world), "Level1");
 }
 
 }  // namespace

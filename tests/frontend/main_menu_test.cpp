@@ -54,7 +54,7 @@ TEST_F(MainMenuTest, SoundSwitchFollowsTheStoredStateAndToggles) {
     for (const Case& c : {Case{-1, on, off}, Case{0, on, off}, Case{1, off, on}, Case{5, off, on}}) {
         SCOPED_TRACE("MusicOnCount " + std::to_string(c.stored));
         MemoryPrefsStore device;
-        PrefsStore::Install(&device);
+        world.Install<PrefsStore>(device);
         device.SetInt("PrivacyPolicy", 1);
         device.SetInt("setPrivacyPolicy", 0);
         if (c.stored >= 0) {
@@ -71,7 +71,7 @@ TEST_F(MainMenuTest, SoundSwitchFollowsTheStoredStateAndToggles) {
             EXPECT_EQ(device.GetInt("MusicOnCount"), s->stored);
             Menu()->SoundOnOff();
         }
-        PrefsStore::Install(&prefs);
+        world.Install<PrefsStore>(prefs);
     }
 }
 
@@ -122,7 +122,7 @@ TEST_F(MainMenuTest, BothVariantsSeedTheirKeysWhicheverOpensFirst) {
     for (bool variant_first : {true, false}) {
         SCOPED_TRACE(variant_first ? "MainMenuHandler1 first" : "MainMenuHandler first");
         MemoryPrefsStore device;
-        PrefsStore::Install(&device);
+        world.Install<PrefsStore>(device);
         world.NewScene(variant_first ? "Variant" : "Menu");
         if (variant_first) world.CreateObject("Variant")->AddComponent<MainMenuHandler1>();
         world.CreateObject("Menu")->AddComponent<MainMenuHandler>();
@@ -133,7 +133,7 @@ TEST_F(MainMenuTest, BothVariantsSeedTheirKeysWhicheverOpensFirst) {
         EXPECT_TRUE(device.HasKey("MusicOnCount"));
         EXPECT_EQ(device.GetInt("CurrentLevel"), 1);
         EXPECT_EQ(device.GetInt("TotalUnlockLevels"), 1);
-        PrefsStore::Install(&prefs);
+        world.Install<PrefsStore>(prefs);
     }
     // Progress is never seeded over.
     prefs.SetInt("SetPlayerPref", 0);

@@ -21,7 +21,7 @@ TEST_F(TitleTest, RoutesByConsentAndSeedsOnlyOnTheFirstRun) {
                           Case{"marker without consent", -1, 7, "PrivacyPolicy", 0, 7}}) {
         SCOPED_TRACE(c.what);
         MemoryPrefsStore fresh;
-        PrefsStore::Install(&fresh);
+        world.Install<PrefsStore>(fresh);
         if (c.consent >= 0) fresh.SetInt("PrivacyPolicy", c.consent);
         if (c.marker >= 0) fresh.SetInt("setPrivacyPolicy", c.marker);
         Boot();
@@ -29,7 +29,7 @@ TEST_F(TitleTest, RoutesByConsentAndSeedsOnlyOnTheFirstRun) {
         EXPECT_EQ(fresh.GetInt("PrivacyPolicy"), c.consent_after);
         EXPECT_TRUE(fresh.HasKey("setPrivacyPolicy"));
         EXPECT_EQ(fresh.GetInt("setPrivacyPolicy"), c.marker_after);
-        PrefsStore::Install(&prefs);
+        world.Install<PrefsStore>(prefs);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "frontend/vehicle_selection_page_handler.h"
 #include "frontend_fixture.h"
 #include "scene/scene_test_support.h"
+#include "engine/core/escaped_text.h"
 
 namespace ym::test {
 namespace {
@@ -127,10 +128,18 @@ TEST_F(TruckPageTest, ChannelButtonReleasesTruckOneAndOpensOnlyWebAddresses) {
     struct Case {
         std::string link;
         bool opens;
+        std::string logged;  // the link as the log line shows it, when not as it stands
     };
-    for (const Case& c : {Case{kChannel, true}, Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                          Case{"", false}}) {
-        SCOPED_TRACE(c.link);
+    // A saved link is outside data: in the log it is one line, escaped, and cut.
+    const std::string huge = std::string(kChannel) + std::string(10u << 20, 'a');
+    const std::string huge_logged = ("Youtube Link : " + huge).substr(0, kMaxLogLineBytes) + "... (" +
+                                    std::to_string(huge.size() + 15) + " bytes in all)";
+    for (const Case& c : {Case{kChannel, true, ""}, Case{"file:///etc/passwd", false, ""},
+                          Case{"javascript:alert(1)", false, ""}, Case{"", false, ""},
+                          Case{std::string(kChannel) + "\nLevel1: complete", false,
+                               "Youtube Link : " + std::string(kChannel) + "\\nLevel1: complete"},
+                          Case{huge, true, huge_logged}}) {
+        SCOPED_TRACE(c.link.substr(0, 80));
         world.app().opened_urls.clear();
         prefs.SetInt("NewPlayerPref", 0);  // keeps the seeded address out of the way
         prefs.SetString("YouTubeLink", c.link);
@@ -145,7 +154,8 @@ TEST_F(TruckPageTest, ChannelButtonReleasesTruckOneAndOpensOnlyWebAddresses) {
         EXPECT_EQ(prefs.GetInt("YouTube"), 1);
         EXPECT_EQ(Offer(), "PlayButton");
         EXPECT_EQ(Opened(), c.opens ? std::vector<std::string>{c.link} : std::vector<std::string>{});
-        EXPECT_TRUE(Logged("Youtube Link : " + c.link));
+        EXPECT_TRUE(Logged(c.logged.empty() ? "Youtube Link : " + c.link : c.logged));
+        EXPECT_FALSE(Logged("Level1: complete"));
     }
 }
 

@@ -168,13 +168,13 @@ protected:
 TEST_F(TouchControlsTest, FirstStartComesWithTheCountdownAndPicksTheSteeringWheel) {
     StartPlay();
     ASSERT_EQ(world.time_scale(), 0.0f);
-    DriveSettings::Instance().controlType = ControlType::TouchButtons;
+    DriveSettings::Of(world).controlType = ControlType::TouchButtons;
     world.RunSeconds(1.0, frame);
     EXPECT_EQ(world.time_scale(), 0.0f);  // inactive under the control panel: not started
     sound.ClearCalls();
     manager->StartTimer();
     world.Frame(frame);
-    EXPECT_EQ(DriveSettings::Instance().controlType, ControlType::SteeringWheel);
+    EXPECT_EQ(DriveSettings::Of(world).controlType, ControlType::SteeringWheel);
     EXPECT_EQ(prefs.GetInt(keys::ControlScheme), 2) << "the default is remembered as the choice";
     EXPECT_EQ(TouchControls::Active(), Controls());
     EXPECT_FALSE(Active("Canvas/ControlPanel/Buttons"));
@@ -201,7 +201,7 @@ TEST_P(TouchControlsScheme, SchemeChoicesWhilePaused) {
     world.Frame(frame);
     Pause();
     Controls()->SelectControlScheme(c.index);
-    EXPECT_EQ(DriveSettings::Instance().controlType, c.type);
+    EXPECT_EQ(DriveSettings::Of(world).controlType, c.type);
     EXPECT_EQ(Active("PausePanel"), !c.closes_pause);
     EXPECT_EQ(world.time_scale(), c.closes_pause ? 1.0f : 0.0f);
     EXPECT_EQ(Active("Canvas/ControlPanel/Buttons"), c.buttons_shown);
@@ -240,7 +240,7 @@ TEST_F(TouchControlsTest, TheChosenSchemeIsRememberedForTheNextRun) {
         StartPlay();
         manager->StartTimer();
         world.Frame(frame);
-        EXPECT_EQ(DriveSettings::Instance().controlType, c.next);
+        EXPECT_EQ(DriveSettings::Of(world).controlType, c.next);
         EXPECT_EQ(prefs.GetInt(keys::ControlScheme), static_cast<int>(c.next));
         EXPECT_EQ(Active("Canvas/ControlPanel/Buttons"), c.next == ControlType::TouchButtons);
         EXPECT_EQ(world.time_scale(), 1.0f);

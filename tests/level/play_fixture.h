@@ -45,11 +45,7 @@ protected:
         log.clear();
         fail_loads = complete_loads = env_loads = 0;
         extra = fail_scene = complete_scene = nullptr;
-        physics = std::make_unique<PhysicsWorld>(world);
-    }
-    void TearDown() override {
-        physics.reset();
-        LevelFixture::TearDown();
+        physics = &PhysicsWorld::Of(world);
     }
 
     // Extra objects of the level scene, made after the standard ones, and the end scenes' objects.
@@ -150,7 +146,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<PhysicsWorld> physics;  // after the world: destroyed first
+    PhysicsWorld* physics = nullptr;  // its world's, made in SetUp
     std::shared_ptr<ScriptedVehicleInput> input = std::make_shared<ScriptedVehicleInput>();
     InGameHandler* display = nullptr;
     int fail_loads = 0;

@@ -38,25 +38,23 @@ public:
     void Open(ControlType scheme) {
         Close();
         prefs_ = std::make_unique<MemoryPrefsStore>();
-        PrefsStore::Install(prefs_.get());
         prefs_->SetInt(keys::PrivacyPolicy, 1);
         prefs_->SetInt(keys::ControlScheme, static_cast<int32_t>(scheme));
         world_ = std::make_unique<World>();
+        world_->Install<PrefsStore>(*prefs_);
         world_->app().screen_width = 2400;
         world_->app().screen_height = 1080;
-        physics_ = std::make_unique<PhysicsWorld>(*world_);
+        PhysicsWorld::Of(*world_);
         world_->SetBuildList(library_->MakeBuildEntries());
         ASSERT_TRUE(world_->LoadSceneNow("Level1")) << world_->last_load_error();
         world_->Frame(kFrame);
         ASSERT_TRUE(UiSystem::ClickPath(*world_, "Canvas/MissionPanel/StartButton"));
         world_->RunSeconds(1.5, kFrame);  // the vehicle comes after a second
         ASSERT_NE(Drive::PlayerVehicle(), nullptr);
-        ASSERT_EQ(world_->GetSystem<DriveSettings>().controlType, scheme);
+        ASSERT_EQ(DriveSettings::Of(*world_).controlType, scheme);
     }
     void Close() {
-        physics_.reset();
         world_.reset();
-        PrefsStore::Install(nullptr);
         prefs_.reset();
     }
 
@@ -91,7 +89,6 @@ private:
     static inline std::shared_ptr<ContentLibrary> library_;
     std::unique_ptr<MemoryPrefsStore> prefs_;
     std::unique_ptr<World> world_;
-    std::unique_ptr<PhysicsWorld> physics_;
 };
 
 // Each scheme's fingers, and what the vehicle then drives with.
@@ -189,7 +186,7 @@ TEST_F(TouchDriving, ThePausePanelsSchemeButtons) {
         ASSERT_EQ(world().time_scale(), 0.0f);
         ASSERT_TRUE(UiSystem::ClickPath(world(), std::string("Canvas/PausePanel/") + c.button));
         world().Frame(kFrame);
-        EXPECT_EQ(world().GetSystem<DriveSettings>().controlType, c.type);
+        EXPECT_EQ(DriveSettings::Of(world()).controlType, c.type);
         std::string why;
         GameObject* panel = UiSystem::FindPath(world(), "Canvas/PausePanel", why);
         ASSERT_NE(panel, nullptr) << why;

@@ -90,6 +90,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, VehicleSpawnerIndex,
                                            SpawnCase{2, "Tractor2", false}, SpawnCase{3, "Tractor0", true},
                                            SpawnCase{-1, "Tractor0", true}));
 
+// The truck page's choice ("GaragePick") against "CarIndex"; trucks 0 and 1
+// are stand-ins, the fixture's Tractor2 and Tractor1.
+struct PickCase {
+    int pick;  // "GaragePick"; -100: key absent
+    int car_index;
+    const char* spawned;
+    const char* logged;  // nullptr: nothing to log
+};
+void PrintTo(const PickCase& c, std::ostream* os) {
+    *os << (c.pick == -100 ? std::string("absent") : "GaragePick " + std::to_string(c.pick)) << ", CarIndex "
+        << c.car_index;
+}
+
+class VehicleSpawnerPick : public VehicleSpawnerTest, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(VehicleSpawnerPick, TheTruckPagesChoiceComesInsteadOfTheTractorAndCarIndexIsReadAsEver) {
+    const PickCase& c = GetParam();
+    prefs.SetInt(keys::CarIndex, c.car_index);
+    if (c.pick != -100) prefs.SetInt(keys::GaragePick, c.pick);
+    extra = [this](World& w) {
+        auto* spawner = w.CreateObject("Spawner")->AddComponent<VehicleSpawner>();
+        spawner->selectableVehicles = templates;
+        spawner->selectableTrucks = {templates[2], templates[1]};
+    };
+    StartPlay();
+    manager->StartTimer();
+    world.RunSeconds(1.1, frame);
+    GameObject* car = Spawned();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->name(), c.spawned);
+    EXPECT_EQ(world.FindRoot("Spawner")->GetComponent<VehicleSpawner>()->car_count(), c.car_index);
+    EXPECT_EQ(Count("VehicleSpawner: no truck template at index 4; spawning by CarIndex"), c.logged ? 1 : 0);
+    EXPECT_TRUE(Drive::PlayerVehicle()->canControl);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VehicleSpawnerPick,
+    ::testing::Values(PickCase{-100, 1, "Tractor1", nullptr}, PickCase{0, 2, "Tractor2", nullptr},
+                      PickCase{1, 1, "Tractor2", nullptr}, PickCase{2, 2, "Tractor1", nullptr},
+                      PickCase{5, 2, "Tractor2", "VehicleSpawner: no truck template at index 4; spawning by CarIndex"},
+                      PickCase{11, 1, "Tractor1", nullptr}, PickCase{-3, 0, "Tractor0", nullptr}));
+
 TEST_F(VehicleSpawnerTest, WithoutATemplateTheScenesVehicleStays) {
     templates = {Prefab()};
     StartSpawnLevel();

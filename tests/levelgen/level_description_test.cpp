@@ -1,6 +1,9 @@
 // Level descriptions: what a good one reads as, and how a bad one is reported.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+
 #include "level_description.h"
 
 namespace ym::levelgen {
@@ -87,6 +90,56 @@ TEST(LevelDescription, EveryLevelEndsInABayAndHasARoute) {
     ASSERT_EQ(diag.problems().size(), 2u);
     EXPECT_EQ(diag.problems()[0].message(), "levels/Level9.json: /route: the route needs at least one point");
     EXPECT_EQ(diag.problems()[1].message(), "levels/Level9.json: (document): missing \"bay\": every level ends in a parking bay");
+}
+
+// The largest change of the direction of travel between two legs of the
+// route, in degrees (a reversing leg travels against its heading).
+float LargestTurn(const LevelDescription& d) {
+    std::vector<float> headings;
+    Vec2 from = d.start.at;
+    for (const RoutePoint& p : d.route) {
+        const Vec2 leg = p.at - from;
+        from = p.at;
+        if (glm::length(leg) < 0.5f) continue;
+        headings.push_back(std::atan2(leg.x, leg.y) * 57.29578f + (p.reverse ? 180.0f : 0.0f));
+    }
+    float largest = 0.0f;
+    for (float a : headings)
+        for (float b : headings) largest = std::max(largest, std::fabs(std::remainder(a - b, 360.0f)));
+    return largest;
+}
+
+TEST(LevelDescription, LargestTurnSeesCornersAndNotStraights) {
+    Diagnostics diag("levels/Level4.json", 50);
+    auto d = Read(kGood, diag);
+    ASSERT_TRUE(d);
+    d->route = {{{0, 30}}, {{0, 60}}};
+    EXPECT_FLOAT_EQ(LargestTurn(*d), 0.0f);
+    d->route = {{{0, 30}}, {{12, 42}}, {{30, 42}}};
+    EXPECT_NEAR(LargestTurn(*d), 90.0f, 0.01f);
+}
+
+// From Level 4 on every shipped course asks for steering or reversing, so
+// well over the 20 of 30 routes that must have a turn of 45 degrees or more
+// or a reversing leg.
+TEST(LevelDescription, ShippedCoursesFromLevelFourTurnOrReverse) {
+    int asking = 0;
+    for (int level = 1; level <= 30; ++level) {
+        const std::string file = "levels/Level" + std::to_string(level) + ".json";
+        std::ifstream in(std::string(YM_CONTENT_DIR) + "/" + file);
+        ASSERT_TRUE(in) << file;
+        Diagnostics diag(file, 50);
+        auto d = ReadLevelDescription(nlohmann::json::parse(in), diag);
+        ASSERT_TRUE(d) << diag.first_message();
+        bool reverses = false;
+        for (const RoutePoint& p : d->route) reverses = reverses || p.reverse;
+        const bool asks = reverses || LargestTurn(*d) >= 45.0f;
+        asking += asks ? 1 : 0;
+        if (level >= 4) {
+            EXPECT_TRUE(asks) << file << ": largest turn " << LargestTurn(*d) << " degrees, no reversing";
+        }
+    }
+    EXPECT_GE(asking, 20);
 }
 
 }  // namespace

@@ -78,8 +78,9 @@ test::TempDir ContentCopy(const char* name) {
 
 // Levels driven by input scripts as a player would, from the mission panel:
 // forward into a bay, into a walled bay, in reverse, past traffic, through
-// stops, the petrol station and a gate; and one rushed into the crossing
-// traffic, which fails.
+// stops, the petrol station and a gate, each round its corner into its bay
+// (the scripts of Level 5 on are the autopilot's keys, recorded); and one
+// rushed into the crossing traffic, which fails.
 TEST(LevelPlay, LevelsAreParkedFromTheMissionPanelToLevelComplete) {
     struct Case {
         const char* scene;
@@ -91,15 +92,15 @@ TEST(LevelPlay, LevelsAreParkedFromTheMissionPanelToLevelComplete) {
         {"Level1", "level1_park.txt", "14"},
         {"Level3", "level3_park.txt", "14"},
         {"Level4", "level4_reverse.txt", "20"},
-        {"Level5", "level5_reverse.txt", "34"},
-        {"Level6", "level6_wait.txt", "26"},
+        {"Level5", "level5_reverse.txt", "58"},
+        {"Level6", "level6_wait.txt", "42"},
         {"Level6", "level6_rush.txt", "12", "LevelFail"},
-        {"Level7", "level7_followed.txt", "20"},
-        {"Level9", "level9_stop.txt", "34"},
-        {"Level10", "level10_stops.txt", "50"},
-        {"Level11", "level11_stops.txt", "50"},
-        {"Level12", "level12_pump.txt", "20"},
-        {"Level13", "level13_gate.txt", "30"},
+        {"Level7", "level7_followed.txt", "38"},
+        {"Level9", "level9_stop.txt", "50"},
+        {"Level10", "level10_stops.txt", "68"},
+        {"Level11", "level11_stops.txt", "96"},
+        {"Level12", "level12_pump.txt", "46"},
+        {"Level13", "level13_gate.txt", "46"},
     };
     const test::TempDir content_folder = ContentCopy("ym_levelgen_content");
     const std::string content = content_folder.str();
@@ -153,7 +154,7 @@ TEST(LevelPlay, CourseMechanicsEndTheLevelAsTheyShould) {
         const char* never = "YOU  JUST  CRASHED!";
     };
     const Case cases[] = {
-        {"16", "level16_ride.txt", "60", "Level16: complete", {"In", "Cartrggered", "Out", "InTrigggerExit", "Parked"}},
+        {"16", "level16_ride.txt", "76", "Level16: complete", {"In", "Cartrggered", "Out", "InTrigggerExit", "Parked"}},
         {"16", "level16_rush.txt", "30", "Level16: DRIVE  CAREFULLY!", {"YOU  JUST  CRASHED!", "Level Failed"}, "Parked"},
         {"21", "level21_hit.txt", "30", "Level21: YOU KILLED AN INNOCENT!", {"Playing dead anim", "Level Failed"}},
         {"24", "level24_bump.txt", "25", "Level24: no end after", {"watch Falling1:active = false", "watch Falling2:active = false"}},

@@ -67,11 +67,11 @@ public:
 class PhysicsTest : public ::testing::Test {
 protected:
     World world;
-    std::unique_ptr<PhysicsWorld> physics;  // declared after the world: destroyed first
+    PhysicsWorld* physics = nullptr;  // its world's, made in SetUp
 
     void SetUp() override {
         world.NewScene("Test");
-        physics = std::make_unique<PhysicsWorld>(world);
+        physics = &PhysicsWorld::Of(world);
     }
 
     // One frame per fixed step.

@@ -5,7 +5,10 @@ namespace ym::test {
 namespace {
 
 class PhysicsQueries : public PhysicsTest {
-protected:
+public:  // open to the table cases below
+    using PhysicsTest::Make;
+    using PhysicsTest::StaticBox;
+    using PhysicsTest::Steps;
     GameObject* near_wall = nullptr;
     GameObject* far_wall = nullptr;
     GameObject* zone = nullptr;
@@ -54,6 +57,7 @@ TEST_F(PhysicsQueries, FiltersPickWhatCounts) {
         {"compound child", Vec3(0, 0, 6), {}, "Cab"},
         {"the second child", Vec3(0, 0, 12), {}, "Trailer"},
         {"ignoring a body", Vec3(0, 0, 6), {"", false, car_body}, "FarWall"},
+        {"only colliders of no body", Vec3(0, 0, 6), {"", false, nullptr, true}, "FarWall"},
     };
     for (const Case& c : cases) {
         RaycastHit hit;
@@ -79,6 +83,83 @@ TEST_F(PhysicsQueries, RaycastAllIsSortedAndOverlapsListWhatTheyTouch) {
     EXPECT_EQ(Physics::OverlapBox(Vec3(0, 0, 2), Vec3(0.2f)).size(), 0u);  // only a trigger there
     EXPECT_EQ(Physics::OverlapBox(Vec3(0, 0, 2), Vec3(0.2f), Quat(1, 0, 0, 0), {"", true, nullptr}).size(), 1u);
 }
+
+// The nearest-hit query answers what the sorted list of all hits starts with.
+TEST_F(PhysicsQueries, RaycastGivesTheFirstOfRaycastAll) {
+    Rigidbody* car_body = car->GetComponent<Rigidbody>();
+    struct Case {
+        Vec3 origin, direction;
+        QueryFilter filter;
+    };
+    const Case cases[] = {
+        {Vec3(0), Vec3(0, 0, 1), {}},
+        {Vec3(0), Vec3(0, 0, 1), {"", true, nullptr}},
+        {Vec3(0, 0, 6), Vec3(0, 0, 1), {}},
+        {Vec3(0, 0, 12), Vec3(0, 0, 1), {}},
+        {Vec3(0, 0, 6), Vec3(0, 0, 1), {"Obstacle", false, nullptr}},
+        {Vec3(0, 0, 6), Vec3(0, 0, 1), {"", false, car_body}},
+        {Vec3(0, 0, 6), Vec3(0, 0, 1), {"", false, nullptr, true}},
+        {Vec3(0, 0, 30), Vec3(0, 0, -1), {}},
+        {Vec3(0, 0, 14), Vec3(0, 0, -1), {}},
+        {Vec3(3, 0, 0), Vec3(0, 0, 1), {}},  // past everything
+    };
+    for (const Case& c : cases) {
+        const auto all = Physics::RaycastAll(c.origin, c.direction, Physics::kInfinity, c.filter);
+        RaycastHit hit;
+        const bool found = Physics::Raycast(c.origin, c.direction, hit, Physics::kInfinity, c.filter);
+        ASSERT_EQ(found, !all.empty()) << c.origin.z;
+        if (!found) continue;
+        EXPECT_EQ(hit.collider, all.front().collider) << c.origin.z;
+        EXPECT_EQ(hit.rigidbody, all.front().rigidbody) << c.origin.z;
+        EXPECT_EQ(hit.distance, all.front().distance) << c.origin.z;
+        EXPECT_EQ(hit.point, all.front().point) << c.origin.z;
+        EXPECT_EQ(hit.normal, all.front().normal) << c.origin.z;
+    }
+}
+
+// Between steps a query sees what moved, came or went since the step, and
+// what did not change is not gone over again (the same answer twice).
+struct ChangeCase {
+    const char* name;
+    void (*change)(PhysicsQueries&);
+    const char* expected;  // the first solid along +z from the origin
+    float distance;
+};
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsQueriesBetweenSteps : public PhysicsQueries, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(PhysicsQueriesBetweenSteps, SeeWhatChangedSinceTheStep) {
+    Steps(1);
+    GetParam().change(*this);
+    for (int twice = 0; twice < 2; ++twice) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), GetParam().expected);
+        EXPECT_NEAR(hit.distance, GetParam().distance, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PhysicsQueriesBetweenSteps,
+    ::testing::Values(
+        ChangeCase{"Nothing", [](PhysicsQueries&) {}, "NearWall", 4.5f},
+        ChangeCase{"WallMoved", [](PhysicsQueries& t) { t.near_wall->transform().set_position(Vec3(0, 0, 3)); }, "NearWall", 2.5f},
+        ChangeCase{"WallDisabled", [](PhysicsQueries& t) { t.near_wall->GetComponent<BoxCollider>()->set_enabled(false); }, "Cab", 9.5f},
+        ChangeCase{"WallDestroyed", [](PhysicsQueries& t) { Destroy(t.near_wall); }, "Cab", 9.5f},
+        ChangeCase{"BodyMoved", [](PhysicsQueries& t) { t.car->transform().set_position(Vec3(0, 0, 5)); }, "Cab", 2.5f},
+        ChangeCase{"WallsParentMoved",
+                   [](PhysicsQueries& t) {
+                       GameObject* base = t.Make("Base", Vec3(0, 0, 20));
+                       t.far_wall->transform().SetParent(&base->transform());
+                       t.near_wall->transform().set_position(Vec3(0, 10, 0));
+                       t.car->transform().set_position(Vec3(0, 10, 0));
+                       t.Steps(1);
+                       base->transform().set_position(Vec3(0, 0, 10));
+                   },
+                   "FarWall", 9.5f},
+        ChangeCase{"WallAdded", [](PhysicsQueries& t) { t.StaticBox("New", Vec3(0, 0, 1), Vec3(4, 4, 1)); }, "New", 0.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsQueries, SeeObjectsMovedSinceTheLastStep) {
     near_wall->transform().set_position(Vec3(0, 0, 3));

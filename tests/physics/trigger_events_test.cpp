@@ -130,6 +130,7 @@ public:
 struct LeaveCase {
     const char* name;
     Leave how;
+    bool paused = false;  // at time scale 0: the exit waits until time runs again
 };
 void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
@@ -143,6 +144,7 @@ TEST_P(PhysicsLeavingInside, GivesOneExitAndNoMoreStays) {
     Steps(5);
     ASSERT_EQ(zone_log->Count("stay", "Parked"), 5);
 
+    if (GetParam().paused) world.set_time_scale(0.0f);
     switch (GetParam().how) {
         case Leave::DisableCollider: box->set_enabled(false); break;
         case Leave::DeactivateObject: parked->SetActive(false); break;
@@ -152,9 +154,15 @@ TEST_P(PhysicsLeavingInside, GivesOneExitAndNoMoreStays) {
         case Leave::DestroyInUpdate: killer->armed = true; break;
     }
     Steps(3);
+    if (GetParam().paused) {
+        EXPECT_EQ(zone_log->Count("exit", "Parked"), 0) << "no event while time stands still";
+        EXPECT_EQ(zone_log->Count("stay", "Parked"), 5);
+        world.set_time_scale(1.0f);
+        Steps(3);
+    }
 
     EXPECT_EQ(zone_log->Count("exit", "Parked"), 1);
-    EXPECT_EQ(zone_log->Count("stay", "Parked"), GetParam().how == Leave::DestroyInUpdate ? 6 : 5);
+    EXPECT_EQ(zone_log->Count("stay", "Parked"), GetParam().how == Leave::DestroyInUpdate && !GetParam().paused ? 6 : 5);
     EXPECT_EQ(zone_log->Count("enter", "Parked"), 1);
 }
 
@@ -164,7 +172,59 @@ INSTANTIATE_TEST_SUITE_P(Ways, PhysicsLeavingInside,
                                            LeaveCase{"DestroyObject", Leave::DestroyObject},
                                            LeaveCase{"DestroyCollider", Leave::DestroyCollider},
                                            LeaveCase{"DisableBody", Leave::DisableBody},
-                                           LeaveCase{"DestroyInUpdate", Leave::DestroyInUpdate}),
+                                           LeaveCase{"DestroyInUpdate", Leave::DestroyInUpdate},
+                                           LeaveCase{"PausedDisableCollider", Leave::DisableCollider, true},
+                                           LeaveCase{"PausedDeactivateObject", Leave::DeactivateObject, true},
+                                           LeaveCase{"PausedDestroyObject", Leave::DestroyObject, true},
+                                           LeaveCase{"PausedDestroyCollider", Leave::DestroyCollider, true},
+                                           LeaveCase{"PausedDisableBody", Leave::DisableBody, true},
+                                           LeaveCase{"PausedDestroyInUpdate", Leave::DestroyInUpdate, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The zone itself goes away while time stands still: what was inside hears
+// its exit once time runs again, never during the pause.
+enum class ZoneGoes { DisableCollider, DeactivateObject, DestroyObject, DestroyCollider };
+struct ZoneCase {
+    const char* name;
+    ZoneGoes how;
+};
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsZoneRemovedInAPause : public PhysicsZoneCrossing, public ::testing::WithParamInterface<ZoneCase> {};
+
+TEST_P(PhysicsZoneRemovedInAPause, ExitArrivesWhenTimeRunsAgain) {
+    GameObject* parked = Make("Parked", Vec3(0, 0, 0.5f));
+    parked->AddComponent<BoxCollider>();
+    Body(parked, false, false);
+    EventLog* parked_log = Log(parked);
+    std::string exit_from;
+    parked_log->on_event = [&](const EventLog::Entry& e, Collider* other) {
+        if (e.what == "exit") exit_from = other->gameObject().name();  // the zone's memory is still there
+    };
+    Steps(5);
+    ASSERT_EQ(parked_log->Count("stay", "Zone"), 5);
+
+    world.set_time_scale(0.0f);
+    switch (GetParam().how) {
+        case ZoneGoes::DisableCollider: zone->GetComponent<BoxCollider>()->set_enabled(false); break;
+        case ZoneGoes::DeactivateObject: zone->SetActive(false); break;
+        case ZoneGoes::DestroyObject: Destroy(zone); break;
+        case ZoneGoes::DestroyCollider: Destroy(zone->GetComponent<BoxCollider>()); break;
+    }
+    Steps(3);
+    EXPECT_EQ(parked_log->Count("exit"), 0) << "no event while time stands still";
+    world.set_time_scale(1.0f);
+    Steps(3);
+    EXPECT_EQ(parked_log->Count("exit", "Zone"), 1);
+    EXPECT_EQ(exit_from, "Zone");
+    EXPECT_EQ(parked_log->Count("stay", "Zone"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PhysicsZoneRemovedInAPause,
+                         ::testing::Values(ZoneCase{"DisableCollider", ZoneGoes::DisableCollider},
+                                           ZoneCase{"DeactivateObject", ZoneGoes::DeactivateObject},
+                                           ZoneCase{"DestroyObject", ZoneGoes::DestroyObject},
+                                           ZoneCase{"DestroyCollider", ZoneGoes::DestroyCollider}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsZoneCrossing, HandlersMayDestroyTheOtherAndDeactivateThemselves) {
@@ -268,7 +328,7 @@ TEST_F(PhysicsTest, ZonesBuiltBeforeThePhysicsWorldArePickedUp) {
     GameObject* box = other.CreateObject("Box");
     box->AddComponent<BoxCollider>();
     box->AddComponent<Rigidbody>()->useGravity = false;
-    PhysicsWorld late(other);
+    PhysicsWorld::Of(other);
     other.Frame(other.fixed_delta_time());
     EXPECT_EQ(log->Count("enter", "Box"), 1);
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
 #include "engine/core/world.h"
 #include "engine/prefs/memory_prefs_store.h"
@@ -9,49 +8,46 @@
 namespace ym {
 namespace {
 
-TEST(PrefsCurrent, FallsBackToMemoryAndRoutesToTheInstalledStore) {
-    PrefsStore& fallback = PrefsStore::Current();
-    fallback.SetInt("FallbackKey", 3);
-    EXPECT_EQ(PrefsStore::Current().GetInt("FallbackKey"), 3);
+TEST(PrefsOfWorld, UsesTheWorldsOwnMemoryStoreUntilOneIsInstalled) {
+    World world;
+    PrefsStore& own = PrefsStore::Of(world);
+    own.SetInt("OwnKey", 3);
+    EXPECT_EQ(PrefsStore::Of(world).GetInt("OwnKey"), 3);
 
     MemoryPrefsStore installed;
-    PrefsStore::Install(&installed);
-    EXPECT_EQ(&PrefsStore::Current(), &installed);
-    PrefsStore::Current().SetInt("InstalledKey", 9);
+    world.Install<PrefsStore>(installed);
+    EXPECT_EQ(&PrefsStore::Of(world), &installed);
+    PrefsStore::Of(world).SetInt("InstalledKey", 9);
     EXPECT_EQ(installed.GetInt("InstalledKey"), 9);
-    EXPECT_FALSE(fallback.HasKey("InstalledKey"));
-
-    PrefsStore::Install(nullptr);
-    EXPECT_EQ(&PrefsStore::Current(), &fallback);
+    EXPECT_FALSE(own.HasKey("InstalledKey"));
 }
 
-TEST(PrefsCurrent, DestroyingTheInstalledStoreUninstallsIt) {
-    PrefsStore& fallback = PrefsStore::Current();
-    {
-        std::optional<MemoryPrefsStore> store(std::in_place);
-        PrefsStore::Install(&*store);
-        store.reset();
-        EXPECT_EQ(&PrefsStore::Current(), &fallback);
-    }
-    PrefsStore::Current().SetInt("StillWorks", 1);
-    EXPECT_EQ(PrefsStore::Current().GetInt("StillWorks"), 1);
-}
-
-// With nothing installed each world keeps its own keys: a second world (a
-// test, a tool) never starts with the first one's progress.
-TEST(PrefsCurrent, WithoutAStoreEachWorldKeepsItsOwnKeys) {
+// A store installed in one world serves that world only, whichever world is
+// current: a second world (a test, a tool) never sees the first one's progress.
+TEST(PrefsOfWorld, AStoreServesTheWorldItIsInstalledInOnly) {
+    MemoryPrefsStore device;
     auto first = std::make_unique<World>();
-    PrefsStore::Current().SetInt("Coins", 500);
+    first->Install<PrefsStore>(device);
+    PrefsStore::Of(*first).SetInt("Coins", 500);
     {
         World second;  // the newest: the current one now
-        EXPECT_FALSE(PrefsStore::Current().HasKey("Coins"));
-        PrefsStore::Current().SetInt("Coins", 7);
-        World::CurrentScope scope(*first);
-        EXPECT_EQ(PrefsStore::Current().GetInt("Coins"), 500);
+        EXPECT_FALSE(PrefsStore::Of(second).HasKey("Coins"));
+        PrefsStore::Of(second).SetInt("Coins", 7);
+        EXPECT_EQ(PrefsStore::Of(*first).GetInt("Coins"), 500);
     }
-    EXPECT_EQ(PrefsStore::Current().GetInt("Coins"), 500);
+    EXPECT_EQ(device.GetInt("Coins"), 500);
     first.reset();
-    EXPECT_FALSE(PrefsStore::Current().HasKey("Coins")) << "a world's keys go with it";
+    EXPECT_EQ(device.GetInt("Coins"), 500) << "an installed store is not the world's to free";
+}
+
+// With nothing installed each world keeps its own keys, and they go with it.
+TEST(PrefsOfWorld, WithoutAStoreEachWorldKeepsItsOwnKeys) {
+    World first;
+    PrefsStore::Of(first).SetInt("Coins", 500);
+    World second;
+    EXPECT_FALSE(PrefsStore::Of(second).HasKey("Coins"));
+    PrefsStore::Of(second).SetInt("Coins", 7);
+    EXPECT_EQ(PrefsStore::Of(first).GetInt("Coins"), 500);
 }
 
 }  // namespace

@@ -19,18 +19,14 @@ namespace ym::test {
 class GameWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PrefsStore::Install(&prefs);
-        AdMediator::Install(&mediator);
-        VideoAdService::Install(&video);
-        VolumeManager::Install(&sound);
+        world.Install<PrefsStore>(prefs);
+        world.Install<AdMediator>(mediator);
+        world.Install<VideoAdService>(video);
+        world.Install<VolumeManager>(sound);
         log_sink_ = Debug::AddSink([this](const std::string& line) { log.push_back(line); });
     }
     void TearDown() override {
         Debug::RemoveSink(log_sink_);
-        PrefsStore::Install(nullptr);
-        AdMediator::Install(nullptr);
-        VideoAdService::Install(nullptr);
-        VolumeManager::Install(nullptr);
     }
 
     bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }

@@ -15,7 +15,7 @@
 #include "course/puzzle_trigger.h"
 #include "course/save_point_handler.h"
 #include "course/save_point_setter.h"
-#include "engine/autopilot/autopilot_route.h"
+#include "game/autopilot/autopilot_route.h"
 #include "engine/scene/scene_loader.h"
 #include "level/game_over_collider.h"
 #include "level/in_game_handler.h"
@@ -51,6 +51,7 @@ constexpr const char* kWood = "builtin:Wood";
 constexpr const char* kLeaf = "builtin:Leaf";
 constexpr const char* kDirt = "builtin:dirt";
 constexpr const char* kGreen = "builtin:green";
+constexpr const char* kParked = "builtin:blue";  // parked cars
 
 // Traffic colours, one per car in turn.
 constexpr const char* kCarColours[] = {"builtin:red", "builtin:blue", "builtin:orange", "builtin:green", "builtin:white"};
@@ -204,6 +205,8 @@ private:
             t->gameObject().GetComponent<Text>()->set_text("LEVEL " + std::to_string(level_.level));
         if (Transform* t = panel ? panel->Find("Mission") : nullptr)
             t->gameObject().GetComponent<Text>()->set_text(Wrapped(level_.mission, kMissionLine));
+        if (Transform* t = panel ? panel->Find("TimeLimit") : nullptr)
+            t->gameObject().GetComponent<Text>()->set_text("TIME LIMIT " + FormatCountdown(level_.timeLimit));
         if (Transform* t = canvas->transform().Find("InGameUI/Timer")) t->gameObject().GetComponent<Text>()->set_text(FormatCountdown(level_.timeLimit));
         indicator_ = camera_->transform().Find("Indicator") ? camera_->transform().Find("Indicator")->gameObject().GetComponent<LocatedStop>() : nullptr;
         // The camera starts behind the vehicle, where the chase view will put it.
@@ -244,6 +247,15 @@ private:
                 return false;
             }
             spawner->selectableVehicles.emplace_back(path, t);
+        }
+        for (const std::string& path : in_.trucks) {
+            std::string reason;
+            auto t = in_.library->GetPrefab(path, reason);
+            if (!t) {
+                error = path + ": " + reason;
+                return false;
+            }
+            spawner->selectableTrucks.emplace_back(path, t);
         }
         return true;
     }
@@ -357,6 +369,12 @@ private:
             f->transform().Find("Mesh")->set_local_position(Vec3(0, s.y * 0.8f, 0));
             for (float x = -s.x / 2; x <= s.x / 2 + 0.01f; x += 2.5f)
                 Box("Post", &f->transform(), nullptr, Vec3(x, s.y / 2, 0), Vec3(0.15f, s.y, 0.15f), kWood);
+        } else if (k == "parked") {
+            // A parked car: a body and a cabin, solid; touching it is a crash.
+            const Vec3 s = size({2.0f, 1.5f, 4.6f});
+            GameObject* c = Solid("ParkedCar", parent, scene, at, Vec3(s.x, s.y * 0.6f, s.z), kParked, p.place.heading, "Obstacle");
+            Box("Cabin", &c->transform(), nullptr, Vec3(0, s.y * 0.6f + s.y * 0.2f, -s.z * 0.05f),
+                Vec3(s.x * 0.9f, s.y * 0.4f, s.z * 0.5f), kGlass);
         } else if (k == "crate") {
             Solid("Crate", parent, scene, at, size({1.2f, 1.2f, 1.2f}), kWood, p.place.heading, "Obstacle");
         } else if (k == "hay") {
@@ -446,7 +464,8 @@ private:
     void Bay() {
         if (!level_.bay) return;
         const struct Bay& b = *level_.bay;
-        const float width = 3.4f, length = 5.6f;
+        // Room for the longest truck of the garage (7.8 x 2.55 m), with a margin.
+        const float width = 3.6f, length = 8.6f;
         GameObject* bay = MarkedZone("ParkingBay", b.place, width, length, 3.0f, "builtin:#F2C53D80");
         auto* front = bay->AddComponent<ParkingFrontCheck>();
         front->finalStopTime = b.stay;

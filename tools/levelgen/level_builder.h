@@ -25,6 +25,7 @@ struct BuildInputs {
     ContentLibrary* library = nullptr;
     nlohmann::json level_template;       // managers, canvas, camera: tools/levelgen/level_template.json
     std::vector<std::string> fleet;      // the spawner's six vehicle prefabs, in the tractor page's order
+    std::vector<std::string> trucks;     // the spawner's truck prefabs, in the truck page's order
 };
 
 // Builds both scenes into `world` (which the caller keeps in a batch so

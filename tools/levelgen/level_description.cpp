@@ -113,7 +113,7 @@ private:
 
 constexpr std::initializer_list<const char*> kPropKinds = {"building", "wall", "fence", "crate", "hay", "cone",
                                                           "barrier", "shelter", "canopy", "silo", "tower", "kerb",
-                                                          "deck", "ramp"};
+                                                          "deck", "ramp", "parked"};
 
 }  // namespace
 

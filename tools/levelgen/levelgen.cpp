@@ -79,6 +79,17 @@ int main(int argc, char** argv) {
         }
         in.fleet.push_back(fleet["vehicles"][i].get<std::string>());
     }
+    if (!fleet.contains("trucks") || !fleet["trucks"].is_array()) {
+        std::cerr << "levels/fleet.json: /trucks: expected an array of prefab paths\n";
+        return 1;
+    }
+    for (size_t i = 0; i < fleet["trucks"].size(); ++i) {
+        if (!fleet["trucks"][i].is_string()) {
+            std::cerr << "levels/fleet.json: /trucks/" << i << ": expected a prefab path\n";
+            return 1;
+        }
+        in.trucks.push_back(fleet["trucks"][i].get<std::string>());
+    }
 
     // The descriptions, in level order.
     std::vector<std::pair<int, fs::path>> files;

@@ -3,7 +3,7 @@
 // from each row's kind, load and size.
 //
 //   vehiclegen OUT_DIR        writes OUT_DIR/Tractor0.json .. Tractor5.json, Truck0.json .. Truck9.json
-//   vehiclegen --fleet FILE   writes the spawner's list of the tractors' prefabs (content/levels/fleet.json)
+//   vehiclegen --fleet FILE   writes the spawner's lists of the tractors' and the trucks' prefabs (content/levels/fleet.json)
 //   vehiclegen --table        prints the table (with the pages' prices and video counters) as Markdown
 //
 // The output depends on nothing but this folder, so the committed prefabs can
@@ -532,13 +532,15 @@ void Table() {
 }
 
 // The spawner's vehicles, which levelgen writes into every level: the
-// tractors' prefabs in the tractor page's order.
+// tractors' prefabs in the tractor page's order, the trucks' in the truck page's.
 Json FleetList() {
-    Json vehicles = Json::array();
+    Json vehicles = Json::array(), trucks = Json::array();
     for (const VehicleRow& s : kTractors) vehicles.push_back(std::string("prefabs/") + s.file + ".json");
-    return Json{{"note", "The spawner's vehicles in the tractor page's order: the six tractors that tools/vehiclegen "
-                         "makes. Written by `vehiclegen --fleet`."},
-                {"vehicles", vehicles}};
+    for (const VehicleRow& s : kTrucks) trucks.push_back(std::string("prefabs/") + s.file + ".json");
+    return Json{{"note", "The spawner's vehicles: the six tractors in the tractor page's order, then the ten trucks "
+                         "in the truck page's order, that tools/vehiclegen makes. Written by `vehiclegen --fleet`."},
+                {"vehicles", vehicles},
+                {"trucks", trucks}};
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {

@@ -204,9 +204,7 @@ def main():
                        ' catch (e) { return -1; } })()')
         print('after reload: the saves file holds %s bytes' % saved)
         step('reloaded')
-        # The consent is kept: the title leads to the main menu, whose counter shows the coins earned.
-        n = len(b.console)
-        b.tap(*game(1200, 480))
+        # The consent is kept: the title goes on to the main menu, whose counter shows the coins earned.
         b.wait_log('scene: MainMenu', 60, n)
         b.pump(1.5)
         step('menu-after-reload')

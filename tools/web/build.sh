@@ -16,7 +16,7 @@ emcmake cmake -S "$ROOT" -B "$ROOT/build/web-cmake" -DCMAKE_BUILD_TYPE=Release -
   -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" >/dev/null
 cmake --build "$ROOT/build/web-cmake" -j"$JOBS" --target yardmaster
 mkdir -p "$OUT"
-bin=$ROOT/build/web-cmake/src/engine/app
+bin=$ROOT/build/web-cmake/src/game
 cp "$bin/yardmaster.js" "$bin/yardmaster.wasm" "$bin/yardmaster.data" "$OUT/"
 cp "$ROOT/tools/web/page.html" "$OUT/index.html"
 echo "web build in $OUT:"

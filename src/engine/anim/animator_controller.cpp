@@ -430,7 +430,7 @@ std::shared_ptr<const AnimatorController> LoadAnimatorController(const ContentLi
 ContentCheck AnimatorControllerCheck() {
     return {"anim", [](ContentLibrary& library, const std::string& file, Diagnostics& diag) {
                 LoadAnimatorController(library, file, diag);
-            }};
+            }, {}};
 }
 
 }  // namespace ym

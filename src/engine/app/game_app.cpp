@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/app/desktop_opener.h"
+#include "engine/core/escaped_text.h"
 #include "engine/adsim/sim_ad_network.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/mixer_volume_manager.h"
@@ -16,12 +17,9 @@
 #include "engine/app/run_log.h"
 #include "engine/app/settings_file.h"
 #include "engine/app/watch_list.h"
-#include "engine/app/level_run.h"
-#include "engine/app/replay_starter.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/open_prefs_store.h"
 #include "engine/scene/content_library.h"
-#include "engine/app/layout_check.h"
 #include "engine/scene/scene_check.h"
 #include "engine/ui/ui_system.h"
 #include "platform/debug.h"
@@ -34,37 +32,6 @@ namespace ym::app {
 std::string ContentDir(const Options& options) {
     return options.content_dir.empty() ? std::string(YM_DEFAULT_CONTENT_DIR) : options.content_dir;
 }
-
-namespace {
-
-// One line per entry, "key=value": backslash, '=' (in keys), line breaks and
-// other control bytes are escaped as \\, \=, \n, \r, \t and \xHH, so any
-// key or value reads back exactly.
-std::string EscapePrefsText(const std::string& text, bool is_key) {
-    std::string out;
-    for (unsigned char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '=':
-                out += is_key ? "\\=" : "=";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "\\x%02X", c);
-                    out += hex;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 // Everything one run owns, in the order it is made; destroyed in reverse,
 // as the locals of one function would be. On the heap, so a frame loop that
@@ -79,19 +46,19 @@ struct OpenRun::Parts {
     } guard;
     std::unique_ptr<PrefsStore> prefs;
     bool own_store = false;
-    bool has_mode = false;  // a level run or the autopilot prints its own pose
     std::optional<InputScript> script;
     WatchList watches;
     SceneLog scene_log;  // outlives the world it watches
     World world;
-    std::optional<PhysicsWorld> physics;
     std::optional<SimAdNetwork> ads;
     std::optional<MixerVolumeManager> sound;
+    // Both end before the world does: it falls back on stand-ins of its own.
     struct ServicesGuard {
+        World& world;
         ~ServicesGuard() {
-            AdMediator::Install(nullptr);
-            VideoAdService::Install(nullptr);
-            VolumeManager::Install(nullptr);
+            world.Uninstall<AdMediator>();
+            world.Uninstall<VideoAdService>();
+            world.Uninstall<VolumeManager>();
         }
     };
     std::optional<ServicesGuard> services_guard;
@@ -99,12 +66,11 @@ struct OpenRun::Parts {
     std::optional<InputRecorder> recorder;
     ScriptPlayer::ClickHandler click;
     std::optional<ScriptPlayer> player;
-    // The end screens' button for watching the last level run again.
-    std::optional<LastRunReplay> replay;
+    std::shared_ptr<void> program_state;
 };
 
-OpenRun::OpenRun(std::unique_ptr<Parts> parts, const Options& options)
-    : parts_(std::move(parts)), options_(options) {}
+OpenRun::OpenRun(std::unique_ptr<Parts> parts, const Options& options, RunMode* mode)
+    : parts_(std::move(parts)), options_(options), mode_(mode) {}
 OpenRun::~OpenRun() = default;
 World& OpenRun::world() { return parts_->world; }
 ScriptPlayer& OpenRun::player() { return *parts_->player; }
@@ -112,28 +78,24 @@ WatchList& OpenRun::watches() { return parts_->watches; }
 
 std::unique_ptr<OpenRun> OpenRun::Open(const Options& options, RunMode* mode, int& code) {
     auto s = std::make_unique<Parts>();
-    s->has_mode = mode != nullptr;
-    // A run that stops before its first frame takes its store back.
-    auto fail = [](int exit_code, int& out) {
-        PrefsStore::Install(nullptr);
-        out = exit_code;
+    auto fail = [&code](int exit_code) {
+        code = exit_code;
         return nullptr;
     };
-    s->guard.id = Debug::AddSink(mode && mode->Quiet()   ? Debug::Sink([](const std::string&) {})
+    s->guard.id = Debug::AddSink(mode && mode->Quiet()   ? SavingReportsSink()
                                  : options.log_times ? TimedStdoutSink(&s->clock)
                                                      : Debug::StdoutSink());
 
     s->prefs = mode ? mode->OpenStore(options) : nullptr;
     s->own_store = s->prefs == nullptr;
     if (s->own_store) s->prefs = OpenPrefsStore(options.data_dir);
-    PrefsStore::Install(s->prefs.get());
 
     if (!options.script.empty()) {
         std::string error;
         s->script = LoadInputScript(options.script, error);
         if (!s->script) {
             std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-            return fail(2, code);
+            return fail(2);
         }
     }
 
@@ -143,15 +105,18 @@ std::unique_ptr<OpenRun> OpenRun::Open(const Options& options, RunMode* mode, in
         std::string error;
         if (!s->watches.Add(target, error)) {
             std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-            return fail(2, code);
+            return fail(2);
         }
     }
 
     World& world = s->world;
     s->clock = &world;
+    world.Install<PrefsStore>(*s->prefs);
     world.app().headless = true;  // addresses are only logged; the window loop turns this off
-    world.app().screen_width = options.width > 0 ? options.width : kHeadlessWidth;
-    world.app().screen_height = options.height > 0 ? options.height : kHeadlessHeight;
+    if (options.width > 0) {
+        world.app().screen_width = options.width;
+        world.app().screen_height = options.height;
+    }
     world.app().open_url = [](const std::string& url) {
         std::string why;
         if (OpenWithDesktop(url, why)) return true;
@@ -159,19 +124,19 @@ std::unique_ptr<OpenRun> OpenRun::Open(const Options& options, RunMode* mode, in
         return false;
     };
     if (options.seed) world.random().seed(*options.seed);
-    s->physics.emplace(world);
+    PhysicsWorld::Of(world);
 
     const std::string content = ContentDir(options);
     std::string error;
     if (!LoadSettings(content, options.settings, world.app().settings, error)) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        return fail(2, code);
+        return fail(2);
     }
 
     // The simulated ad network is this run's real pair of ad services.
     SimAdNetwork& ads = s->ads.emplace(world);
-    AdMediator::Install(&ads.mediator());
-    VideoAdService::Install(&ads.video());
+    world.Install<AdMediator>(ads.mediator());
+    world.Install<VideoAdService>(ads.video());
     // Our mixer is the sound package. A player's run opens the sound device;
     // --headless runs (and runs without a device) stay silent with the same timings.
     MixerVolumeManager& sound = s->sound.emplace(world, content);
@@ -179,20 +144,20 @@ std::unique_ptr<OpenRun> OpenRun::Open(const Options& options, RunMode* mode, in
         std::string why;
         if (!sound.OpenDevice(why)) Debug::Log("Sound: " + why + "; playing silent");
     }
-    VolumeManager::Install(&sound);
-    s->services_guard.emplace();
+    world.Install<VolumeManager>(sound);
+    s->services_guard.emplace(Parts::ServicesGuard{world});
 
     // The first scene of the content's build list starts the game.
     s->library = mode ? mode->Content() : nullptr;
     if (!s->library) s->library = LoadContentLibrary(content, error);
     if (!s->library) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        return fail(2, code);
+        return fail(2);
     }
     std::vector<BuildEntry> build = s->library->MakeBuildEntries();
     if (build.empty()) {
         std::fprintf(stderr, "yardmaster: %s has no scenes\n", content.c_str());
-        return fail(2, code);
+        return fail(2);
     }
     world.SetBuildList(build);
     world.AddSystem(&s->scene_log);
@@ -200,17 +165,6 @@ std::unique_ptr<OpenRun> OpenRun::Open(const Options& options, RunMode* mode, in
 
     std::string first = options.scene.empty() ? build.front().name : options.scene;
     InputRecorder& recorder = s->recorder.emplace(world);
-    if (s->own_store) KeepLevelRuns(recorder, options.data_dir);
-    if (mode && !mode->Prepare(world, recorder, first, error)) {
-        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        return fail(2, code);
-    }
-    if (!world.LoadSceneNow(first)) {
-        std::fprintf(stderr, "yardmaster: cannot start on scene '%s'%s%s\n", first.c_str(),
-                     world.last_load_error().empty() ? "" : ": ", world.last_load_error().c_str());
-        return fail(1, code);
-    }
-
     s->click = [&world, &recorder](const std::string& path, std::string& why) {
         ClickResult r = UiSystem::ClickPath(world, path);
         why = r.error;
@@ -218,29 +172,41 @@ std::unique_ptr<OpenRun> OpenRun::Open(const Options& options, RunMode* mode, in
         return r.ok;
     };
     ScriptPlayer& player = s->player.emplace(s->script ? std::move(*s->script) : InputScript{}, s->click);
-    if (s->own_store) s->replay.emplace(world, LastRunFile(options.data_dir), player, s->click);
+    s->program_state =
+        options.hooks ? options.hooks->Attach(world, recorder, player, s->click, options, s->own_store) : nullptr;
+    if (mode && !mode->Prepare(world, recorder, first, error)) {
+        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+        return fail(2);
+    }
+    if (!world.LoadSceneNow(first)) {
+        std::fprintf(stderr, "yardmaster: cannot start on scene '%s'%s%s\n", first.c_str(),
+                     world.last_load_error().empty() ? "" : ": ", world.last_load_error().c_str());
+        return fail(1);
+    }
     code = 0;
-    return std::unique_ptr<OpenRun>(new OpenRun(std::move(s), options));
+    return std::unique_ptr<OpenRun>(new OpenRun(std::move(s), options, mode));
 }
 
 int OpenRun::Close(int code) {
     Parts& s = *parts_;
     const Options& options = options_;
-    s.world.RemoveSystem(&s.scene_log);
-    if (!s.watches.empty() && options.watch_steps) s.world.RemoveSystem(&s.watches);
-    std::string error;
-    if (!options.record.empty() && !WriteRecording(*s.recorder, options, error))
-        std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
+    World& world = s.world;
+    world.RemoveSystem(&s.scene_log);
+    if (!s.watches.empty() && options.watch_steps) world.RemoveSystem(&s.watches);
+    // A file the run was asked to write and could not is the run's failure.
+    int exit_code = code;
+    if (options.hooks && !options.hooks->AfterFrames(world, *s.recorder, options, mode_) && exit_code == 0)
+        exit_code = 1;
 
+    // One line per entry, "key=value", escaped so that any key or value reads back exactly.
     if (options.dump_prefs)
-        for (const auto& e : PrefsStore::Current().Entries()) {
-            const std::string line = EscapePrefsText(e.key, true) + "=" + EscapePrefsText(e.value, false) + "\n";
+        for (const auto& e : PrefsStore::Of(world).Entries()) {
+            const std::string line = EscapeControlBytes(e.key, true) + "=" + EscapeControlBytes(e.value) + "\n";
             std::fwrite(line.data(), 1, line.size(), stdout);
         }
-    if (options.dump_pose && !s.has_mode) std::puts(PlayerPoseText().c_str());
+    if (options.hooks) options.hooks->AtEnd(world, options, mode_);
     std::fflush(stdout);
-    PrefsStore::Install(nullptr);
-    return code;
+    return exit_code;
 }
 
 int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
@@ -270,9 +236,9 @@ int RunHeadless(const Options& options) {
     });
 }
 
-int Run(const Options& options) {
+int Run(const Options& options, const OptionExtension* extension) {
     if (options.help) {
-        std::fputs(UsageText().c_str(), stdout);
+        std::fputs(UsageText(extension).c_str(), stdout);
         return 0;
     }
     if (options.command == "check-scenes") {
@@ -281,15 +247,14 @@ int Run(const Options& options) {
             return 2;
         }
         return CheckScenes(options.command_args.empty() ? ContentDir(options) : options.command_args[0], std::cout,
-                           {AnimatorControllerCheck()});
+                           {AnimatorControllerCheck(), SettingsFileCheck()});
     }
-    if (options.command == "check-layout") return CheckLayout(options.command_args, ContentDir(options));
     if (!options.command.empty()) {
-        std::fprintf(stderr, "yardmaster: unknown command '%s'\n%s", options.command.c_str(), UsageText().c_str());
+        std::fprintf(stderr, "yardmaster: unknown command '%s'\n%s", options.command.c_str(),
+                     UsageText(extension).c_str());
         return 2;
     }
     if (!options.screenshot.empty()) return RunScreenshot(options);
-    if (options.autopilot || options.level) return RunLevels(options);
     if (!options.headless) {
         const int code = RunWindowed(options);
         if (code != kNoWindow) return code;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/input_script.h"
 #include "engine/app/options.h"
 #include "engine/core/world.h"
 #include "platform/prefs_store.h"
@@ -16,8 +17,27 @@ class ContentLibrary;
 namespace ym::app {
 
 class InputRecorder;
-class ScriptPlayer;
+class RunMode;
 class WatchList;
+
+// What a program adds to every run of this app, whatever loop drives its
+// frames (Options::hooks): the game keeps its level runs and offers their replay.
+class RunHooks {
+public:
+    virtual ~RunHooks() = default;
+    // Once the world, its services, the run's input recorder and its script
+    // player exist, before the first scene loads. `own_store`: the run uses the
+    // store of the data directory. What it returns lives until the run ends.
+    virtual std::shared_ptr<void> Attach(World& world, InputRecorder& recorder, ScriptPlayer& player,
+                                         const ScriptPlayer::ClickHandler& click, const Options& options,
+                                         bool own_store) const = 0;
+    // After the frames, before the saved keys are printed; `mode` is the run's mode, if any.
+    // False when a file the run was asked to write could not be written (said on stderr).
+    virtual bool AfterFrames(World& world, const InputRecorder& recorder, const Options& options,
+                             const RunMode* mode) const = 0;
+    // Last, after the saved keys.
+    virtual void AtEnd(World& world, const Options& options, const RunMode* mode) const = 0;
+};
 
 // What a mode adds to a run (a level run, the autopilot), besides its frame loop.
 class RunMode {
@@ -35,9 +55,6 @@ public:
     virtual std::shared_ptr<ContentLibrary> Content() const { return nullptr; }
 };
 
-inline constexpr int kHeadlessWidth = 1920;
-inline constexpr int kHeadlessHeight = 1080;
-
 // One run of the game once set up: its world, the script player and the
 // watched fields, held on the heap until Close. RunWorld opens, loops and
 // closes; a loop driven from outside between frames keeps it open meanwhile.
@@ -53,22 +70,22 @@ public:
     World& world();
     ScriptPlayer& player();
     WatchList& watches();
-    // Writes what the options ask for at the end (recording, saved keys, pose)
-    // and takes the store back; returns `code`.
+    // What the options ask for at the end (the program's files, saved keys);
+    // returns the run's exit code, `code` unless a file could not be written.
     int Close(int code);
 
 private:
     struct Parts;
-    OpenRun(std::unique_ptr<Parts> parts, const Options& options);
+    OpenRun(std::unique_ptr<Parts> parts, const Options& options, RunMode* mode);
     std::unique_ptr<Parts> parts_;
     Options options_;
+    RunMode* mode_;
 };
 
 // Drives the frames of a set-up world; returns the process exit code.
 using FrameLoop = std::function<int(World& world, ScriptPlayer& player, WatchList& watches)>;
 // Sets up the services, the settings and the first scene, then runs `loop`.
-// Every run records its input (--record writes it; each level's run is kept
-// in the data directory for the end screens' replay button).
+// Every run records its input; what is kept of it is the program's (RunHooks).
 int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode = nullptr);
 // The headless loop on the virtual clock: --frames, else --seconds (or the default).
 int RunHeadlessFrames(const Options& options, World& world, ScriptPlayer& player, WatchList& watches,
@@ -85,7 +102,8 @@ int RunWindowed(const Options& options);
 // The content folder the options name, or the one next to the build.
 std::string ContentDir(const Options& options);
 
-// Entry point after parsing: dispatches commands and modes.
-int Run(const Options& options);
+// Entry point after parsing: the check-scenes command, --help (with the
+// program's part of the usage), the screenshot, a window, else headless.
+int Run(const Options& options, const OptionExtension* extension = nullptr);
 
 }  // namespace ym::app

@@ -1,11 +1,8 @@
 #include "engine/app/input_recorder.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "engine/core/scene.h"
-#include "foundation/saved_keys.h"
-#include "platform/prefs_store.h"
 
 namespace ym::app {
 
@@ -25,13 +22,6 @@ std::string ExactSeconds(double seconds) {
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", seconds);
     return text;
-}
-
-bool InputRecorder::IsLevelScene(const std::string& name) {
-    if (name.size() <= 5 || name.compare(0, 5, "Level") != 0) return false;
-    for (size_t i = 5; i < name.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
-    return true;
 }
 
 InputRecorder::InputRecorder(World& world) : world_(world) {
@@ -138,22 +128,24 @@ void InputRecorder::OnFrameBegin(World& world) {
 
 void InputRecorder::OnSceneLoaded(World& world, Scene& scene) {
     if (&scene != world.active_scene()) return;  // an added scene: the level goes on
-    EndLevel();
-    if (!IsLevelScene(scene.name())) return;
-    level_ = scene.name();
-    level_vehicle_ = PrefsStore::Current().GetInt(keys::CarIndex);
-    level_from_ = events_.size();
-    level_time_ = world.unscaled_time();
+    EndKeptScene();
+    if (!kept_scene_header) return;
+    std::optional<std::string> header = kept_scene_header(scene.name());
+    if (!header) return;
+    kept_ = scene.name();
+    kept_header_ = std::move(*header);
+    kept_from_ = events_.size();
+    kept_time_ = world.unscaled_time();
 }
 
-void InputRecorder::EndLevel() {
-    if (level_.empty()) return;
-    std::string text = "# scene: " + level_ + "\n# CarIndex: " + std::to_string(level_vehicle_) + "\n";
-    for (size_t i = level_from_; i < events_.size(); ++i)
-        text += "real " + ExactSeconds(std::max(events_[i].at - level_time_, 0.0)) + " " + events_[i].action + "\n";
-    const std::string level = level_;
-    level_.clear();
-    if (on_level_end) on_level_end(level, text);
+void InputRecorder::EndKeptScene() {
+    if (kept_.empty()) return;
+    std::string text = kept_header_;
+    for (size_t i = kept_from_; i < events_.size(); ++i)
+        text += "real " + ExactSeconds(std::max(events_[i].at - kept_time_, 0.0)) + " " + events_[i].action + "\n";
+    const std::string scene = kept_;
+    kept_.clear();
+    if (on_kept_scene_end) on_kept_scene_end(scene, text);
 }
 
 std::string InputRecorder::ScriptText(const std::string& header) const {

@@ -4,11 +4,12 @@
 // finger of a touch screen, the tilt, a game controller's sticks, triggers and buttons, and the clicks made by object path. It watches the input state at the
 // start of every frame, whatever fed it (a script, the autopilot, a window),
 // so the script it writes, played into the same run, gives every frame the
-// same input. It also keeps each level's run on its own, timed from the
-// level's load, for watching it again.
+// same input. It can also keep the run of chosen scenes on its own (the
+// game's levels), timed from the scene's load, for watching it again.
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
 
+    World& world() const { return world_; }
+
     // A click by object path, made before the coming frame.
     void NoteClick(const std::string& path);
 
@@ -33,13 +36,13 @@ public:
     // The whole run so far, after the header's comment lines.
     std::string ScriptText(const std::string& header) const;
 
-    // Called when a level scene ("Level" and its number) gives way to another
-    // scene, with the level's run: comment lines naming the scene and the
-    // vehicle, then its events timed from the level's load.
-    std::function<void(const std::string& level, const std::string& script)> on_level_end;
-
-    // "Level7": a level scene's name.
-    static bool IsLevelScene(const std::string& name);
+    // Which scenes have their run kept on its own: asked when a scene becomes
+    // the active one, it gives the comment lines that head that scene's run, or
+    // nullopt for a scene whose run is not kept.
+    std::function<std::optional<std::string>(const std::string& scene)> kept_scene_header;
+    // Called when a kept scene gives way to another, with its run: the header,
+    // then its events timed from the scene's load.
+    std::function<void(const std::string& scene, const std::string& script)> on_kept_scene_end;
 
 private:
     struct Event {
@@ -54,7 +57,7 @@ private:
     // One key or button: what it did during the frame's input window.
     void Track(Switch& s, bool held, bool went_down, bool went_up, double at, double before,
                const std::string& down, const std::string& up);
-    void EndLevel();
+    void EndKeptScene();
 
     World& world_;
     std::vector<Event> events_;
@@ -72,10 +75,10 @@ private:
     };
     std::map<int, FingerSeen> fingers_;  // the touches (finger 1 and up) as the events written leave them
 
-    std::string level_;          // the level scene being played, if any
-    int level_vehicle_ = 0;
-    size_t level_from_ = 0;      // its first event
-    double level_time_ = 0.0;    // the real clock at its load
+    std::string kept_;           // the kept scene being played, if any
+    std::string kept_header_;
+    size_t kept_from_ = 0;       // its first event
+    double kept_time_ = 0.0;     // the real clock at its load
 };
 
 // Seconds with every digit needed to read back the same double.

@@ -45,7 +45,7 @@ std::string FormatSeconds(double s) {
 
 }  // namespace
 
-std::string UsageText() {
+std::string UsageText(const OptionExtension* extension) {
     return "usage: yardmaster [options]\n"
            "       yardmaster check-scenes [DIR]\n"
            "options:\n"
@@ -53,7 +53,8 @@ std::string UsageText() {
            "  --scene NAME        start on this scene of the build list\n"
            "  --seconds S         headless: stop after S seconds of real (virtual) time\n"
            "  --frames N          headless: stop after N frames\n"
-           "  --frame-time T      headless: seconds per frame (default 1/60)\n"
+           "  --frame-time T      headless: seconds per frame (default 1/60); the real clock\n"
+           "                      advances by T, game time by at most 1/3 s a frame\n"
            "  --content DIR       content folder (scenes, prefabs, settings.json)\n"
            "  --data-dir DIR      where saved progress lives (default: the user's data directory)\n"
            "  --script FILE       headless: scripted input (see docs/input-script.md)\n"
@@ -68,11 +69,12 @@ std::string UsageText() {
            "                      TARGET is OBJECT_PATH or OBJECT_PATH:Component.field (repeatable)\n"
            "  --watch-steps       headless: also print watched values after every fixed step\n"
            "  --log-times         start every output line with [g GAME_TIME r REAL_TIME f FRAME]\n" +
-           RunOptionsUsage() +
+           (extension ? extension->usage : std::string()) +
            "  --help              show this text\n";
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
+                                    const OptionExtension* extension) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -177,7 +179,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.watch_steps = true;
         } else if (a == "--log-times") {
             o.log_times = true;
-        } else if (int used = ParseRunOption(args, i, o, error); used != 0) {
+        } else if (int used = extension && extension->parse ? extension->parse(args, i, o, error) : 0; used != 0) {
             if (used < 0) return std::nullopt;
         } else if (!a.empty() && a[0] != '-' && o.command.empty() && i == 0) {
             o.command = a;

@@ -1,5 +1,6 @@
 #pragma once
 // Command line of the yardmaster binary.
+#include <functional>
 #include <optional>
 #include <algorithm>
 #include <limits>
@@ -7,6 +8,8 @@
 #include <vector>
 
 namespace ym::app {
+
+class RunHooks;
 
 struct Options {
     bool headless = false;
@@ -29,14 +32,17 @@ struct Options {
     std::vector<std::string> watches;  // --watch OBJECT_PATH[:Component.field]
     bool watch_steps = false;          // also print watched values after every fixed step
     bool log_times = false;            // prefix output lines with game time, real time and frame
-    // Level runs, the autopilot and replays (run_options.cpp).
-    std::optional<int> level;    // --level N: open "Level<N>" as the level selection would
-    std::optional<int> vehicle;  // --vehicle N: the "CarIndex" the level spawns
-    bool autopilot = false;
-    bool all_levels = false;
-    std::string controls;        // --controls buttons|tilt|wheel|joystick: the autopilot drives by fingers on these
-    std::string record;          // --record FILE: the run's input as an input script
-    bool dump_pose = false;
+    // What the program running on this app adds to each run; set by it, not by the command line.
+    const RunHooks* hooks = nullptr;
+};
+
+// Options a program adds to the general ones (the game's level runs): `parse`
+// returns 1 when args[i] was one of its own (i moved past its value), 0 when it
+// is not, -1 with `error` filled when it is malformed. `usage` is its part of
+// the usage text.
+struct OptionExtension {
+    std::function<int(const std::vector<std::string>& args, size_t& i, Options& o, std::string& error)> parse;
+    std::string usage;
 };
 
 // The most frames one headless run may last, and its length without --seconds or --frames.
@@ -47,14 +53,10 @@ inline constexpr double kDefaultSeconds = 10.0;
 // Frames a headless run lasts: --frames, else --seconds (default 10) over the frame time.
 long HeadlessFrameCount(const Options& options);
 
-
-// The level-run options; returns 1 when args[i] was one (i moved past its value),
-// 0 when it is not, -1 with `error` filled when it is malformed.
-int ParseRunOption(const std::vector<std::string>& args, size_t& i, Options& o, std::string& error);
-std::string RunOptionsUsage();
-
-// Parses argv; on a bad argument returns nullopt and fills `error`.
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
-std::string UsageText();
+// Parses argv with the program's own options, if any; on a bad argument
+// returns nullopt and fills `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
+                                    const OptionExtension* extension = nullptr);
+std::string UsageText(const OptionExtension* extension = nullptr);
 
 }  // namespace ym::app

@@ -28,6 +28,18 @@ std::string TimePrefix(const World* world) {
     return text;
 }
 
+bool IsSavingReport(const std::string& line) {
+    return line.rfind("Prefs: ", 0) == 0 || line.rfind(kLastRunNotKept, 0) == 0;
+}
+
+Debug::Sink SavingReportsSink() {
+    return [](const std::string& line) {
+        if (!IsSavingReport(line)) return;
+        std::fputs(line.c_str(), stderr);
+        std::fputc('\n', stderr);
+    };
+}
+
 Debug::Sink TimedStdoutSink(const World* const* world) {
     return [world](const std::string& line) {
         const std::string out = TimePrefix(*world) + line + "\n";

@@ -23,6 +23,13 @@ private:
 // "[g 1.250 r 1.250 f 75] ": game time, real (virtual wall clock) time, frame.
 std::string TimePrefix(const World* world);
 
+// What a quiet run (the autopilot's) still says, on standard error: the
+// saved-progress store's reports ("Prefs: ...") and a kept last run that could
+// not be written, so that progress that is not saved never goes unsaid.
+Debug::Sink SavingReportsSink();
+inline constexpr const char* kLastRunNotKept = "last run not kept: ";
+bool IsSavingReport(const std::string& line);
+
 // Standard output, each line prefixed by TimePrefix(*world) when `world` is set.
 Debug::Sink TimedStdoutSink(const World* const* world);
 

@@ -35,7 +35,7 @@ int RunScreenshot(const Options& options) {
         const FrameReport& report = renderer->Render(world, target.framebuffer(), w, h, frame);
         std::string why;
         if (!gl::WritePng(options.screenshot, w, h, target.ReadPixels(), why)) {
-            std::fprintf(stderr, "yardmaster: %s\n", why.c_str());
+            std::fprintf(stderr, "yardmaster: --screenshot: %s\n", why.c_str());
             return 1;
         }
         std::printf("screenshot: %s (%dx%d), %d draw calls, %ld triangles, %.2f ms\n", options.screenshot.c_str(), w, h,

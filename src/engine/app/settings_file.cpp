@@ -3,25 +3,22 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/scene/diagnostics.h"
+#include "engine/scene/content_library.h"
+#include "engine/scene/content_path.h"
 #include "engine/scene/json_reader.h"
 #include "engine/scene/regular_file.h"
 #include "engine/scene/scene_loader.h"
 
 namespace ym::app {
 
-bool ParseSettings(const nlohmann::json& doc, const std::string& file, std::map<std::string, std::string>& out,
-                   std::string& error) {
-    Diagnostics diag(file);
+bool ParseSettings(const nlohmann::json& doc, std::map<std::string, std::string>& out, Diagnostics& diag) {
     if (!doc.is_object()) {
         diag.Add(JsonPath(), "expected an object of settings, got " + JsonKindName(doc));
-        error = diag.first_message();
         return false;
     }
     for (auto& [key, value] : doc.items()) {
         if (!value.is_string()) {
             diag.Add(JsonPath(JsonPath(), key), "expected a string, got " + JsonKindName(value));
-            error = diag.first_message();
             return false;
         }
         out[key] = value.get<std::string>();
@@ -29,18 +26,26 @@ bool ParseSettings(const nlohmann::json& doc, const std::string& file, std::map<
     return true;
 }
 
+bool ReadSettingsFile(const std::string& content_dir, std::map<std::string, std::string>& out, Diagnostics& diag) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(std::filesystem::path(content_dir) / kSettingsFile, ec);
+    if (!std::filesystem::exists(status)) return true;  // a build without settings
+    std::string full, reason;
+    if (!ResolveContentFile(content_dir, kSettingsFile, full, reason)) {
+        diag.AddAt("", reason);
+        return false;
+    }
+    nlohmann::json doc;
+    return ReadJsonFile(full, kMaxSettingsFileBytes, doc, diag) && ParseSettings(doc, out, diag);
+}
+
 bool LoadSettings(const std::string& content_dir, const std::vector<std::pair<std::string, std::string>>& overrides,
                   std::map<std::string, std::string>& out, std::string& error) {
-    const std::string file = (std::filesystem::path(content_dir) / "settings.json").string();
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
-        Diagnostics diag(file);
-        nlohmann::json doc;
-        if (!ReadJsonFile(file, kMaxSettingsFileBytes, doc, diag)) {
-            error = diag.first_message();
-            return false;
-        }
-        if (!ParseSettings(doc, file, out, error)) return false;
+    const std::string file = (std::filesystem::path(content_dir) / kSettingsFile).string();
+    Diagnostics diag(file);
+    if (!ReadSettingsFile(content_dir, out, diag)) {
+        error = diag.first_message();
+        return false;
     }
     // Only settings the build defines may be overridden: a typo must not pass silently.
     for (auto& [key, value] : overrides) {
@@ -54,6 +59,16 @@ bool LoadSettings(const std::string& content_dir, const std::vector<std::pair<st
     }
     for (auto& [key, value] : overrides) out[key] = value;
     return true;
+}
+
+ContentCheck SettingsFileCheck() {
+    ContentCheck check;
+    check.file = kSettingsFile;
+    check.check = [](ContentLibrary& library, const std::string&, Diagnostics& diag) {
+        std::map<std::string, std::string> settings;
+        ReadSettingsFile(library.dir(), settings, diag);
+    };
+    return check;
 }
 
 }  // namespace ym::app

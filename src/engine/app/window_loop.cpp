@@ -19,6 +19,7 @@
 #include "engine/app/watch_list.h"
 #include "engine/app/input_script.h"
 #include "engine/app/sdl_input.h"
+#include "engine/core/atomic_file.h"
 #include "engine/core/world.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/render/gl/frame_renderer.h"
@@ -27,7 +28,7 @@
 namespace ym::app {
 namespace {
 
-constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
+constexpr int kDefaultWidth = kDefaultScreenWidth * 2 / 3, kDefaultHeight = kDefaultScreenHeight * 2 / 3;
 
 std::filesystem::path WindowFile(const Options& options) {
     return ResolveDataDir(options.data_dir) / "window.json";
@@ -49,8 +50,9 @@ void LoadWindowSize(const Options& options, int& w, int& h) {
 [[maybe_unused]] void SaveWindowSize(const Options& options, int w, int h) {
     const auto file = WindowFile(options);
     if (!EnsureDataDir(file.parent_path())) return;
-    std::ofstream out(file);
-    out << nlohmann::json{{"width", w}, {"height", h}}.dump() << "\n";
+    std::string error;
+    if (!WriteFileAtomically(file.string(), nlohmann::json{{"width", w}, {"height", h}}.dump() + "\n", error))
+        Debug::Log("window size not kept: " + error);
 }
 
 // The window icon: a yellow parking bay on asphalt, drawn in code.

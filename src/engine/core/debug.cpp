@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/escaped_text.h"
+
 namespace ym::Debug {
 namespace {
 
@@ -24,9 +26,12 @@ int next_id = 1;
 }  // namespace
 
 void Log(const std::string& line) {
+    // Lines carry names, paths and values from saved data, content and
+    // scripts: each reaches the sinks as one line of bounded length.
+    const std::string one = OneLogLine(line);
     // Copy: a sink may add or remove sinks while we deliver.
     auto sinks = Sinks();
-    for (auto& entry : sinks) entry.sink(line);
+    for (auto& entry : sinks) entry.sink(one);
 }
 
 int AddSink(Sink sink) {

@@ -25,6 +25,7 @@ void HandleTable::Release(uint32_t slot) {
     HandleSlot& s = slots_[slot];
     if (!s.target) return;
     s.target = nullptr;
+    ++releases_;
     // Generation 0 is reserved for empty handles.
     if (++s.generation == 0) s.generation = 1;
     free_.push_back(slot);

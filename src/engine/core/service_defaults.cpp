@@ -1,5 +1,5 @@
-// The services a run gets until the app or a test installs others: ads that are
-// never ready and a sound package without a device, one set per world.
+// The services a world makes for itself while the app or a test installs no
+// others: ads that are never ready and a sound package without a device.
 #include <algorithm>
 
 #include "engine/core/silent_volume_manager.h"
@@ -43,34 +43,21 @@ private:
     bool initialized_ = false;
 };
 
-AdMediator* installed_mediator = nullptr;
-VideoAdService* installed_video = nullptr;
-VolumeManager* installed_volume = nullptr;
-
 // What a world gets while nothing is installed: its own, so no volume, playing
 // source or recorded call of one world reaches another.
-struct FallbackServices {
-    NoAdMediator mediator;
-    NoVideoAdService video;
-    SilentVolumeManager volume;
-};
-
-FallbackServices& Fallbacks() {
-    if (World* w = World::Current()) return w->GetSystem<FallbackServices>();
-    static FallbackServices outside_any_world;
-    return outside_any_world;
+template <class Service, class StandIn>
+Service& InstalledOrOwn(World& world) {
+    if (Service* installed = world.FindSystem<Service>()) return *installed;
+    StandIn& own = world.GetSystem<StandIn>();
+    world.Install<Service>(own);
+    return own;
 }
 
 }  // namespace
 
-AdMediator& AdMediator::Current() { return installed_mediator ? *installed_mediator : Fallbacks().mediator; }
-void AdMediator::Install(AdMediator* mediator) { installed_mediator = mediator; }
-
-VideoAdService& VideoAdService::Current() { return installed_video ? *installed_video : Fallbacks().video; }
-void VideoAdService::Install(VideoAdService* service) { installed_video = service; }
-
-VolumeManager& VolumeManager::Current() { return installed_volume ? *installed_volume : Fallbacks().volume; }
-void VolumeManager::Install(VolumeManager* manager) { installed_volume = manager; }
+AdMediator& AdMediator::Of(World& world) { return InstalledOrOwn<AdMediator, NoAdMediator>(world); }
+VideoAdService& VideoAdService::Of(World& world) { return InstalledOrOwn<VideoAdService, NoVideoAdService>(world); }
+VolumeManager& VolumeManager::Of(World& world) { return InstalledOrOwn<VolumeManager, SilentVolumeManager>(world); }
 
 // ---- SilentVolumeManager
 
@@ -110,11 +97,11 @@ void AudioSource::Awake() {
 }
 void AudioSource::OnDisable() { Stop(); }
 void AudioSource::OnDestroy() { Stop(); }
-void AudioSource::Play() { VolumeManager::Current().Play(*this); }
+void AudioSource::Play() { VolumeManager::Of(world()).Play(*this); }
 void AudioSource::PlayOneShot(const std::string& c, float volume_scale) {
-    VolumeManager::Current().PlaySoundOnce(*this, c, volume_scale);
+    VolumeManager::Of(world()).PlaySoundOnce(*this, c, volume_scale);
 }
-void AudioSource::Stop() { VolumeManager::Current().Stop(*this); }
-bool AudioSource::isPlaying() const { return VolumeManager::Current().IsPlaying(*this); }
+void AudioSource::Stop() { VolumeManager::Of(world()).Stop(*this); }
+bool AudioSource::isPlaying() const { return VolumeManager::Of(world()).IsPlaying(*this); }
 
 }  // namespace ym

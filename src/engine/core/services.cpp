@@ -122,8 +122,8 @@ void Vibrate() {
 }  // namespace Handheld
 
 namespace Screen {
-int width() { auto* w = World::Current(); return w ? w->app().screen_width : 1280; }
-int height() { auto* w = World::Current(); return w ? w->app().screen_height : 720; }
+int width() { auto* w = World::Current(); return w ? w->app().screen_width : kDefaultScreenWidth; }
+int height() { auto* w = World::Current(); return w ? w->app().screen_height : kDefaultScreenHeight; }
 int sleep_timeout() { auto* w = World::Current(); return w ? w->app().sleep_timeout : 0; }
 void set_sleep_timeout(int seconds) { if (auto* w = World::Current()) w->app().sleep_timeout = seconds; }
 }  // namespace Screen

@@ -32,7 +32,7 @@ Vec3 Transform::lossy_scale() const {
 }
 
 void Transform::set_position(const Vec3& p) {
-    ++changes_;
+    Touch();
     if (!parent_) {
         local_position_ = p;
         return;
@@ -41,7 +41,7 @@ void Transform::set_position(const Vec3& p) {
 }
 
 void Transform::set_rotation(const Quat& r) {
-    ++changes_;
+    Touch();
     if (!parent_) {
         local_rotation_ = math::Normalize(r);
         return;
@@ -157,7 +157,7 @@ void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
         std::erase(owner_->scene_->roots_, owner_);
 
     parent_ = np;
-    ++changes_;
+    Touch();
     if (np) {
         np->transform_.children_.push_back(owner_);
         if (owner_->scene_ != np->scene_) world.MoveToScene(owner_, np->scene_);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/core/fault.h"
 #include "platform/debug.h"
@@ -24,6 +25,9 @@ uint32_t next_instance_type = 1;  // 0: not counted
 namespace detail {
 
 uint32_t NextSystemTypeId() { return next_system_type++; }
+void* SystemSlot(World& world, uint32_t id, void* (*make)(World&), void (*destroy)(void*)) {
+    return world.MakeOrFindSystem(id, make, destroy);
+}
 uint32_t NextInstanceTypeId() { return next_instance_type++; }
 
 InstanceSlot* InstanceSlotFor(const Component* owner, uint32_t type) {
@@ -39,6 +43,8 @@ World::World() { LiveWorlds().push_back(this); }
 
 World::~World() {
     CurrentScope scope(*this);
+    free_holds_ = 0;
+    FreeHeld();
     // Free objects without running game callbacks: the run is over.
     for (auto& o : objects_) {
         for (auto& c : o->components_) scheduler_.StopSequences(c.get());
@@ -63,10 +69,21 @@ World::CurrentScope::~CurrentScope() {
         running_ = nullptr;
 }
 
-void World::AdoptSystem(uint32_t id, void* object, void (*destroy)(void*)) {
+void* World::MakeOrFindSystem(uint32_t id, void* (*make)(World&), void (*destroy)(void*)) {
+    if (id < system_slots_.size() && system_slots_[id].object) return system_slots_[id].object;
+    void* made = make(*this);  // may make systems of its own first: those go after it
     if (id >= system_slots_.size()) system_slots_.resize(id + 1);
-    system_slots_[id] = {object, destroy};
+    system_slots_[id] = {made, destroy};
     system_order_.push_back(id);
+    return made;
+}
+
+void World::InstallSystem(uint32_t id, void* service) {
+    if (id >= system_slots_.size()) system_slots_.resize(id + 1);
+    SystemSlot& slot = system_slots_[id];
+    if (slot.destroy)
+        throw std::logic_error("World::Install: this world made its own system of that type; install before first use");
+    slot.object = service;
 }
 
 void World::DestroySystems() {
@@ -84,10 +101,13 @@ void World::DestroySystems() {
 void World::Frame(float unscaled_dt) {
     CurrentScope scope(*this);
     ++frame_count_;
-    unscaled_dt_ = std::clamp(unscaled_dt, 0.0f, max_dt_);
+    // The real clock keeps the whole frame; only the game's step is capped, so a
+    // stall (or a long virtual frame) cannot run hundreds of fixed steps.
+    const float real_dt = unscaled_dt > 0.0f ? unscaled_dt : 0.0f;
+    unscaled_dt_ = std::min(real_dt, max_dt_);
     dt_ = unscaled_dt_ * time_scale_;
     time_ += dt_;
-    unscaled_time_ += unscaled_dt_;
+    unscaled_time_ += real_dt;
     scheduler_.BeginFrame(time_);
 
     input_.BeginFrame();
@@ -441,6 +461,24 @@ void World::FreeObject(GameObject* o) {
     }
     objects_.pop_back();
     doomed->transform_.children_.clear();
+    if (free_holds_) held_objects_.push_back(std::move(doomed));
+}
+
+void World::ReleaseFrees() {
+    if (free_holds_ > 0 && --free_holds_ == 0) FreeHeld();
+}
+
+void World::FreeHeld() {
+    CurrentScope scope(*this);
+    // Destructors may destroy or hold more: take the lists first.
+    while (!held_components_.empty() || !held_objects_.empty()) {
+        auto components = std::move(held_components_);
+        auto objects = std::move(held_objects_);
+        held_components_.clear();
+        held_objects_.clear();
+        components.clear();
+        objects.clear();
+    }
 }
 
 void World::ProcessDestroyQueue() {
@@ -456,7 +494,10 @@ void World::ProcessDestroyQueue() {
             FinalizeComponent(c, true);
             auto& list = g->components_;
             auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
-            if (it != list.end()) list.erase(it);
+            if (it != list.end()) {
+                if (free_holds_) held_components_.push_back(std::move(*it));
+                list.erase(it);
+            }
         }
         auto objs = std::move(destroy_objects_);
         destroy_objects_.clear();

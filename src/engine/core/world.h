@@ -17,20 +17,11 @@
 #include "platform/game_object.h"
 #include "platform/instance.h"
 #include "platform/scene_manager.h"
+#include "platform/world_state.h"
 
 namespace ym {
 
 class World;
-
-namespace detail {
-uint32_t NextSystemTypeId();
-// A small dense id per type kept with GetSystem; the same in every translation unit.
-template <class T>
-uint32_t SystemTypeId() {
-    static const uint32_t id = NextSystemTypeId();
-    return id;
-}
-}  // namespace detail
 
 // Engine subsystems that take part in the frame (UI, physics, rendering).
 class WorldSystem {
@@ -55,14 +46,19 @@ struct BuildEntry {
     SceneBuilder builder;
 };
 
+// The screen of a run until a window (or --size) gives another: the size of
+// every headless run. A window opens at two thirds of it.
+inline constexpr int kDefaultScreenWidth = 1920;
+inline constexpr int kDefaultScreenHeight = 1080;
+
 // Hooks for the application services; defaults log in headless runs.
 struct AppServices {
     bool headless = true;
     std::function<bool(const std::string& url)> open_url;  // only checked http(s) addresses arrive; false: not opened
     std::function<void()> vibrate;
     std::function<void()> quit;
-    int screen_width = 1280;
-    int screen_height = 720;
+    int screen_width = kDefaultScreenWidth;
+    int screen_height = kDefaultScreenHeight;
     int sleep_timeout = 0;
     int vibrations = 0;
     std::vector<std::string> opened_urls;
@@ -95,27 +91,34 @@ public:
         World* saved_;
     };
 
-    // --- per-world state -----------------------------------------------------
+    // --- per-world state (the rule: platform/world_state.h) ------------------
     // The one T of this world: made on first use (from World& when T takes it,
     // else default-constructed), destroyed with the world after its objects,
     // newest first. Engine state of a run lives here, never in a static.
     template <class T>
     T& GetSystem() {
-        const uint32_t id = detail::SystemTypeId<T>();
-        if (id < system_slots_.size() && system_slots_[id].object) return *static_cast<T*>(system_slots_[id].object);
-        T* made;
-        if constexpr (std::is_constructible_v<T, World&>)
-            made = new T(*this);
-        else
-            made = new T();
-        AdoptSystem(id, made, [](void* p) { delete static_cast<T*>(p); });
-        return *made;
+        if (T* found = FindSystem<T>()) return *found;  // the common case, inline
+        return SystemOf<T>(*this);
     }
-    // The T of this world if it was made, else nullptr.
+    // The T of this world if it was made or installed, else nullptr.
     template <class T>
     T* FindSystem() const {
         const uint32_t id = detail::SystemTypeId<T>();
         return id < system_slots_.size() ? static_cast<T*>(system_slots_[id].object) : nullptr;
+    }
+    // Installs `service` as this world's T, in place of any installed before
+    // (or of the stand-in the world made for itself). Not owned: the installer
+    // keeps it alive while the world runs (the world frees its objects without
+    // calls into it). A T this world made with GetSystem cannot be replaced.
+    template <class T>
+    void Install(T& service) {
+        InstallSystem(detail::SystemTypeId<T>(), &service);
+    }
+    // Takes back what was installed as T: from now on the world makes its own
+    // stand-in again on first use. For a service that ends before its world.
+    template <class T>
+    void Uninstall() {
+        InstallSystem(detail::SystemTypeId<T>(), nullptr);
     }
 
     // Class-wide Instance accessors (platform/instance.h) of this world.
@@ -153,6 +156,11 @@ public:
     void Destroy(Component* component);
     void DontDestroyOnLoad(GameObject* object);
     size_t object_count() const { return objects_.size(); }
+    // While held, what is destroyed is finalized as ever but its memory waits:
+    // a system that still owes events naming it (trigger exits held over a
+    // pause) holds until it has delivered them. Counted; the last release frees it all.
+    void HoldFrees() { ++free_holds_; }
+    void ReleaseFrees();
 
     // Objects made between BeginBatch and EndBatch wake together at EndBatch:
     // every Awake and OnEnable of the batch before any Start.
@@ -192,6 +200,10 @@ public:
     InputState& input() { return input_; }
     AppServices& app() { return app_; }
     std::mt19937& random() { return random_; }
+    // Frame hooks: `system` takes part in the frame (WorldSystem) until removed.
+    // Joining owns nothing: a system of the world's state (physics, the UI) is
+    // made by GetSystem and joins from its constructor; the app's observers of
+    // a run (the scene log, watches, the input recorder) join for the run.
     void AddSystem(WorldSystem* system);
     void RemoveSystem(WorldSystem* system);
 
@@ -219,6 +231,7 @@ private:
     void Unregister(Component* c);
     void MarkSubtreeDestroyed(GameObject* o);
     void ProcessDestroyQueue();
+    void FreeHeld();
     void FinalizeObject(GameObject* root);
     void FinalizeComponent(Component* c, bool call_disable);
     void FreeObject(GameObject* o);
@@ -234,7 +247,9 @@ private:
         void* object = nullptr;
         void (*destroy)(void*) = nullptr;
     };
-    void AdoptSystem(uint32_t id, void* object, void (*destroy)(void*));
+    friend void* detail::SystemSlot(World&, uint32_t, void* (*)(World&), void (*)(void*));
+    void* MakeOrFindSystem(uint32_t id, void* (*make)(World&), void (*destroy)(void*));
+    void InstallSystem(uint32_t id, void* service);
     void DestroySystems();
     void Retire(Component* c);  // marks it destroyed: handles read empty, sequences end
     void FlushDeferredJoins();
@@ -264,6 +279,9 @@ private:
     std::vector<Ref<Component>> start_queue_;
     std::vector<GameObject*> destroy_objects_;
     std::vector<Component*> destroy_components_;
+    int free_holds_ = 0;
+    std::vector<std::unique_ptr<Component>> held_components_;  // freed before the held objects
+    std::vector<std::unique_ptr<GameObject>> held_objects_;
     CallList fixed_list_{0};
     CallList update_list_{1};
     CallList late_list_{2};

@@ -42,14 +42,12 @@ Vec3 DriveCamera::ClearOfColliders(const Vec3& pivot, const Vec3& wanted) const 
     const Vec3 way = wanted - pivot;
     const float length = glm::length(way);
     if (length < 1e-3f) return wanted;
-    QueryFilter filter;
-    filter.ignore = body_.get();
     // Only fixed colliders pull the camera in: a passing car or walker would make it jump.
-    for (const RaycastHit& hit : Physics::RaycastAll(pivot, way, length + chaseClearance, filter)) {
-        if (hit.rigidbody) continue;
-        return pivot + way / length * std::max(0.0f, hit.distance - chaseClearance);
-    }
-    return wanted;
+    QueryFilter filter;
+    filter.onlyStatic = true;
+    RaycastHit hit;
+    if (!Physics::Raycast(pivot, way, hit, length + chaseClearance, filter)) return wanted;
+    return pivot + way / length * std::max(0.0f, hit.distance - chaseClearance);
 }
 
 void DriveCamera::SwitchToCinematic() { SetView(CameraView::Cinematic); }

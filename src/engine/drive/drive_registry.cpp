@@ -83,7 +83,7 @@ AudioSource* NewAudioSource(GameObject& parent, const std::string& name, float m
     source->maxDistance = maxDistance;
     if (playNow) source->Play();
     if (destroyAfterFinished && !loop)
-        holder->AddComponent<DestroyAfter>(clipSeconds > 0.0f ? clipSeconds : DriveSettings::Instance().defaultClipSeconds);
+        holder->AddComponent<DestroyAfter>(clipSeconds > 0.0f ? clipSeconds : DriveSettings::Of(parent.world()).defaultClipSeconds);
     return source;
 }
 

@@ -3,13 +3,7 @@
 
 namespace ym {
 
-DriveSettings& DriveSettings::Instance() {
-    if (World* w = World::Current()) return w->GetSystem<DriveSettings>();
-    // No world (a tool between runs): defaults that no run shares.
-    static DriveSettings outside_any_world;
-    outside_any_world = DriveSettings();
-    return outside_any_world;
-}
+DriveSettings& DriveSettings::Of(World& world) { return world.GetSystem<DriveSettings>(); }
 
 void DriveSettings::SetControlType(int index) {
     if (index < 0 || index > 3) return;

@@ -45,7 +45,7 @@ void TouchControls::Start() {
 }
 
 void TouchControls::ShowScheme() {
-    const int type = static_cast<int>(world().GetSystem<DriveSettings>().controlType);
+    const int type = static_cast<int>(DriveSettings::Of(world()).controlType);
     shown_scheme_ = type;
     for (size_t i = 0; i < schemes.size(); ++i)
         if (GameObject* group = schemes[i].get()) group->SetActive(static_cast<int>(i) == type);
@@ -81,7 +81,7 @@ void TouchControls::SetJoystick(const Vec2& axes) {
 }
 
 void TouchControls::Update() {
-    if (static_cast<int>(world().GetSystem<DriveSettings>().controlType) != shown_scheme_) ShowScheme();
+    if (static_cast<int>(DriveSettings::Of(world()).controlType) != shown_scheme_) ShowScheme();
     const float dt = Time::unscaled_delta_time();
     if (!wheel_held_) wheel_angle_ = math::MoveTowards(wheel_angle_, 0.0f, wheelReturnSpeed * dt);
     // Q and E tilt a pretend device on a desktop, half a g each way.
@@ -96,7 +96,7 @@ VehicleControls TouchControls::Read() const {
     c.handbrake = handbrake_;
     // Our world's settings and tilt, whichever world is current.
     InputState& input = world().input();
-    switch (world().GetSystem<DriveSettings>().controlType) {
+    switch (DriveSettings::Of(world()).controlType) {
         case ControlType::TouchButtons:
             c.steer = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
             break;

@@ -164,6 +164,11 @@ void ContactTracker::Flush(const Collider& collider) {
     for (const Event& e : now) DeliverOne(e);
 }
 
+bool ContactTracker::Mentions(const Collider& collider) const {
+    auto mentions = [&](const Event& e) { return e.a.collider == &collider || e.b.collider == &collider; };
+    return std::any_of(pending_.begin(), pending_.end(), mentions) || std::any_of(events_.begin(), events_.end(), mentions);
+}
+
 void ContactTracker::Forget(const Collider& collider) {
     auto mentions = [&](const Event& e) { return e.a.collider == &collider || e.b.collider == &collider; };
     std::erase_if(pending_, mentions);

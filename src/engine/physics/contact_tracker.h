@@ -6,7 +6,7 @@
 // pairs of the step before and buffers enter, stay and exit events. Nothing is
 // delivered from inside Bullet. A collider that leaves the simulation ends its
 // pairs at once; those exits go out with the next delivery, or straight away
-// when the collider is about to be freed (Flush). Events reach only the
+// when the collider is about to be freed (Flush) while time runs. Events reach only the
 // components whose type overrides the callback (Component::CallbacksOf).
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +28,8 @@ public:
     // Removal exits first, then the events of the last step.
     void Deliver();
     void Flush(const Collider& collider);
+    // Whether an event waiting for delivery names the collider.
+    bool Mentions(const Collider& collider) const;
     // Drops everything that mentions the collider; nothing is delivered.
     void Forget(const Collider& collider);
     void Clear();

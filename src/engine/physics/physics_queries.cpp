@@ -19,6 +19,7 @@ bool Passes(const detail::ColliderRecord* c, const QueryFilter& filter) {
     if (!c || !c->collider->alive()) return false;
     if (c->desc.trigger && !filter.hitTriggers) return false;
     if (filter.ignore && c->body && c->body->rb == filter.ignore) return false;
+    if (filter.onlyStatic && c->body) return false;
     if (!filter.tag.empty() && !c->collider->gameObject().CompareTag(filter.tag)) return false;
     return true;
 }
@@ -29,6 +30,7 @@ bool ObjectMayPass(const btCollisionObject* o, const QueryFilter& filter) {
     if (!tag) return false;
     if (tag->kind == detail::ProxyKind::Trigger && !filter.hitTriggers) return false;
     if (filter.ignore && tag->body && tag->body->rb == filter.ignore) return false;
+    if (filter.onlyStatic && tag->body) return false;
     return true;
 }
 
@@ -72,6 +74,39 @@ detail::ColliderRecord* ColliderOfHit(const RayHitRecord& h) {
     return nullptr;
 }
 
+// The nearest hit that passes the filter. Rays stop looking past it; of hits at
+// the same distance the first one found counts, as in the sorted list of all hits.
+class ClosestRayHit final : public btCollisionWorld::RayResultCallback {
+public:
+    explicit ClosestRayHit(const QueryFilter& filter) : filter_(filter) {
+        m_collisionFilterGroup = PhysicsWorld::kGroupQuery;
+        m_collisionFilterMask = PhysicsWorld::kMaskAll;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return RayResultCallback::needsCollision(proxy) &&
+               ObjectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter_);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        RayHitRecord h{r.m_collisionObject, r.m_hitFraction, n, child};
+        detail::ColliderRecord* c = ColliderOfHit(h);
+        if (!Passes(c, filter_)) return m_closestHitFraction;
+        best = h;
+        collider = c;
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+    RayHitRecord best{};
+    detail::ColliderRecord* collider = nullptr;
+
+private:
+    const QueryFilter& filter_;
+};
+
 class OverlapHits final : public btCollisionWorld::ContactResultCallback {
 public:
     OverlapHits(const btCollisionObject* probe, const QueryFilter& filter) : probe_(probe), filter_(filter) {
@@ -114,7 +149,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     std::vector<RaycastHit> out;
     float len = glm::length(direction);
     if (!(len > 1e-9f) || !(max_distance > 0)) return out;
-    Sync();
+    SyncForQuery();
     Vec3 d = direction / len;
     float reach = std::isfinite(max_distance) ? max_distance : 1e5f;
     btVector3 from = ToBt(origin), to = ToBt(origin + d * reach);
@@ -137,15 +172,26 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float max_distance,
                            const QueryFilter& filter) {
-    std::vector<RaycastHit> all = RaycastAll(origin, direction, max_distance, filter);
-    if (all.empty()) return false;
-    hit = all.front();
+    float len = glm::length(direction);
+    if (!(len > 1e-9f) || !(max_distance > 0)) return false;
+    SyncForQuery();
+    Vec3 d = direction / len;
+    float reach = std::isfinite(max_distance) ? max_distance : 1e5f;
+    ClosestRayHit cb(filter);
+    RayCaster::Cast(*dynamics_, ToBt(origin), ToBt(origin + d * reach), cb);
+    if (!cb.collider) return false;
+    hit = RaycastHit{};
+    hit.collider = cb.collider->collider;
+    hit.rigidbody = cb.collider->body ? cb.collider->body->rb : nullptr;
+    hit.distance = cb.best.fraction * reach;
+    hit.point = origin + d * hit.distance;
+    hit.normal = glm::normalize(ToVec(cb.best.normal));
     return true;
 }
 
 std::vector<Collider*> PhysicsWorld::Overlap(btCollisionShape& shape, const btTransform& pose,
                                              const QueryFilter& filter) {
-    Sync();
+    SyncForQuery();
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(pose);

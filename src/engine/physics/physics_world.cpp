@@ -10,12 +10,14 @@ namespace ym {
 
 namespace {
 
-// The physics installed on one world, oldest first (the oldest answers Find).
-struct InstalledPhysics {
-    std::vector<PhysicsWorld*> list;
-};
-
 std::string Describe(const Component& c) { return std::string(c.type_name()) + " on '" + c.gameObject().name() + "'"; }
+
+// Marks the object's transform and its ancestors': their writes are counted for this kind.
+void WatchChain(const GameObject& object, Transform::WatchKind kind) {
+    for (Transform* t = &const_cast<GameObject&>(object).transform(); t; t = t->parent()) t->Watch(kind);
+}
+
+uint64_t Releases() { return detail::HandleTable::Get().releases(); }
 
 }  // namespace
 
@@ -49,7 +51,13 @@ void PhysicsWorld::Configure(btDbvtBroadphase& broadphase, btDiscreteDynamicsWor
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools of 4096 manifolds and algorithms are written through when
+    // made (about 4 ms, and 4 MB, for every world); a level uses a few hundred.
+    // Past the pool Bullet allocates each one on its own, with the same results.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -60,15 +68,15 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dynamics_->setInternalTickCallback(&PhysicsWorld::RunActions, this, true);
 
-    world_.GetSystem<InstalledPhysics>().list.push_back(this);
     world_.AddSystem(this);
     AdoptExisting();
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    ReleaseHeldFrees();  // exits still waiting go undelivered: the run of this world is over
     world_.RemoveSystem(this);
-    if (auto* installed = world_.FindSystem<InstalledPhysics>()) std::erase(installed->list, this);
-    // The components outlive us: cut them loose without events.
+    // Any component still simulated (the world frees its objects first, so
+    // normally none): cut it loose without events.
     for (auto& b : bodies_) {
         if (b->in_world) dynamics_->removeRigidBody(b->body.get());
         b->rb->record_ = nullptr;
@@ -82,10 +90,9 @@ PhysicsWorld::~PhysicsWorld() {
     bodies_.clear();
 }
 
-PhysicsWorld* PhysicsWorld::Find(const World& world) {
-    const InstalledPhysics* installed = world.FindSystem<InstalledPhysics>();
-    return installed && !installed->list.empty() ? installed->list.front() : nullptr;
-}
+PhysicsWorld& PhysicsWorld::Of(World& world) { return world.GetSystem<PhysicsWorld>(); }
+
+PhysicsWorld* PhysicsWorld::Find(const World& world) { return world.FindSystem<PhysicsWorld>(); }
 
 PhysicsWorld* PhysicsWorld::Current() {
     World* w = World::Current();
@@ -131,6 +138,7 @@ void PhysicsWorld::OnColliderEnabled(Collider& c) {
     if (c.record_) return;
     auto record = std::make_unique<ColliderRecord>();
     record->collider = &c;
+    record->owner = &c.gameObject();
     record->id = next_collider_id_++;
     c.record_ = record.get();
     colliders_.push_back(std::move(record));
@@ -143,7 +151,22 @@ void PhysicsWorld::OnColliderDisabled(Collider& c) {
 
 void PhysicsWorld::OnColliderDestroyed(Collider& c) {
     if (c.record_) RemoveCollider(*c.record_);
-    contacts_.Flush(c);
+    if (world_.time_scale() > 0.0f) {
+        contacts_.Flush(c);
+        return;
+    }
+    // No event arrives while time stands still: its exits wait for the next
+    // step, as a disabled collider's do, and the world keeps its memory until then.
+    if (!holding_frees_ && contacts_.Mentions(c)) {
+        holding_frees_ = true;
+        world_.HoldFrees();
+    }
+}
+
+void PhysicsWorld::ReleaseHeldFrees() {
+    if (!holding_frees_) return;
+    holding_frees_ = false;
+    world_.ReleaseFrees();
 }
 
 void PhysicsWorld::OnColliderGone(Collider& c) {
@@ -265,11 +288,14 @@ void PhysicsWorld::BuildCollider(ColliderRecord& c) {
     Collider& col = *c.collider;
     GameObject& go = col.gameObject();
     c.desc = col.shape_desc();
+    c.box = dynamic_cast<const BoxCollider*>(&col);
     c.scale = go.transform().lossy_scale();
     c.watch.Snapshot(go, c.body ? &c.body->rb->gameObject() : nullptr);
 
+    WatchChain(go, c.body ? Transform::kWatchBodies : Transform::kWatchScenery);
     if (!c.body) {
-        statics_.push_back({&c, &col, &go.transform(), c.desc, go.transform().change_count(), !go.transform().parent()});
+        statics_.push_back({&c, &col, c.box, &go.transform(), c.desc,
+                            go.transform().change_count(), !go.transform().parent()});
         c.in_statics = true;
     }
     std::string error;
@@ -339,6 +365,7 @@ void PhysicsWorld::CreateBody(BodyRecord& b) {
     b.body->setLinearVelocity(ToBt(rb.velocity_));
     b.body->setAngularVelocity(ToBt(rb.angular_velocity_ * math::kDeg2Rad));
     b.watch.Snapshot(rb.gameObject(), nullptr);
+    WatchChain(rb.gameObject(), Transform::kWatchBodies);
     b.now = {t.position(), t.rotation()};
     b.previous = b.current = b.now;
     b.compound_dirty = true;
@@ -437,7 +464,7 @@ void PhysicsWorld::SyncStructure(bool reap) {
 
 void PhysicsWorld::SyncBody(BodyRecord& b) {
     Rigidbody& rb = *b.rb;
-    if (!rb.alive()) {
+    if (check_alive_ && !rb.alive()) {
         reap_ = true;
         return;
     }
@@ -447,12 +474,12 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
     for (auto* list : {&b.solids, &b.triggers})
         for (ColliderRecord* c : *list) {
             if (c->needs_build) continue;
-            if (!c->collider->alive()) {
+            if (check_alive_ && !c->collider->alive()) {
                 reap_ = true;
                 continue;
             }
-            GameObject& cgo = c->collider->gameObject();
-            if (!c->collider->SameShape(c->desc)) {
+            GameObject& cgo = *c->owner;
+            if (!detail::SameShapeAsBuilt(*c)) {
                 c->needs_build = structure_dirty_ = true;
                 continue;
             }
@@ -466,6 +493,7 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
                 continue;
             }
             c->watch.Snapshot(cgo, &go);
+            WatchChain(cgo, Transform::kWatchBodies);
             if (c->desc.trigger)
                 c->local = BodyFrame(b).inverse() * ColliderFrame(*c);
             else
@@ -512,6 +540,7 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
             b.previous = b.current = b.now;
         }
         b.watch.Snapshot(go, nullptr);
+        if (t.parent()) WatchChain(go, Transform::kWatchBodies);  // a new parent joins the chain
     }
     if (!carried) b.carry_linear = b.carry_angular = btVector3(0, 0, 0);
     b.carried = carried;
@@ -535,6 +564,7 @@ void PhysicsWorld::SyncStatic(ColliderRecord& c) {
     }
     if (c.refused) {
         c.watch.Snapshot(go, nullptr);
+        WatchChain(go, Transform::kWatchScenery);
         return;
     }
     if (go.transform().lossy_scale() != c.scale) {
@@ -552,6 +582,7 @@ void PhysicsWorld::SyncStatic(ColliderRecord& c) {
     c.object->setWorldTransform(frame);
     dynamics_->updateSingleAabb(c.object.get());
     c.watch.Snapshot(go, nullptr);
+    WatchChain(go, Transform::kWatchScenery);  // a new parent joins the chain
 }
 
 float PhysicsWorld::StepLength() const {
@@ -565,8 +596,11 @@ void PhysicsWorld::Forget(const btCollisionObject& object) {
 }
 
 void PhysicsWorld::Sync() {
-    // Destroyed components are noticed in the passes below and swept after them.
+    // Destroyed components are noticed in the passes below and swept after them;
+    // whether each one is alive is only asked when something went away since the last pass.
     SyncStructure(false);
+    const uint64_t releases = Releases();
+    check_alive_ = releases != statics_releases_;
     // Components and records are scattered over the heap: fetch the ones a few
     // places ahead while this one is checked.
     constexpr size_t kAhead = 4;
@@ -580,45 +614,86 @@ void PhysicsWorld::Sync() {
         }
         if (i + kAhead < bodies_.size()) {
             const BodyRecord& near = *bodies_[i + kAhead];
-            for (const ColliderRecord* c : near.solids) __builtin_prefetch(c->collider);
-            for (const ColliderRecord* c : near.triggers) __builtin_prefetch(c->collider);
+            __builtin_prefetch(&near.rb->gameObject().transform());
+            for (auto* list : {&near.solids, &near.triggers})
+                for (const ColliderRecord* c : *list) {
+                    if (const BoxCollider* box = c->box) {
+                        __builtin_prefetch(&box->isTrigger);
+                        __builtin_prefetch(reinterpret_cast<const char*>(&box->size + 1) - 1);
+                    }
+                    if (check_alive_ || !c->box) __builtin_prefetch(c->collider);
+                    __builtin_prefetch(&c->owner->transform());
+                }
         }
         SyncBody(*bodies_[i]);
     }
     // Every static on the list is built here: those flagged below wait for the sweep at the end.
+    // Their transforms are read only when one of the transforms they hang on
+    // was written since the last pass, and whether they are alive only when
+    // something went away; their shapes, set through plain fields, are compared every time.
+    const uint64_t moves = Transform::watched_writes(Transform::kWatchScenery);
+    const bool check_alive = check_alive_;
+    const bool check_pose = moves != statics_moves_;
     const size_t n = statics_.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 * kAhead < n) {
-            const auto* ahead = reinterpret_cast<const char*>(statics_[i + 2 * kAhead].collider);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);  // a box's size lies past the first line
-            __builtin_prefetch(statics_[i + 2 * kAhead].transform);
+            const StaticRef& far = statics_[i + 2 * kAhead];
+            if (const BoxCollider* box = far.box) {
+                // A box's fields lie past its first line, and may reach into the next.
+                __builtin_prefetch(&box->isTrigger);
+                __builtin_prefetch(reinterpret_cast<const char*>(&box->size + 1) - 1);
+            }
+            if (check_alive || !far.box) __builtin_prefetch(far.collider);
+            if (check_pose) __builtin_prefetch(far.transform);
         }
         StaticRef& ref = statics_[i];
-        if (!ref.collider->alive()) {
+        if (check_alive && !ref.collider->alive()) {
             reap_ = true;
             continue;
         }
-        if (!ref.collider->SameShape(ref.desc)) {
+        if (!(ref.box ? ref.box->BoxCollider::SameShape(ref.desc) : ref.collider->SameShape(ref.desc))) {
             ref.record->needs_build = structure_dirty_ = true;
             continue;
         }
-        const Transform& t = *ref.transform;
-        // A new parent counts as a change of the transform itself.
-        const bool still = ref.root ? t.change_count() == ref.changes : !ref.record->watch.Changed(t.gameObject(), nullptr);
-        if (!still) {
-            ColliderRecord& c = *ref.record;
-            SyncStatic(c);
-            ref.changes = t.change_count();
-            ref.root = !t.parent();
-            ref.moving = c.moving;
-        } else if (ref.moving) {
+        bool still = true;
+        if (check_pose) {
+            const Transform& t = *ref.transform;
+            // A new parent counts as a change of the transform itself.
+            still = ref.root ? t.change_count() == ref.changes : !ref.record->watch.Changed(t.gameObject(), nullptr);
+            if (!still) {
+                ColliderRecord& c = *ref.record;
+                SyncStatic(c);
+                ref.changes = t.change_count();
+                ref.root = !t.parent();
+                ref.moving = c.moving;
+            }
+        }
+        if (still && ref.moving) {
             ColliderRecord& c = *ref.record;
             c.motion_linear = c.motion_angular = btVector3(0, 0, 0);
             c.moving = ref.moving = false;
         }
     }
+    statics_releases_ = releases;
+    statics_moves_ = moves;
+    check_alive_ = true;
     if (reap_ || structure_dirty_ || attachment_dirty_) SyncStructure(false);
+    NoteSynced();
+}
+
+void PhysicsWorld::NoteSynced() {
+    synced_releases_ = Releases();
+    synced_scenery_ = Transform::watched_writes(Transform::kWatchScenery);
+    synced_bodies_ = Transform::watched_writes(Transform::kWatchBodies);
+}
+
+void PhysicsWorld::SyncForQuery() {
+    // Nothing moved, came or went since the last pass: Bullet already has it all.
+    if (!structure_dirty_ && !attachment_dirty_ && !reap_ && synced_releases_ == Releases() &&
+        synced_scenery_ == Transform::watched_writes(Transform::kWatchScenery) &&
+        synced_bodies_ == Transform::watched_writes(Transform::kWatchBodies))
+        return;
+    Sync();
 }
 
 void PhysicsWorld::OnFrameBegin(World& world) { accumulator_ += world.delta_time(); }
@@ -640,8 +715,11 @@ void PhysicsWorld::OnFixedStep(World&, float step) {
     ++steps_;
     accumulator_ = std::max(0.0, accumulator_ - step);
     WriteBack(step);
+    // The write-back's moves are Bullet's own: a query before anything else moves needs no pass.
+    if (synced_releases_ == Releases()) NoteSynced();
     contacts_.Gather(*dispatcher_);
     contacts_.Deliver();
+    ReleaseHeldFrees();
 }
 
 void PhysicsWorld::WriteBack(float) {

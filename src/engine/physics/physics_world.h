@@ -2,16 +2,14 @@
 // The physics system of one World: Bullet behind the Rigidbody and Collider
 // components of platform/physics.h.
 //
-// Whoever runs the world owns it (the app, a test, a benchmark), and destroys
-// it before the World (declare it after):
+// A system of its world like any other (platform/world_state.h): whoever runs
+// the world makes it with Of and the world destroys it, after its objects:
 //
 //   World world;
-//   PhysicsWorld physics(world);   // joins the world's systems
+//   PhysicsWorld& physics = PhysicsWorld::Of(world);   // joins the world's systems
 //
 // It picks up the components that are already enabled; components in a world
-// without one stay inert (logged once). Components that outlive it are cut
-// loose quietly. (The World has no teardown hook, so a lazily made physics
-// world would have no safe owner.)
+// that never made one stay inert (logged once): a component never makes it.
 //
 // Each fixed step, after every FixedUpdate: bring Bullet up to date with the
 // components and transforms (new, changed, moved and removed ones), apply
@@ -56,19 +54,26 @@ public:
     // comparison (the benchmark) takes the same.
     static void Configure(btDbvtBroadphase& broadphase, btDiscreteDynamicsWorld& dynamics);
 
+    // Made by the world (Of); not to be made on its own.
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    // The physics of `world`, made on first use.
+    static PhysicsWorld& Of(World& world);
+    // The physics of `world` if it was made, else nullptr.
     static PhysicsWorld* Find(const World& world);
     static PhysicsWorld* Current();  // of World::Current()
 
     World& world() const { return world_; }
     btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
 
-    // Brings Bullet up to date with components and transforms; runs before every step and query.
+    // Brings Bullet up to date with components and transforms; runs before every step.
     void Sync();
+    // Before a query: a pass only when something moved, came or went since the last one.
+    // (Shapes changed through their fields alone are taken up by the next step.)
+    void SyncForQuery();
     // Only new, removed and re-attached components; cheap when nothing changed.
     void SyncStructure() { SyncStructure(true); }
 
@@ -110,7 +115,7 @@ public:
     void OnBodyGone(Rigidbody& rb);  // destructor: no events
     void OnColliderEnabled(Collider& c);
     void OnColliderDisabled(Collider& c);
-    void OnColliderDestroyed(Collider& c);  // about to be freed: deliver its exits now
+    void OnColliderDestroyed(Collider& c);  // about to be freed: its exits now, or at the next step when time stands still
     void OnColliderGone(Collider& c);       // destructor: no events
     detail::Pose InterpolatedPose(const Rigidbody& rb) const;
 
@@ -139,9 +144,13 @@ private:
     void PlaceTriggers(BodyRecord& b);
     void WriteBack(float step);
     float StepLength() const;
+    void NoteSynced();
     static void RunActions(btDynamicsWorld* dynamics, btScalar step);
     // Tells the actions that keep other objects (vehicles' wheel grounds) that one is about to be freed.
     void Forget(const btCollisionObject& object);
+    void ReleaseHeldFrees();
+
+    static constexpr int kPoolSize = 512;  // Bullet's pools of contact manifolds and collision algorithms
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -155,11 +164,12 @@ private:
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // the same
     // Colliders without a body, polled every step. Kept contiguous, with a copy
     // of what the poll compares (the shape as built, and for a root object its
-    // transform's change count), so that the poll reads the collider and its
-    // transform and nothing else while nothing moved.
+    // transform's change count), so that the poll reads the collider's fields
+    // and nothing else while none of their transforms was written.
     struct StaticRef {
         ColliderRecord* record;
         const Collider* collider;
+        const BoxCollider* box;  // the collider when it is a box (most scenery): compared without a virtual call
         const Transform* transform;
         detail::ShapeDesc desc;
         uint32_t changes = 0;
@@ -167,6 +177,14 @@ private:
         bool moving = false;  // the record's motion is not zero
     };
     std::vector<StaticRef> statics_;
+    // What the statics poll and the last pass saw of the process's releases and watched writes.
+    uint64_t statics_releases_ = ~uint64_t{0};
+    bool check_alive_ = true;
+    bool holding_frees_ = false;  // destroyed colliders' exits wait over a pause: the world keeps their memory  // in this pass: something went away since the last
+    uint64_t statics_moves_ = ~uint64_t{0};
+    uint64_t synced_releases_ = ~uint64_t{0};
+    uint64_t synced_scenery_ = ~uint64_t{0};
+    uint64_t synced_bodies_ = ~uint64_t{0};
     uint32_t next_collider_id_ = 1;
     bool structure_dirty_ = false;   // something to build or remove
     bool attachment_dirty_ = false;  // a body came or went: colliders may change owner

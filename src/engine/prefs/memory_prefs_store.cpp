@@ -2,10 +2,6 @@
 
 namespace ym {
 
-MemoryPrefsStore::~MemoryPrefsStore() {
-    PrefsStore::Uninstall(this);
-}
-
 bool MemoryPrefsStore::HasKey(const std::string& key) const { return entries_.contains(key); }
 
 int32_t MemoryPrefsStore::GetInt(const std::string& key) const {

@@ -1,6 +1,6 @@
 #pragma once
-// Key-value store held in memory only: the test double, the fallback behind
-// PrefsStore::Current(), and the read cache of the file-backed store.
+// Key-value store held in memory only: the test double, the stand-in of a
+// world with no store installed, and the read cache of the file-backed store.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,8 +17,6 @@ public:
     MemoryPrefsStore() = default;
     MemoryPrefsStore(const MemoryPrefsStore&) = delete;
     MemoryPrefsStore& operator=(const MemoryPrefsStore&) = delete;
-    // Uninstalls itself when it is the current store, so Current() never dangles.
-    ~MemoryPrefsStore() override;
 
     bool HasKey(const std::string& key) const override;
     int32_t GetInt(const std::string& key) const override;

@@ -712,9 +712,7 @@ bool SqlitePrefsStore::Connect(SqliteDb db, std::string& error) {
     return true;
 }
 
-SqlitePrefsStore::~SqlitePrefsStore() {
-    PrefsStore::Uninstall(this);
-}
+SqlitePrefsStore::~SqlitePrefsStore() = default;
 
 bool SqlitePrefsStore::HasKey(const std::string& key) const { return cache_.HasKey(key); }
 

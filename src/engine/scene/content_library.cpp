@@ -1,5 +1,7 @@
 #include "engine/scene/content_library.h"
 
+#include <algorithm>
+
 #include "engine/scene/content_path.h"
 #include "engine/scene/json_reader.h"
 #include "engine/scene/regular_file.h"
@@ -141,12 +143,27 @@ std::vector<BuildEntry> ContentLibrary::MakeBuildEntries() {
 
 bool ContentLibrary::BuildScene(World& world, Scene& scene, const std::string& relative, std::string& error) {
     Diagnostics diag(relative);
-    nlohmann::json doc;
-    if (ReadDocument(relative, doc, diag)) {
-        SceneLoader loader(world, this, diag);
-        loader.Build(doc, &scene, nullptr, false);
+    // A scene built a second time (the end screens after every level) is kept
+    // parsed from then on; one built once is not held.
+    std::shared_ptr<const nlohmann::json> doc;
+    auto kept = std::find_if(kept_scenes_.begin(), kept_scenes_.end(), [&](const KeptScene& k) { return k.relative == relative; });
+    if (kept != kept_scenes_.end()) {
+        doc = kept->document;
+        kept_scenes_.erase(kept);
+    } else if (auto read = std::make_shared<nlohmann::json>(); ReadDocument(relative, *read, diag)) {
+        doc = std::move(read);
     }
-    if (diag.ok()) return true;
+    if (doc) {
+        SceneLoader loader(world, this, diag);
+        loader.Build(*doc, &scene, nullptr, false);
+    }
+    if (diag.ok()) {
+        if (!built_scenes_.insert(relative).second) {
+            if (kept_scenes_.size() == kKeptScenes) kept_scenes_.erase(kept_scenes_.begin());
+            kept_scenes_.push_back({relative, doc});
+        }
+        return true;
+    }
     error = diag.first_message();
     return false;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,15 @@ private:
     std::map<std::string, std::weak_ptr<const PrefabTemplate>> prefabs_;
     // Documents of the prefabs that passed their check.
     std::map<std::string, std::shared_ptr<const nlohmann::json>> checked_prefabs_;
+    // Scenes built without a problem, and the documents of a few built more
+    // than once (the menus and end screens), the least recently built dropped first.
+    static constexpr size_t kKeptScenes = 6;
+    struct KeptScene {
+        std::string relative;
+        std::shared_ptr<const nlohmann::json> document;
+    };
+    std::set<std::string> built_scenes_;
+    std::vector<KeptScene> kept_scenes_;  // most recently built last
     // The canonical folder once found, and the files found under it: a name
     // is checked against the folder (inside it, a regular file) once.
     mutable std::string root_;

@@ -7,6 +7,21 @@ namespace ym {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::string NotAFileText(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::directory: return "is a folder";
+        case fs::file_type::fifo: return "is a FIFO, not a regular file";
+        case fs::file_type::socket: return "is a socket, not a regular file";
+        case fs::file_type::character:
+        case fs::file_type::block: return "is a device, not a regular file";
+        default: return "is not a regular file";
+    }
+}
+
+}  // namespace
+
 bool IsSafeRelativePath(const std::string& relative, std::string& reason) {
     if (relative.empty()) {
         reason = "the path is empty";
@@ -78,7 +93,7 @@ bool ResolveUnderContentRoot(const std::string& root_text, const std::string& re
         return false;
     }
     if (!fs::is_regular_file(status)) {
-        reason = "'" + relative + "' " + (fs::is_directory(status) ? "is a folder" : "is not a regular file");
+        reason = "'" + relative + "' " + NotAFileText(status.type());
         return false;
     }
     fs::path real = fs::canonical(candidate, ec);

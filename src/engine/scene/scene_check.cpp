@@ -106,6 +106,14 @@ int CheckScenes(const std::string& dir, std::ostream& out, const std::vector<Con
     }
 
     for (const ContentCheck& check : more) {
+        if (!check.file.empty()) {
+            if (!fs::exists(fs::symlink_status(fs::path(dir) / check.file, ec)) || !checked.insert(check.file).second)
+                continue;
+            Diagnostics diag(check.file, kProblemsPerFile);
+            check.check(*library, check.file, diag);
+            report(diag);
+            continue;
+        }
         for (const Found& f : JsonFiles(dir, check.folder.c_str())) {
             if (!checked.insert(f.file).second) continue;
             if (!f.unreadable.empty()) {

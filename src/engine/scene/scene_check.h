@@ -13,10 +13,12 @@ namespace ym {
 
 class ContentLibrary;
 
-// Checks every *.json below `folder` of the content folder ("anim").
+// Checks every *.json below `folder` of the content folder ("anim"), or the
+// one `file` at its top ("settings.json") when the folder has it.
 struct ContentCheck {
     std::string folder;
     std::function<void(ContentLibrary& library, const std::string& file, Diagnostics& diag)> check;
+    std::string file;
 };
 
 // Writes one line per problem ("file: /json/path: reason") and a summary.

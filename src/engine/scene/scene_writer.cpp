@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <unordered_map>
 
+#include "engine/core/atomic_file.h"
 #include "engine/scene/scene_format.h"
 #include "platform/registry.h"
 
@@ -218,27 +218,7 @@ SaveResult SaveScene(const Scene& scene) { return SaveObjects(scene.root_objects
 std::string DocumentText(const json& document) { return document.dump(2) + "\n"; }
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write '" + temp + "'";
-            return false;
-        }
-        out << text;
-        out.flush();
-        if (!out) {
-            error = "writing '" + temp + "' failed";
-            return false;
-        }
-    }
-    // Replace in one step so a failed write never leaves half a file.
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        error = "cannot replace '" + path + "'";
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, text, error);
 }
 
 }  // namespace ym

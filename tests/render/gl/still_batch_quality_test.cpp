@@ -119,7 +119,7 @@ TEST_F(QualityTest, EveryLevelFollowsTheSavedKeyAndDrawsTheSceneAlike) {
     Picture golden;
     ASSERT_TRUE(LoadPng(std::string(YM_GOLDEN_DIR) + "/small_scene.png", golden));
     for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High}) {
-        SaveQuality(PrefsStore::Current(), q);
+        SaveQuality(PrefsStore::Of(world), q);
         FrameReport report;
         const Picture image = RenderFollowing(&report);
         EXPECT_EQ(renderer().quality(), q) << QualityName(q);
@@ -134,19 +134,19 @@ TEST_F(QualityTest, EveryLevelFollowsTheSavedKeyAndDrawsTheSceneAlike) {
 }
 
 TEST_F(QualityTest, TheFirstFramesWithoutASavedLevelChooseOneAndTheKeyKeepsIt) {
-    ASSERT_FALSE(SavedQuality(PrefsStore::Current()));
+    ASSERT_FALSE(SavedQuality(PrefsStore::Of(world)));
     for (int i = 0; i < QualityChooser::kFramesNeeded - 1; ++i) RenderFollowing();
-    EXPECT_FALSE(SavedQuality(PrefsStore::Current())) << "not before enough frames were timed";
+    EXPECT_FALSE(SavedQuality(PrefsStore::Of(world))) << "not before enough frames were timed";
     RenderFollowing();
-    const auto saved = SavedQuality(PrefsStore::Current());
+    const auto saved = SavedQuality(PrefsStore::Of(world));
     ASSERT_TRUE(saved) << "the choice is kept under " << kQualityKey;
     EXPECT_EQ(renderer().quality(), *saved);
 }
 
 TEST_F(QualityTest, APlayersChoiceIsNeverOverwritten) {
-    PrefsStore::Current().SetString(kQualityKey, "low");
+    PrefsStore::Of(world).SetString(kQualityKey, "low");
     for (int i = 0; i < QualityChooser::kFramesNeeded + 2; ++i) RenderFollowing();
-    EXPECT_EQ(PrefsStore::Current().GetString(kQualityKey), "low");
+    EXPECT_EQ(PrefsStore::Of(world).GetString(kQualityKey), "low");
     EXPECT_EQ(renderer().quality(), RenderQuality::Low);
 }
 

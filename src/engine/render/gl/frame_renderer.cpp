@@ -6,6 +6,7 @@
 
 #include <stb_image_write.h>
 
+#include "engine/core/atomic_file.h"
 #include "engine/core/world.h"
 #include "engine/ui/draw_list.h"
 #include "platform/prefs_store.h"
@@ -66,8 +67,8 @@ void FrameRenderer::set_quality(RenderQuality quality) {
     if (scene_) scene_->Prewarm(msaa_fbo_);
 }
 
-void FrameRenderer::FollowSavedQuality(int width, int height) {
-    PrefsStore& prefs = PrefsStore::Current();
+void FrameRenderer::FollowSavedQuality(World& world, int width, int height) {
+    PrefsStore& prefs = PrefsStore::Of(world);
     if (auto saved = SavedQuality(prefs)) {
         if (*saved != quality_) set_quality(*saved);
         return;
@@ -115,7 +116,7 @@ const FrameReport& FrameRenderer::Render(World& world, GLuint target, int width,
                                          const FrameOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     report_ = FrameReport{};
-    if (options.choose_quality) FollowSavedQuality(width, height);
+    if (options.choose_quality) FollowSavedQuality(world, width, height);
     EnsureBuffers(width, height);
     scene_->Draw(world, width, height, msaa_fbo_, report_);
 
@@ -175,11 +176,16 @@ double FrameRenderer::TimeLitFill(int width, int height, int repetitions) {
 }
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = "cannot write " + path;
+    // Encoded in memory, then written whole: a failed write leaves no truncated picture behind.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+        error = "cannot encode the picture for " + path;
         return false;
     }
-    return true;
+    return WriteFileAtomically(path, png, error);
 }
 
 }  // namespace ym::gl

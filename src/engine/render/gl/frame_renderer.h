@@ -73,7 +73,7 @@ private:
     FrameRenderer() = default;
     void EnsureBuffers(int width, int height);
 
-    void FollowSavedQuality(int width, int height);
+    void FollowSavedQuality(World& world, int width, int height);
 
     RenderQuality quality_ = RenderQuality::High;
     QualityChooser chooser_;

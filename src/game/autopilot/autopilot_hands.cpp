@@ -1,4 +1,4 @@
-#include "engine/autopilot/autopilot_hands.h"
+#include "game/autopilot/autopilot_hands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,20 +1,23 @@
-#include "engine/app/level_run.h"
+#include "game/level_run.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/app/input_script.h"
+#include "engine/app/run_log.h"
 #include "engine/app/watch_list.h"
+#include "engine/core/atomic_file.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/memory_prefs_store.h"
 #include "engine/scene/content_library.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/progress.h"
 #include "foundation/saved_keys.h"
+#include "foundation/scene_names.h"
+#include "foundation/tags.h"
 #include "platform/debug.h"
 #include "platform/drive.h"
 #include "platform/game_object.h"
@@ -26,35 +29,25 @@ namespace {
 
 constexpr double kMaxSeconds = 900.0;
 
-std::string LevelScene(int level) { return "Level" + std::to_string(level); }
-
 // The level numbers of the build list, in order.
 std::vector<int> LevelsOf(const std::vector<BuildEntry>& build) {
     std::vector<int> levels;
     for (const BuildEntry& e : build)
-        if (InputRecorder::IsLevelScene(e.name)) levels.push_back(std::stoi(e.name.substr(5)));
+        if (std::optional<int> number = scenes::LevelNumber(e.name)) levels.push_back(*number);
     std::sort(levels.begin(), levels.end());
     return levels;
 }
 
-bool WriteText(const std::filesystem::path& file, const std::string& text, std::string& error) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) {
-        error = file.string() + ": cannot write";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-LevelRun::LevelRun(int level, const Options& options)
+LevelRun::LevelRun(int level, const LevelRunOptions& options)
     : level_(level),
+      level_given_(options.level.has_value()),
       vehicle_(options.vehicle),
+      truck_(options.truck),
       autopilot_(options.autopilot),
       dump_pose_(options.dump_pose),
-      watch_(LevelScene(level)),
+      watch_(scenes::Level(level)),
       driver_([this](const std::string& path) { return Click(path); }) {
     if (std::optional<ControlType> scheme = ControlTypeFromName(options.controls))
         driver_.set_hands(std::make_unique<TouchHands>(*scheme, [this](const std::string& path) { return Click(path); }));
@@ -74,7 +67,7 @@ bool LevelRun::Click(const std::string& path) {
 bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first_scene, std::string& error) {
     world_ = &world;
     recorder_ = &recorder;
-    first_scene = LevelScene(level_);
+    first_scene = scenes::Level(level_);
     if (world.BuildIndexOf(first_scene) < 0) {
         error = "no scene '" + first_scene + "' in the build list";
         return false;
@@ -82,10 +75,15 @@ bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first
     // What choosing the level on the level selection leaves behind.
     // Its first-run seeds come first, so that its first real visit finds them
     // written and leaves the unlocks this run earns alone.
-    PrefsStore& prefs = PrefsStore::Current();
+    PrefsStore& prefs = PrefsStore::Of(world);
     Progress progress(prefs);
     progress.SeedFirstRun(Progress::FirstRun::LevelSelection);
-    if (vehicle_) prefs.SetInt(keys::CarIndex, *vehicle_);
+    // A tractor is the tractor page's choice, a truck the truck page's.
+    if (vehicle_) {
+        prefs.SetInt(keys::CarIndex, *vehicle_);
+        prefs.SetInt(keys::GaragePick, 0);
+    }
+    if (truck_) prefs.SetInt(keys::GaragePick, keys::GaragePickOfTruck(*truck_));
     progress.SetCurrentLevel(level_);
     progress.UnlockThrough(level_);
     return true;
@@ -133,27 +131,37 @@ std::string LastRunFile(const std::string& data_dir) { return (ResolveDataDir(da
 
 void KeepLevelRuns(InputRecorder& recorder, const std::string& data_dir) {
     const std::filesystem::path dir = ResolveDataDir(data_dir);
-    recorder.on_level_end = [dir](const std::string&, const std::string& script) {
+    recorder.kept_scene_header = [&recorder](const std::string& scene) -> std::optional<std::string> {
+        if (!scenes::LevelNumber(scene)) return std::nullopt;
+        const PrefsStore& prefs = PrefsStore::Of(recorder.world());
+        return "# scene: " + scene + "\n# CarIndex: " + std::to_string(prefs.GetInt(keys::CarIndex)) +
+               "\n# GaragePick: " + std::to_string(prefs.GetInt(keys::GaragePick)) + "\n";
+    };
+    recorder.on_kept_scene_end = [dir](const std::string&, const std::string& script) {
         std::string error;
-        if (!EnsureDataDir(dir) || !WriteText(dir / kLastRunFile, script, error))
-            Debug::Log("last run not kept: " + (error.empty() ? dir.string() + " cannot be made" : error));
+        if (!EnsureDataDir(dir) || !WriteFileAtomically((dir / kLastRunFile).string(), script, error))
+            Debug::Log(kLastRunNotKept + (error.empty() ? dir.string() + " cannot be made" : error));
     };
 }
 
-bool WriteRecording(const InputRecorder& recorder, const Options& options, std::string& error) {
-    std::string header = "# Input of a yardmaster run, on the real clock, frame time " +
-                         ExactSeconds(options.frame_time) + ".\n";
-    if (options.level) {
-        header += "# Replay: yardmaster --headless --level " + std::to_string(*options.level);
-        if (options.vehicle) header += " --vehicle " + std::to_string(*options.vehicle);
-        header += " --script FILE\n";
-    }
-    return WriteText(options.record, recorder.ScriptText(header), error);
+std::string LevelRun::RecordingNote() const {
+    if (!level_given_) return {};
+    std::string note = "# Replay: yardmaster --headless --level " + std::to_string(level_);
+    if (vehicle_) note += " --vehicle " + std::to_string(*vehicle_);
+    if (truck_) note += " --truck " + std::to_string(*truck_);
+    return note + " --script FILE\n";
+}
+
+bool WriteRecording(const InputRecorder& recorder, const Options& options, const std::string& file,
+                    const std::string& note, std::string& error) {
+    const std::string header = "# Input of a yardmaster run, on the real clock, frame time " +
+                               ExactSeconds(options.frame_time) + ".\n" + note;
+    return WriteFileAtomically(file, recorder.ScriptText(header), error);
 }
 
 std::string PlayerPoseText() {
     DriveController* vehicle = Drive::PlayerVehicle();
-    GameObject* object = vehicle ? &vehicle->gameObject() : GameObject::FindWithTag("Player");
+    GameObject* object = vehicle ? &vehicle->gameObject() : GameObject::FindWithTag(tags::Player);
     if (!object) return "pose: no player vehicle";
     return PoseText(object->transform().position(), object->transform().rotation());
 }
@@ -164,22 +172,22 @@ std::string PoseText(const Vec3& p, const Quat& q) {
     return text;
 }
 
-int RunLevels(const Options& given) {
+int RunLevels(const Options& given, const LevelRunOptions& level_options) {
     Options options = given;
     options.headless = true;
-    if (!options.controls.empty() && !options.autopilot) {
+    if (!level_options.controls.empty() && !level_options.autopilot) {
         std::fprintf(stderr, "yardmaster: --controls needs --autopilot\n");
         return 2;
     }
-    if (!options.all_levels) {
-        LevelRun run(options.level.value_or(1), options);
+    if (!level_options.all_levels) {
+        LevelRun run(level_options.level.value_or(1), level_options);
         return RunWorld(options, [&](World& world, ScriptPlayer& player, WatchList& watches) { return run.Loop(options, world, player, watches); }, &run);
     }
-    if (!options.autopilot) {
+    if (!level_options.autopilot) {
         std::fprintf(stderr, "yardmaster: --all-levels needs --autopilot\n");
         return 2;
     }
-    if (!options.record.empty()) {
+    if (!level_options.record.empty()) {
         std::fprintf(stderr, "yardmaster: --record takes one level, not --all-levels\n");
         return 2;
     }
@@ -203,8 +211,9 @@ int RunLevels(const Options& given) {
     int failed = 0;
     for (int level : levels) {
         Options one = options;
-        one.level = level;
-        LevelRun run(level, one);
+        LevelRunOptions one_level = level_options;
+        one_level.level = level;
+        LevelRun run(level, one_level);
         run.set_content(content);
         const auto began = Clock::now();
         const int code =
@@ -216,10 +225,10 @@ int RunLevels(const Options& given) {
         const double rate = seconds > 0 ? run.simulated_seconds() / seconds : 0.0;
         if (slowest < 0 || rate < slowest) {
             slowest = rate;
-            slowest_level = LevelScene(level);
+            slowest_level = scenes::Level(level);
         }
     }
-    const std::string driven_by = options.controls.empty() ? "" : ", driven by the " + options.controls + " controls";
+    const std::string driven_by = level_options.controls.empty() ? "" : ", driven by the " + level_options.controls + " controls";
     std::printf("autopilot_sweep: %.0f (target 1000)%s\n", wall > 0 ? simulated / wall : 0.0, driven_by.c_str());
     std::printf("autopilot_sweep slowest: %s %.0f\n", slowest_level.c_str(), slowest);
     std::fflush(stdout);

@@ -1,9 +1,14 @@
-#include "engine/autopilot/autopilot_driver.h"
+#include "game/autopilot/autopilot_driver.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/autopilot/level_watch.h"
+#include "course/character_anim_controller.h"
+#include "foundation/tags.h"
+#include "game/autopilot/level_watch.h"
+#include "level/level_status.h"
+#include "level/vehicle_spawner.h"
+#include "presentation/move_on_editor_path.h"
 #include "platform/registry.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
@@ -46,15 +51,16 @@ std::string PathOf(const GameObject& object) {
 
 bool IsStartButton(const Button& button) {
     for (const PersistentCall& call : button.persistent_calls())
-        if (call.method == "StartTimer" && call.target && std::string_view(call.target->type_name()) == "LevelManager") return true;
+        if (auto* level = dynamic_cast<const LevelStatus*>(call.target.get()); level && level->StartsLevel(call))
+            return true;
     return false;
 }
 
-// Whether the object or one of its ancestors carries a component of this registered type.
-bool CarriesType(const GameObject& object, const std::string& type) {
+// Whether the object or one of its ancestors carries a T.
+template <class T>
+bool Carries(const GameObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent())
-        for (Component* c : t->gameObject().GetComponents<Component>())
-            if (type == c->type_name()) return true;
+        if (t->gameObject().GetComponent<T>()) return true;
     return false;
 }
 
@@ -114,7 +120,7 @@ void AutopilotDriver::ClickStart(World& world) {
     }
     phase_ = Phase::Driving;
     // The countdown starts with the click; a spawner's vehicle arrives a second later.
-    wait_until_ = FindComponentByType(world, "VehicleSpawner") ? world.time() + kSpawnWait : world.time();
+    wait_until_ = FindImplementer<VehicleSpawner>(world) ? world.time() + kSpawnWait : world.time();
 }
 
 DriveController* AutopilotDriver::FindVehicle() {
@@ -123,7 +129,7 @@ DriveController* AutopilotDriver::FindVehicle() {
         return registered;
     }
     if (vehicle_) return vehicle_.get();
-    if (GameObject* tagged = GameObject::FindWithTag("Player")) {
+    if (GameObject* tagged = GameObject::FindWithTag(tags::Player)) {
         DriveController* found = tagged->GetComponentInParent<DriveController>();
         if (!found) found = tagged->GetComponentInChildren<DriveController>();
         vehicle_.Reset(found);
@@ -229,8 +235,8 @@ bool AutopilotDriver::Blocked(DriveController& vehicle, const Vec3& travel, floa
     const Vec3 half(shape_.half_width + 0.5f, 1.2f, range * 0.5f);
     for (Collider* c : Physics::OverlapBox(box_center, half, math::LookRotation(travel), any)) {
         const GameObject& o = c->gameObject();
-        if (CarriesType(o, "CharacterAnimController")) return true;
-        if (!c->isTrigger && TaggedUp(o, "AICar")) return true;
+        if (Carries<CharacterAnimController>(o)) return true;
+        if (!c->isTrigger && TaggedUp(o, tags::AICar)) return true;
     }
 
     // Anything solid standing across the way (a closed gate, a wall): not the road under it.
@@ -241,7 +247,7 @@ bool AutopilotDriver::Blocked(DriveController& vehicle, const Vec3& travel, floa
         RaycastHit hit;
         // Things that fall when hit are no crash: the way through them is open.
         if (Physics::Raycast(from, travel, hit, range, solid) && std::fabs(hit.normal.y) < 0.5f &&
-            !(hit.collider && TaggedUp(hit.collider->gameObject(), "FallingObj")))
+            !(hit.collider && TaggedUp(hit.collider->gameObject(), tags::FallingObj)))
             return true;
     }
     return false;
@@ -250,19 +256,18 @@ bool AutopilotDriver::Blocked(DriveController& vehicle, const Vec3& travel, floa
 void AutopilotDriver::FindMovers(World& world) {
     movers_looked_ = true;
     world.ForEachObject(false, [&](GameObject& object) {
-        Component* follower = nullptr;
-        for (Component* c : object.GetComponents<Component>())
-            if (std::string_view(c->type_name()) == "MoveOnEditorPath") follower = c;
+        MoveOnEditorPath* follower = nullptr;
+        for (MoveOnEditorPath* c : object.GetComponents<MoveOnEditorPath>()) follower = c;
         if (!follower) return true;
         Mover m;
         m.carrier.Reset(&object);
         m.follower.Reset(follower);
         bool walker = false;
         for (Component* c : object.GetComponentsInChildren<Component>())
-            walker = walker || std::string_view(c->type_name()) == "CharacterAnimController";
+            walker = walker || dynamic_cast<CharacterAnimController*>(c);
         if (walker) {
             m.half_length = m.half_width = kWalkerHalfSize;
-        } else if (object.CompareTag("AICar")) {
+        } else if (object.CompareTag(tags::AICar)) {
             m.half_length = kCarHalfLength;
             m.half_width = kCarHalfWidth;
         } else {
@@ -285,17 +290,22 @@ bool AutopilotDriver::TrafficComing(World& world, DriveController& vehicle, cons
     const float my_behind = backwards ? shape_.front : -shape_.back;
     for (const Mover& m : movers_) {
         GameObject* carrier = m.carrier.get();
-        Component* follower = m.follower.get();
+        auto* follower = static_cast<MoveOnEditorPath*>(m.follower.get());
         if (!carrier || !follower || !carrier->active_in_hierarchy()) continue;
-        const float* speed = FieldOf<float>(*follower, "speed");
+        const float speed = follower->speed;
         const Vec3 at = Flat(carrier->transform().position());
-        if (!speed || FlatDistance(at, me) > kTrafficHorizon * 12.0f) continue;
+        if (FlatDistance(at, me) > kTrafficHorizon * 12.0f) continue;
         const Vec3 heading = Flat(carrier->transform().forward());
         if (glm::length(heading) < 1e-4f) continue;
         // A walker that was run over stands where it fell.
-        const Vec3 velocity = follower->enabled() ? glm::normalize(heading) * *speed : Vec3(0.0f);
+        const Vec3 velocity = follower->enabled() ? glm::normalize(heading) * speed : Vec3(0.0f);
         const float lateral = shape_.half_width + m.half_width + 0.4f;
-        for (float s = 0.0f; s <= kTrafficHorizon; s += 0.25f) {
+        // A walker is foreseen until the whole vehicle is past its way: a long
+        // truck at a crawl takes longer than the usual horizon to clear it.
+        const bool walker = m.half_length == kWalkerHalfSize;
+        const float clear = (my_ahead + my_behind + 2.0f * m.half_length + 1.0f) / glm::length(my_velocity);
+        const float horizon = walker ? std::max(kTrafficHorizon, clear) : kTrafficHorizon;
+        for (float s = 0.0f; s <= horizon; s += 0.25f) {
             const Vec3 rel = (at + velocity * s) - (me + my_velocity * s);
             const float x = glm::dot(rel, side), z = glm::dot(rel, travel);
             if (std::fabs(x) < lateral && z > -(my_behind + m.half_length) && z < my_ahead + m.half_length) return true;

@@ -1,4 +1,4 @@
-#include "engine/app/layout_check.h"
+#include "game/layout_check.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,6 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/app/input_recorder.h"
 #include "engine/core/fault.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/ui_system.h"
 #include "course/located_stop.h"
 #include "foundation/saved_keys.h"
+#include "foundation/scene_names.h"
 #include "platform/drive.h"
 
 namespace ym::app {
@@ -177,16 +177,16 @@ private:
 void CheckScene(ContentLibrary& library, const std::string& scene, Size size, gl::UiRenderer& ui,
                 std::vector<std::string>& problems) {
     MemoryPrefsStore prefs;
-    PrefsStore::Install(&prefs);
     prefs.SetInt(keys::PrivacyPolicy, 1);
     prefs.SetInt(keys::setPrivacyPolicy, 0);
     prefs.SetInt(keys::TotalUnlockLevels, 1);
     {
         World world;
+        world.Install<PrefsStore>(prefs);
         world.app().headless = true;
         world.app().screen_width = size.width;
         world.app().screen_height = size.height;
-        PhysicsWorld physics(world);
+        PhysicsWorld::Of(world);
         world.SetBuildList(library.MakeBuildEntries());
         if (!world.LoadSceneNow(scene)) {
             problems.push_back(scene + ": does not load: " + world.last_load_error());
@@ -197,19 +197,18 @@ void CheckScene(ContentLibrary& library, const std::string& scene, Size size, gl
             world.Frame(kFrame);
             const Scene* active = world.active_scene();
             const std::string name = active ? active->name() : scene;
-            const bool level = InputRecorder::IsLevelScene(name);
+            const bool level = scenes::LevelNumber(name).has_value();
             checker.Check(world, name, level);
             if (level && UiSystem::ClickPath(world, "Canvas/MissionPanel/StartButton")) {
                 world.RunSeconds(1.5, kFrame);
                 for (ControlType type : {ControlType::TouchButtons, ControlType::Tilt, ControlType::SteeringWheel, ControlType::Joystick}) {
-                    world.GetSystem<DriveSettings>().controlType = type;
+                    DriveSettings::Of(world).controlType = type;
                     world.Frame(kFrame);
                     checker.Check(world, name + " with the " + std::to_string(static_cast<int>(type)) + " controls", true);
                 }
             }
         }
     }
-    PrefsStore::Install(nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/autopilot/autopilot_route.h"
+#include "game/autopilot/autopilot_route.h"
 
 #include <cmath>
 

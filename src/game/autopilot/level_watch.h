@@ -1,13 +1,16 @@
 #pragma once
-// How a level run ends, seen from outside the game logic: the level scene's
-// countdown while it runs, then the end screen it opens. The logic's fields
-// are read through the component registry, by their registered names.
+// How a level run ends, seen from outside the level: its countdown while it
+// runs (through LevelStatus), then the end screen it opens and, for a fail,
+// the reason the run's LevelEndRecord kept.
 #include <string>
 
 #include "engine/core/world.h"
+#include "platform/game_object.h"
 #include "platform/object.h"
 
 namespace ym {
+
+class LevelStatus;
 
 class LevelWatch {
 public:
@@ -32,30 +35,25 @@ public:
 private:
     std::string level_;
     State state_ = State::Running;
-    Ref<Component> level_manager_;
+    Ref<Component> controller_;  // the level's LevelStatus, once found
     float time_left_ = 0.0f;
     bool started_ = false;
     std::string fail_text_;
 };
 
-// The first live component of the loaded scenes whose registered type is `type`.
-Component* FindComponentByType(World& world, const std::string& type);
-// A registered field of a component, by name, when it has that C++ type.
-template <class T>
-T* FieldOf(Component& component, const std::string& field);
-
-}  // namespace ym
-
-#include "platform/registry.h"
-
-namespace ym {
-
-template <class T>
-T* FieldOf(Component& component, const std::string& field) {
-    const TypeInfo* type = TypeOf(component);
-    const FieldInfo* info = type ? type->FindField(field) : nullptr;
-    if (!info || info->type != &FieldTypeOf<T>()) return nullptr;
-    return static_cast<T*>(info->Of(component));
+// The first live component of the loaded scenes (inactive objects too) that is an I.
+template <class I>
+I* FindImplementer(World& world) {
+    I* found = nullptr;
+    world.ForEachObject(true, [&](GameObject& object) {
+        for (Component* c : object.GetComponents<Component>())
+            if (auto* i = dynamic_cast<I*>(c)) {
+                found = i;
+                return false;
+            }
+        return true;
+    });
+    return found;
 }
 
 }  // namespace ym

@@ -7,14 +7,15 @@
 
 #include "engine/app/game_app.h"
 #include "engine/app/input_recorder.h"
-#include "engine/autopilot/autopilot_driver.h"
-#include "engine/autopilot/level_watch.h"
+#include "game/autopilot/autopilot_driver.h"
+#include "game/autopilot/level_watch.h"
+#include "game/run_options.h"
 
 namespace ym::app {
 
 class LevelRun final : public RunMode {
 public:
-    LevelRun(int level, const Options& options);
+    LevelRun(int level, const LevelRunOptions& options);
 
     bool Prepare(World& world, InputRecorder& recorder, std::string& first_scene, std::string& error) override;
     bool Quiet() const override { return autopilot_; }
@@ -22,6 +23,8 @@ public:
     std::unique_ptr<PrefsStore> OpenStore(const Options& options) override;
     // The sweep's content, read once for all its levels.
     std::shared_ptr<ContentLibrary> Content() const override { return content_; }
+    // How to play a recording of the run again: the level and the vehicle.
+    std::string RecordingNote() const;
     void set_content(std::shared_ptr<ContentLibrary> content) { content_ = std::move(content); }
 
     // The frames: until the level ends (or --frames / --seconds, else 900 s).
@@ -36,7 +39,9 @@ private:
     bool Click(const std::string& path);
 
     int level_;
+    bool level_given_;  // --level named it (else the autopilot's default)
     std::optional<int> vehicle_;
+    std::optional<int> truck_;
     bool autopilot_;
     bool dump_pose_;
     LevelWatch watch_;
@@ -51,15 +56,18 @@ private:
     Quat last_rotation_{};
 };
 
+// Whether the options ask for level runs (--level, --autopilot).
+inline bool WantsLevelRuns(const LevelRunOptions& options) { return options.autopilot || options.level; }
 // --level / --autopilot / --all-levels; returns the exit code.
-int RunLevels(const Options& options);
+int RunLevels(const Options& options, const LevelRunOptions& level_options);
 
 // Keeps each level's run as "last_run.txt" in the data directory.
 void KeepLevelRuns(InputRecorder& recorder, const std::string& data_dir);
 inline constexpr const char* kLastRunFile = "last_run.txt";
 std::string LastRunFile(const std::string& data_dir);
-// Writes the whole run to --record's file.
-bool WriteRecording(const InputRecorder& recorder, const Options& options, std::string& error);
+// Writes the whole run to --record's file, `note` after the header's first line.
+bool WriteRecording(const InputRecorder& recorder, const Options& options, const std::string& file,
+                    const std::string& note, std::string& error);
 // "pose: x y z qx qy qz qw" of the player's vehicle, bit for bit (hex floats).
 std::string PlayerPoseText();
 std::string PoseText(const Vec3& position, const Quat& rotation);

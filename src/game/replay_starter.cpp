@@ -1,14 +1,16 @@
-#include "engine/app/replay_starter.h"
+#include "game/replay_starter.h"
 
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 #include <utility>
 #include <vector>
 
 #include "engine/app/input_recorder.h"
 #include "engine/core/scene.h"
+#include "engine/scene/regular_file.h"
 #include "foundation/saved_keys.h"
+#include "foundation/scene_names.h"
 #include "platform/debug.h"
 #include "platform/prefs_store.h"
 #include "platform/registry.h"
@@ -40,25 +42,28 @@ LastRunReplay* LastRunReplay::Of(const World& world) {
     return slot ? slot->replay : nullptr;
 }
 
-bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehicle, InputScript& script,
+bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehicle, int& pick, InputScript& script,
                          std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": no run kept yet";
+    // Read as an input script is: a regular file of bounded size, so that a
+    // FIFO or a device in its place cannot hang the button or fill the memory.
+    std::string all, reason;
+    if (!ReadRegularFile(file, kMaxScriptFileBytes, all, reason)) {
+        std::error_code ec;
+        const bool absent = !std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+        error = file + (absent ? ": no run kept yet" : ": cannot be read: " + reason);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string all = text.str();
     scene.clear();
     vehicle = 0;
+    pick = 0;
     std::istringstream lines(all);
     std::string line;
     while (std::getline(lines, line) && line.rfind("# ", 0) == 0) {
         if (line.rfind("# scene: ", 0) == 0) scene = line.substr(9);
         if (line.rfind("# CarIndex: ", 0) == 0) vehicle = std::atoi(line.c_str() + 12);
+        if (line.rfind("# GaragePick: ", 0) == 0) pick = std::atoi(line.c_str() + 14);
     }
-    if (!InputRecorder::IsLevelScene(scene)) {
+    if (!scenes::LevelNumber(scene)) {
         error = file + ": names no level scene";
         return false;
     }
@@ -70,9 +75,9 @@ bool LastRunReplay::Read(const std::string& file, std::string& scene, int& vehic
 
 void LastRunReplay::Request() {
     std::string scene, error;
-    int vehicle = 0;
+    int vehicle = 0, pick = 0;
     InputScript script;
-    if (!Read(file_, scene, vehicle, script, error)) {
+    if (!Read(file_, scene, vehicle, pick, script, error)) {
         Debug::Log("WatchLastRun: " + error);
         return;
     }
@@ -80,7 +85,8 @@ void LastRunReplay::Request() {
         Debug::Log("WatchLastRun: cannot load " + scene);
         return;
     }
-    PrefsStore::Current().SetInt(keys::CarIndex, vehicle);
+    PrefsStore::Of(world_).SetInt(keys::CarIndex, vehicle);
+    PrefsStore::Of(world_).SetInt(keys::GaragePick, pick);
     pending_scene_ = scene;
     pending_ = std::move(script);
     Debug::Log("WatchLastRun: " + scene);

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/autopilot/autopilot_hands.h"
-#include "engine/autopilot/autopilot_route.h"
+#include "game/autopilot/autopilot_hands.h"
+#include "game/autopilot/autopilot_route.h"
 #include "engine/core/world.h"
 #include "platform/drive.h"
 #include "platform/object.h"
@@ -74,7 +74,7 @@ private:
     // What moves on a path on its own and may cross the way: traffic cars and walkers.
     struct Mover {
         Ref<GameObject> carrier;
-        Ref<Component> follower;
+        Ref<Component> follower;  // its MoveOnEditorPath
         float half_length = 0.5f, half_width = 0.5f;
     };
 

@@ -36,7 +36,8 @@ public:
     void OnSceneLoaded(World& world, Scene& scene) override;
 
     // Reads a kept run: its level scene, its vehicle and its input, timed from the level's load.
-    static bool Read(const std::string& file, std::string& scene, int& vehicle, InputScript& script, std::string& error);
+    static bool Read(const std::string& file, std::string& scene, int& vehicle, int& pick, InputScript& script,
+                     std::string& error);
 
 private:
     World& world_;
