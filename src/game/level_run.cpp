@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/app/game_app.h"
 #include "engine/app/input_script.h"
 #include "engine/app/run_log.h"
+#include "game/title_audio.h"
 #include "engine/app/watch_list.h"
 #include "engine/core/atomic_file.h"
 #include "engine/prefs/data_dir.h"
@@ -90,6 +92,10 @@ bool LevelRun::Prepare(World& world, InputRecorder& recorder, std::string& first
 }
 
 int LevelRun::Loop(const Options& options, World& world, ScriptPlayer& player, WatchList& watches) {
+    // The level's music and the sound switch, as the menus leave them.
+    std::string error;
+    std::shared_ptr<ContentLibrary> content = content_ ? content_ : LoadContentLibrary(ContentDir(options), error);
+    if (!content || !AddTitleAudio(world, *content, error)) Debug::Log("Sound: no title music in this level run: " + error);
     long max_frames;
     if (options.frames)
         max_frames = *options.frames;
@@ -189,6 +195,10 @@ int RunLevels(const Options& given, const LevelRunOptions& level_options) {
     }
     if (!level_options.record.empty()) {
         std::fprintf(stderr, "yardmaster: --record takes one level, not --all-levels\n");
+        return 2;
+    }
+    if (!options.audio_out.empty()) {
+        std::fprintf(stderr, "yardmaster: --audio-out takes one level, not --all-levels\n");
         return 2;
     }
     // One content library for the whole sweep: each file is found, and each

@@ -72,6 +72,9 @@ public:
     // One material per sub-mesh; the last one repeats for extra sub-meshes.
     std::vector<MaterialRef> materials;
     bool castShadows = true;
+    // Off for what lies far and wide (the land to the horizon): it is lit
+    // without shadow lookups and leaves the shadow map fitted to the rest.
+    bool receiveShadows = true;
 
     // The name of the material drawn on sub-mesh `index`, as the renderer
     // hands it out: its file's stem (or the built-in's name) with the suffix

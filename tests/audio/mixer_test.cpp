@@ -9,6 +9,7 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "engine/audio/master_limiter.h"
 #include "engine/audio/mixer_volume_manager.h"
 #include "engine/core/world.h"
 #include "platform/audio.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kToneHz = 220.0;
 constexpr double kToneLevel = 0.5;
+// Every sum is heard through the master stage's headroom gain (well below its limit here).
+constexpr float kHeard = MasterLimiter::kHeadroomGain;
 
 // A mono 16-bit WAV at 22050 Hz whose samples `wave` gives by time in seconds.
 void WriteWav(const fs::path& file, double seconds, const std::function<double(double)>& wave) {
@@ -95,10 +98,11 @@ protected:
         for (size_t i = first + 1; i < last; ++i) rising += samples[(i - 1) * 2] < 0.0f && samples[i * 2] >= 0.0f;
         return rising / (static_cast<double>(last - first) / MixerVolumeManager::kRate);
     }
-    // The largest change from one captured sample to the next, either channel.
+    // The largest change from one captured sample to the next, either channel,
+    // after the master stage's delay (silence before the first mixed frame).
     float LargestStep() const {
         float step = 0.0f;
-        for (size_t i = 2; i < samples.size(); ++i) step = std::max(step, std::fabs(samples[i] - samples[i - 2]));
+        for (size_t i = (MasterLimiter::kLookahead + 2) * 2; i < samples.size(); ++i) step = std::max(step, std::fabs(samples[i] - samples[i - 2]));
         return step;
     }
     // The left sample at `seconds` into the capture.
@@ -125,10 +129,10 @@ TEST_F(SoundFixture, TwoOneShotsAndLoopingMusicMixTogether) {
     sound->PlayMusic(*menu, 1.0f, 0.0f, false);
     world.RunSeconds(1.5, kFrame);
 
-    EXPECT_NEAR(At(0.25), 0.35f, 0.005f);  // both one-shots and the music
-    EXPECT_NEAR(samples[static_cast<size_t>(0.25 * MixerVolumeManager::kRate) * 2 + 1], 0.35f, 0.005f);  // right
-    EXPECT_NEAR(At(0.75), 0.25f, 0.005f);  // the short one has ended
-    EXPECT_NEAR(At(1.25), 0.05f, 0.005f);  // the music loops on
+    EXPECT_NEAR(At(0.25), 0.35f * kHeard, 0.005f);  // both one-shots and the music
+    EXPECT_NEAR(samples[static_cast<size_t>(0.25 * MixerVolumeManager::kRate) * 2 + 1], 0.35f * kHeard, 0.005f);  // right
+    EXPECT_NEAR(At(0.75), 0.25f * kHeard, 0.005f);  // the short one has ended
+    EXPECT_NEAR(At(1.25), 0.05f * kHeard, 0.005f);  // the music loops on
     EXPECT_TRUE(sound->IsPlaying(*menu));
     EXPECT_EQ(sound->voice_count(), 1u);
 
@@ -138,7 +142,7 @@ TEST_F(SoundFixture, TwoOneShotsAndLoopingMusicMixTogether) {
     sound->PlaySoundOnce(*click, click->clip, 0.5f);
     sound->PlayMusic(*menu, 1.0f, 0.0f, false);
     world.RunSeconds(0.2, kFrame);
-    EXPECT_NEAR(At(0.1), 0.2f, 0.005f);
+    EXPECT_NEAR(At(0.1), 0.2f * kHeard, 0.005f);
     EXPECT_EQ(sound->voice_count(), 3u);
     sound->StopMusic(*menu);
     EXPECT_FALSE(sound->IsPlaying(*menu));
@@ -218,7 +222,7 @@ TEST_F(SoundFixture, PitchAndVolumeChangesAndStopsOfAPlayingLoopGlideWithoutClic
     ASSERT_GT(samples.size(), size_t{2 * 48000 * 5});
     // A sine's steepest step at the highest pitch; a seam, a jump in position
     // or a jump in gain would be many times that.
-    const auto steepest = static_cast<float>(kToneLevel * 2 * M_PI * kToneHz * 1.8 / MixerVolumeManager::kRate);
+    const auto steepest = static_cast<float>(kToneLevel * kHeard * 2 * M_PI * kToneHz * 1.8 / MixerVolumeManager::kRate);
     EXPECT_LT(LargestStep(), steepest * 1.1f);
     EXPECT_GT(LargestStep(), steepest * 0.5f);  // the tone was heard
 }
@@ -236,7 +240,7 @@ TEST_F(SoundFixture, AOneShotAtPitchPLastsItsLengthOverPWithOrWithoutADevice) {
         world.RunSeconds(length - 0.05, kFrame);
         EXPECT_TRUE(heard->IsPlaying(*horn)) << pitch;
         EXPECT_TRUE(silent->IsPlaying(*horn)) << pitch;
-        EXPECT_NEAR(At(length - 0.1), 0.2f, 0.005f) << pitch;
+        EXPECT_NEAR(At(length - 0.1), 0.2f * kHeard, 0.005f) << pitch;
         world.RunSeconds(0.1, kFrame);
         EXPECT_FALSE(heard->IsPlaying(*horn)) << pitch;
         EXPECT_FALSE(silent->IsPlaying(*horn)) << pitch;
@@ -263,14 +267,14 @@ TEST_F(SoundFixture, VolumeZeroSilencesAndTheNextClickAfterSwitchingOnIsHeard) {
     sound->SetMusicVolume(0.5f);  // applies to the music already playing
     sound->PlaySoundOnce(*click, click->clip, 1.0f);
     world.RunSeconds(0.6, kFrame);
-    EXPECT_NEAR(At(0.1), 0.1f + 0.025f, 0.005f);
+    EXPECT_NEAR(At(0.1), (0.1f + 0.025f) * kHeard, 0.005f);
     // A source's own volume and mute count too.
     samples.clear();
     click->volume = 0.5f;
     menu->mute = true;
     sound->PlaySoundOnce(*click, click->clip, 1.0f);
     world.RunSeconds(0.2, kFrame);
-    EXPECT_NEAR(At(0.1), 0.05f, 0.005f);
+    EXPECT_NEAR(At(0.1), 0.05f * kHeard, 0.005f);
 }
 
 TEST_F(SoundFixture, AClipThatCannotBePlayedIsLoggedOnceAndPlaysNothing) {
@@ -317,9 +321,49 @@ TEST_F(SoundFixture, SpatialSourcesFadeWithDistanceFromTheMainCamera) {
         samples.clear();
         sound->Play(*engine);
         world.RunSeconds(0.2, kFrame);
-        EXPECT_NEAR(At(0.1), c.level, 0.004f) << c.distance;
+        EXPECT_NEAR(At(0.1), c.level * kHeard, 0.004f) << c.distance;
         sound->Stop(*engine);
     }
+}
+
+TEST_F(SoundFixture, MusicIsLoweredWhileASustainedSoundPlaysAndComesBackAfter) {
+    auto sound = Package();
+    AudioSource* menu = Source("Ingame", "audio/music.wav", true);
+    AudioSource* engine = Source("Engine", "audio/a.wav", true);
+    AudioSource* horn = Source("Horn", "audio/b.wav");
+    engine->volume = 0.6f;
+    sound->PlayMusic(*menu, 1.0f, 0.0f, false);
+    world.RunSeconds(0.5, kFrame);
+    EXPECT_NEAR(At(0.4), 0.05f * kHeard, 0.002f);
+    // A one-shot, however long, lowers nothing.
+    sound->PlaySoundOnce(*horn, horn->clip, 1.0f);
+    world.RunSeconds(0.9, kFrame);
+    EXPECT_NEAR(At(1.3), (0.05f + 0.2f) * kHeard, 0.002f);
+    EXPECT_EQ(sound->music_duck(), 0.0f);
+    world.RunSeconds(0.2, kFrame);
+
+    // The engine runs: the music glides down under it, then holds there.
+    samples.clear();
+    sound->Play(*engine);
+    world.RunSeconds(0.1, kFrame);
+    const float early = sound->music_duck();
+    EXPECT_GT(early, 0.0f);
+    EXPECT_LT(early, MixerVolumeManager::kMusicDuckDepth * 0.5f);  // a glide, not a jump
+    world.RunSeconds(2.4, kFrame);
+    EXPECT_NEAR(sound->music_duck(), MixerVolumeManager::kMusicDuckDepth, 0.01f);
+    const float ducked = 0.05f * (1.0f - MixerVolumeManager::kMusicDuckDepth);
+    EXPECT_NEAR(At(2.4), (0.1f * 0.6f + ducked) * kHeard, 0.002f);
+    // A quieter engine (far, or faded) lowers the music less.
+    engine->volume = 0.15f;
+    world.RunSeconds(6.0, kFrame);
+    EXPECT_NEAR(sound->music_duck(), MixerVolumeManager::kMusicDuckDepth * 0.5f, 0.01f);
+
+    // Stopped: the music comes back to its full level.
+    sound->Stop(*engine);
+    samples.clear();
+    world.RunSeconds(6.0, kFrame);
+    EXPECT_LT(sound->music_duck(), 0.01f);
+    EXPECT_NEAR(At(5.9), 0.05f * kHeard, 0.002f);
 }
 
 TEST(SoundClips, TheShippedClipsDecodeToStereo) {
@@ -375,7 +419,7 @@ TEST_F(SoundFixture, TheDiskDeviceRecordsWhatWasMixed) {
     ASSERT_FALSE(written.empty());
     EXPECT_LT(written.size(), size_t{2 * 48000 * 3});  // the device ran in real time, not faster
     size_t at_level = 0;
-    for (float s : written) at_level += std::abs(s - 0.2f) < 0.005f;
+    for (float s : written) at_level += std::abs(s - 0.2f * kHeard) < 0.005f;
     EXPECT_GT(at_level, 2 * 4800u) << "written " << written.size();  // at least 0.1 s of the horn
 }
 

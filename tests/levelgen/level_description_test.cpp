@@ -68,6 +68,8 @@ TEST(LevelDescription, BadValuesAreReportedWithFileAndPointer) {
         {R"("level": 4)", R"("level": 4.5)", "levels/Level4.json: /level: expected an integer, got a float"},
         {R"("kind": "lift")", R"("kind": "escalator")", "levels/Level4.json: /platforms/0/kind: unknown kind 'escalator' (slide, lift)"},
         {R"("base": 5)", R"("base": -1)", "levels/Level4.json: /props/1/base: must be between 0 and 20"},
+        {R"("level": 4)", R"("level": 4, "ground": { "material": "grass", "size": [400, 50] })",
+         "levels/Level4.json: /ground/size: at most 340 m each way (the countryside round it is clear that far)"},
         {R"("time": { "limit": 75, "note": "autopilot 40 s x 1.6 = 64, rounded up to 65" },)", "", "levels/Level4.json: (document): missing \"time\""},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 // of drawing, checked without GL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -22,7 +24,7 @@ TEST(BuiltinMeshes, ATreeOfCrownAndTrunkIsLowPoly) {
 
 TEST(BuiltinMeshes, EveryTriangleFacesOutwardWithUnitNormals) {
     // Back faces are culled, so a triangle wound the wrong way would vanish.
-    for (const char* shape : {"box", "roundedbox", "plane", "sphere", "cylinder", "capsule", "crown", "trunk"}) {
+    for (const char* shape : {"box", "roundedbox", "plane", "sphere", "cylinder", "capsule", "crown", "trunk", "wheel", "tractorwheel", "countryside"}) {
         auto mesh = BuiltinMesh(std::string("builtin:") + shape);
         ASSERT_TRUE(mesh) << shape;
         ASSERT_EQ(mesh->normals.size(), mesh->vertices.size()) << shape;
@@ -40,6 +42,47 @@ TEST(BuiltinMeshes, EveryTriangleFacesOutwardWithUnitNormals) {
     }
     EXPECT_EQ(BuiltinMesh("builtin:teapot"), nullptr);
     EXPECT_EQ(BuiltinMesh("cube"), BuiltinMesh("builtin:box")) << "one shared copy per shape";
+}
+
+TEST(BuiltinMeshes, WheelsShowTheirTreadAndRimInOneColouredMesh) {
+    // A wheel is one draw: its tyre, rim and hub are told apart by vertex colour,
+    // and its tread stands out of the groove radius so the turning shows.
+    for (const char* shape : {"wheel", "tractorwheel"}) {
+        auto mesh = BuiltinMesh(std::string("builtin:") + shape);
+        ASSERT_TRUE(mesh) << shape;
+        ASSERT_EQ(mesh->colors.size(), mesh->vertices.size()) << shape;
+        float outer = 0.0f, inner = 1.0f;
+        for (size_t i = 0; i < mesh->vertices.size(); ++i)
+            if (std::fabs(mesh->normals[i].y) < 0.5f) {  // the tread, not the two faces
+                const float r = std::hypot(mesh->vertices[i].x, mesh->vertices[i].z);
+                outer = std::max(outer, r);
+                inner = std::min(inner, r);
+            }
+        EXPECT_NEAR(outer, 0.5f, 1e-4f) << shape << " fits where the cylinder did";
+        EXPECT_LT(inner, 0.48f) << shape << " has grooves between its lugs";
+        float lightest = 0.0f, darkest = 1.0f;
+        for (const Vec4& c : mesh->colors) lightest = std::max(lightest, c.r), darkest = std::min(darkest, c.r);
+        EXPECT_GT(lightest - darkest, 0.4f) << shape << ": a light rim on a dark tyre";
+        EXPECT_LE(mesh->triangle_count(), 800u) << shape;
+    }
+    EXPECT_GT(BuiltinMesh("builtin:tractorwheel")->triangle_count(), BuiltinMesh("builtin:wheel")->triangle_count())
+        << "the tractor's two staggered rows of lugs";
+}
+
+TEST(BuiltinMeshes, TheCountrysideLeavesTheLevelClearAndStaysCheap) {
+    // It lies under every level's ground: anything standing within 170 m of its
+    // centre would poke through the level; and it is drawn in every frame.
+    auto land = BuiltinMesh("builtin:countryside");
+    ASSERT_TRUE(land);
+    ASSERT_EQ(land->colors.size(), land->vertices.size());
+    int standing_inside = 0, standing_outside = 0;
+    for (const Vec3& v : land->vertices) {
+        if (v.y <= 0.01f) continue;
+        (std::max(std::fabs(v.x), std::fabs(v.z)) < 170.0f ? standing_inside : standing_outside)++;
+    }
+    EXPECT_EQ(standing_inside, 0);
+    EXPECT_GT(standing_outside, 100) << "hedges, trees and hills beyond";
+    EXPECT_LE(land->triangle_count(), 8000u);
 }
 
 TEST(CombineMeshes, PlacesPartsAndKeepsOrMergesSubMeshes) {

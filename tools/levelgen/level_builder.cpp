@@ -1,6 +1,7 @@
 #include "level_builder.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "course/car_collision_check.h"
 #include "course/character_anim_controller.h"
@@ -43,6 +44,7 @@ constexpr const char* kYellow = "builtin:yellow";
 constexpr const char* kWhite = "builtin:white";
 constexpr const char* kHazard = "builtin:hazard";
 constexpr const char* kWater = "builtin:water";
+constexpr const char* kHedge = "builtin:#46703A";
 constexpr const char* kConcrete = "builtin:concrete";
 constexpr const char* kRoof = "builtin:roof";
 constexpr const char* kDark = "builtin:dark";
@@ -166,6 +168,26 @@ private:
         }
         return Instantiate(Prefab(path, t), parent);
     }
+    // A person from the shared prefab in the next of a few outfits, so that a
+    // queue or a crossing reads as different people.
+    GameObject* Person(Transform* parent, std::string& error) {
+        GameObject* p = FromPrefab("prefabs/Pedestrian.json", parent, error);
+        if (!p) return nullptr;
+        struct Outfit { const char *shirt, *trousers, *hair; };
+        static constexpr Outfit kOutfits[] = {
+            {"builtin:#2F6DB5", "builtin:#3A3F4A", "builtin:#4A3222"}, {"builtin:#C8322B", "builtin:#2E3A55", "builtin:#1E1A17"},
+            {"builtin:#E8C22A", "builtin:#5A4634", "builtin:#8A5A2B"}, {"builtin:#3F9A4A", "builtin:#2A2B2F", "builtin:#D9B26A"},
+            {"builtin:#F4F4F0", "builtin:#31507A", "builtin:#6B4A30"}, {"builtin:#7A4CC2", "builtin:#44474D", "builtin:#2A211B"},
+            {"builtin:#E8862A", "builtin:#3C3F44", "builtin:#B5B0A6"}};
+        const Outfit& o = kOutfits[people_++ % std::size(kOutfits)];
+        const struct { const char* path; const char* material; } parts[] = {
+            {"Body/Torso", o.shirt},         {"Body/ArmL/SleeveL", o.shirt}, {"Body/ArmR/SleeveR", o.shirt},
+            {"Body/LegL/ShinL", o.trousers}, {"Body/LegR/ShinR", o.trousers}, {"Body/Hair", o.hair}};
+        for (const auto& part : parts)
+            if (Transform* t = p->transform().Find(part.path))
+                if (auto* r = t->gameObject().GetComponent<MeshRenderer>()) r->materials = {MaterialRef{part.material, ""}};
+        return p;
+    }
     EditorPathCreate* Path(const std::string& name, const std::vector<Vec3>& points) {
         GameObject* o = Object(name, nullptr, scene_);
         auto* path = o->AddComponent<EditorPathCreate>();
@@ -281,12 +303,18 @@ private:
         GameObject* g = Object("Ground", nullptr, env_, Ground(level_.groundCenter, -0.5f));
         g->AddComponent<BoxCollider>()->size = Vec3(level_.groundSize.x, 1.0f, level_.groundSize.y);
         Box("Surface", &g->transform(), nullptr, Vec3(0.0f), Vec3(level_.groundSize.x, 1.0f, level_.groundSize.y), ground);
-        // Kerb walls round the edge keep the vehicle on the map.
+        // The land beyond, to the horizon: one vertex-coloured mesh a little
+        // under the level's ground, which covers its clear middle (170 m each way).
+        GameObject* land = Shape("Countryside", nullptr, env_, "builtin:countryside", Ground(level_.groundCenter, -0.05f),
+                                 Vec3(1.0f), "builtin:vertexcolor");
+        land->GetComponent<MeshRenderer>()->castShadows = false;
+        land->GetComponent<MeshRenderer>()->receiveShadows = false;
+        // Hedges round the edge keep the vehicle on the map.
         const Vec2 c = level_.groundCenter, s = level_.groundSize;
         const struct { Vec2 at; Vec3 size; } edges[] = {
             {{c.x - s.x / 2, c.y}, {0.6f, 1.2f, s.y}}, {{c.x + s.x / 2, c.y}, {0.6f, 1.2f, s.y}},
             {{c.x, c.y - s.y / 2}, {s.x, 1.2f, 0.6f}}, {{c.x, c.y + s.y / 2}, {s.x, 1.2f, 0.6f}}};
-        for (const auto& e : edges) Solid("EdgeWall", nullptr, env_, Ground(e.at), e.size, kKerb, 0.0f);
+        for (const auto& e : edges) Solid("EdgeWall", nullptr, env_, Ground(e.at), e.size, kHedge, 0.0f);
 
         int i = 0;
         for (const Road& r : level_.roads) {
@@ -500,7 +528,7 @@ private:
         std::vector<Ref<GameObject>> riders, drops;
         for (int i = 0; i < b.passengers; ++i) {
             std::string error;
-            GameObject* p = FromPrefab("prefabs/Pedestrian.json", nullptr, error);
+            GameObject* p = Person(nullptr, error);
             if (!p) continue;
             p->set_name("BayPassenger" + std::to_string(i));
             p->transform().SetPositionAndRotation(Ground(Offset(b.place, 0, width / 2 + 1.5f + i)), Heading(b.place.heading + 90));
@@ -527,7 +555,7 @@ private:
             GameObject* door = Object("Door" + n, nullptr, scene_, Ground(Offset(s.place, 0.5f, 1.6f)));
             stop->doorPoint = door;
             for (int k = 0; k < s.passengers; ++k) {
-                GameObject* p = FromPrefab("prefabs/Pedestrian.json", nullptr, error);
+                GameObject* p = Person(nullptr, error);
                 if (!p) return false;
                 p->set_name("Passenger" + n + "_" + std::to_string(k));
                 p->transform().SetPositionAndRotation(Ground(Offset(s.place, -1.0f + 1.2f * k, 4.2f)),
@@ -714,8 +742,8 @@ private:
             Box("Cabin", &model->transform(), nullptr, Vec3(0, 1.45f, -0.3f), Vec3(1.7f, 0.6f, 2.2f), kGlass);
             for (float x : {-0.85f, 0.85f})
                 for (float z : {-1.4f, 1.4f})
-                    Shape("Wheel", &model->transform(), nullptr, "builtin:cylinder", Vec3(x, 0.35f, z), Vec3(0.7f, 0.12f, 0.7f),
-                          "builtin:tyre", math::Euler(0, 0, 90));
+                    Shape("Wheel", &model->transform(), nullptr, "builtin:wheel", Vec3(x, 0.35f, z), Vec3(0.7f, 0.12f, 0.7f),
+                          "builtin:vertexcolor", math::Euler(0, 0, 90));
             GameObject* front = Trigger("Front", &model->transform(), nullptr, Vec3(0, 0.9f, 6.5f), Vec3(1.8f, 1.2f, 8.0f));
             front->AddComponent<CarCollisionCheck>();
         }
@@ -739,7 +767,7 @@ private:
             follow->speed = m.speed;
             follow->reachDistance = 0.5f;
             GameObject* rig = Object("Rig", &carrier->transform(), nullptr);
-            GameObject* person = FromPrefab("prefabs/Pedestrian.json", &rig->transform(), error);
+            GameObject* person = Person(&rig->transform(), error);
             if (!person) return false;
             auto* box = person->AddComponent<BoxCollider>();
             box->size = Vec3(0.7f, 1.8f, 0.7f);
@@ -773,6 +801,7 @@ private:
     }
 
     World& world_;
+    int people_ = 0;  // outfits handed out so far
     const LevelDescription& level_;
     const BuildInputs& in_;
     Scene* scene_ = nullptr;

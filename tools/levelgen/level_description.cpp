@@ -156,7 +156,12 @@ std::optional<LevelDescription> ReadLevelDescription(const json& doc, Diagnostic
                  else if (key == "ground")
                      r.Object(v, p, {"material", "size", "center"}, {}, [&](const std::string& k, const json& gv, const JsonPath& gp) {
                          if (k == "material") r.OneOf(gv, gp, d.ground, {"grass", "dirt", "concrete", "asphalt"});
-                         if (k == "size") r.Vec2At(gv, gp, d.groundSize);
+                         if (k == "size") {
+                             r.Vec2At(gv, gp, d.groundSize);
+                             // The land round the level lies flat and bare this far each way of the ground's centre.
+                             if (d.groundSize.x > 340.0f || d.groundSize.y > 340.0f)
+                                 r.Fail(gp, "at most 340 m each way (the countryside round it is clear that far)");
+                         }
                          if (k == "center") r.Vec2At(gv, gp, d.groundCenter);
                      });
                  else if (key == "time")

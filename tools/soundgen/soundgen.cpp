@@ -129,7 +129,9 @@ Samples Crash(uint32_t seed, double length, double thump_hz) {
         const float n = noise.Next();
         low += 0.08f * (n - low);  // a darker copy of the noise for the body
         const double env = std::exp(-t * 7.0);
-        s[i] = static_cast<float>(env * (0.45 * n + 0.9 * low) + std::exp(-t * 14.0) * 0.6 * std::sin(kTau * thump_hz * t));
+        const double v = env * (0.45 * n + 0.9 * low) + std::exp(-t * 14.0) * 0.6 * std::sin(kTau * thump_hz * t);
+        // Saturated: dense and loud for its peak, so it stands out of the mix below the music's peaks.
+        s[i] = static_cast<float>(std::tanh(8.0 * v));
     }
     return s;
 }
@@ -166,17 +168,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
+    // Peaks set the mix: music at 0.5, the interface clicks and the crashes
+    // below it (a crash is loud by its noise, not by its peak), the engine
+    // loud enough to stand over the music, which ducks while it runs.
     struct Sound { const char* name; Samples samples; float peak; };
     std::vector<Sound> sounds;
-    sounds.push_back({"BtnClick", Click(), 0.8f});
-    sounds.push_back({"Button_Click", Blip(), 0.7f});
+    sounds.push_back({"BtnClick", Click(), 0.4f});
+    sounds.push_back({"Button_Click", Blip(), 0.35f});
     sounds.push_back({"Menu", MusicLoop(96, {60, 67, 69, 65}, false), 0.5f});
     sounds.push_back({"Ingame", MusicLoop(120, {57, 65, 60, 67}, true), 0.5f});
     sounds.push_back({"Reverse", ReverseBeeper(), 0.5f});
     sounds.push_back({"Engine", EngineLoop(), 0.7f});
-    sounds.push_back({"Crash1", Crash(21, 0.7, 55.0), 0.9f});
-    sounds.push_back({"Crash2", Crash(22, 0.9, 45.0), 0.9f});
-    sounds.push_back({"Crash3", Crash(23, 0.5, 70.0), 0.9f});
+    sounds.push_back({"Crash1", Crash(21, 0.7, 55.0), 0.46f});
+    sounds.push_back({"Crash2", Crash(22, 0.9, 45.0), 0.46f});
+    sounds.push_back({"Crash3", Crash(23, 0.5, 70.0), 0.46f});
     int failures = 0;
     for (Sound& s : sounds) {
         Normalise(s.samples, s.peak);

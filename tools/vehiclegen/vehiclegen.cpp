@@ -41,10 +41,10 @@ Json R(double v) {
 }
 Json V(double x, double y, double z) { return Json::array({R(x), R(y), R(z)}); }
 
-const char* kTyre = "builtin:tyre";
 const char* kChrome = "builtin:chrome";
 const char* kGlass = "builtin:glass";
 const char* kDark = "builtin:dark";
+const char* kWheelColours = "builtin:vertexcolor";
 const char* kHeadlight = "materials/headlight.json";
 const char* kBrakeOff = "materials/brake_off.json";
 const char* kBrakeOn = "materials/brake_on.json";
@@ -99,16 +99,15 @@ public:
     }
 
     // A wheel: a pivot at the wheel's centre that the visuals move, with the
-    // tyre, the hub and a spoke bar (so that the turning shows) around it.
-    Json Wheel(Json& parent, int index, double x, double mount_y, double z, double radius, double width) {
+    // wheel's one mesh (tread, sidewalls, rim and hub in vertex colours) on it.
+    Json Wheel(Json& parent, int index, double x, double mount_y, double z, double radius, double width,
+               const char* mesh) {
         Json w;
         w["name"] = "Wheel" + std::to_string(index);
         w["transform"] = Json{{"position", V(x, mount_y - kMountAboveCentre, z)}};
         Json& pivot = Add(parent, std::move(w));
-        const Json axle = V(0, 0, 90);  // the cylinder's length along the axle (x)
-        PartAt(pivot, "Tyre", "cylinder", kTyre, V(0, 0, 0), V(radius * 2, width / 2, radius * 2), axle);
-        PartAt(pivot, "Hub", "cylinder", kChrome, V(0, 0, 0), V(radius * 1.1, width / 2 + 0.02, radius * 1.1), axle);
-        PartAt(pivot, "Spoke", "box", kDark, V(0, 0, 0), V(width + 0.06, radius * 0.18, radius * 1.2), nullptr);
+        const Json axle = V(0, 0, 90);  // the wheel's width along the axle (x)
+        PartAt(pivot, "Tyre", mesh, kWheelColours, V(0, 0, 0), V(radius * 2, width / 2, radius * 2), axle);
         return Json{{"object", Id(pivot)}};
     }
 
@@ -176,7 +175,9 @@ void Wheels(Builder& b, Json& root, Layout& l, double xf, double zf, double xr, 
         if (w.front) setup["steer"] = true;
         else setup["drive"] = true, setup["handbrake"] = true;
         l.wheels.push_back(setup);
-        l.wheel_refs.push_back(b.Wheel(root, i++, w.x, mount_y, w.z, w.r, w.width));
+        // A tractor's big drive wheels carry deep lugs; every other wheel a road tread.
+        const bool lugs = !w.front && s.kind == Kind::Tractor;
+        l.wheel_refs.push_back(b.Wheel(root, i++, w.x, mount_y, w.z, w.r, w.width, lugs ? "tractorwheel" : "wheel"));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/adsim/sim_ad_network.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/mixer_volume_manager.h"
+#include "engine/audio/wav_recording.h"
 #include "engine/app/input_recorder.h"
 #include "engine/app/input_script.h"
 #include "engine/app/run_log.h"
@@ -52,6 +53,7 @@ struct OpenRun::Parts {
     World world;
     std::optional<SimAdNetwork> ads;
     std::optional<MixerVolumeManager> sound;
+    std::optional<WavRecording> audio_out;
     // Both end before the world does: it falls back on stand-ins of its own.
     struct ServicesGuard {
         World& world;
@@ -145,6 +147,11 @@ std::unique_ptr<OpenRun> OpenRun::Open(const Options& options, RunMode* mode, in
         if (!sound.OpenDevice(why)) Debug::Log("Sound: " + why + "; playing silent");
     }
     world.Install<VolumeManager>(sound);
+    // --audio-out: every mixed block is kept and written as a WAV file after the run.
+    if (!options.audio_out.empty()) {
+        WavRecording& audio_out = s->audio_out.emplace(MixerVolumeManager::kRate);
+        sound.set_output([&audio_out](const float* samples, size_t frames) { audio_out.Append(samples, frames); });
+    }
     s->services_guard.emplace(Parts::ServicesGuard{world});
 
     // The first scene of the content's build list starts the game.
@@ -191,6 +198,11 @@ int OpenRun::Close(int code) {
     Parts& s = *parts_;
     const Options& options = options_;
     World& world = s.world;
+    std::string error;
+    if (s.audio_out && !s.audio_out->Write(options.audio_out, error)) {
+        std::fprintf(stderr, "yardmaster: --audio-out: %s\n", error.c_str());
+        if (code == 0) code = 1;
+    }
     world.RemoveSystem(&s.scene_log);
     if (!s.watches.empty() && options.watch_steps) world.RemoveSystem(&s.watches);
     // A file the run was asked to write and could not is the run's failure.

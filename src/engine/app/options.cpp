@@ -68,7 +68,9 @@ std::string UsageText(const OptionExtension* extension) {
            "  --watch TARGET      headless: print a value whenever it changed after a frame;\n"
            "                      TARGET is OBJECT_PATH or OBJECT_PATH:Component.field (repeatable)\n"
            "  --watch-steps       headless: also print watched values after every fixed step\n"
-           "  --log-times         start every output line with [g GAME_TIME r REAL_TIME f FRAME]\n" +
+           "  --log-times         start every output line with [g GAME_TIME r REAL_TIME f FRAME]\n"
+           "  --audio-out FILE    write the run's mixed sound to FILE as a WAV file (48 kHz, stereo,\n"
+           "                      16-bit; headless: on the virtual clock, the same bytes for the same run)\n" +
            (extension ? extension->usage : std::string()) +
            "  --help              show this text\n";
 }
@@ -179,6 +181,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.watch_steps = true;
         } else if (a == "--log-times") {
             o.log_times = true;
+        } else if (a == "--audio-out") {
+            auto* v = value("a WAV file to write");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--audio-out needs a WAV file to write, not an empty name";
+                return std::nullopt;
+            }
+            o.audio_out = *v;
         } else if (int used = extension && extension->parse ? extension->parse(args, i, o, error) : 0; used != 0) {
             if (used < 0) return std::nullopt;
         } else if (!a.empty() && a[0] != '-' && o.command.empty() && i == 0) {

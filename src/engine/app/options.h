@@ -32,6 +32,7 @@ struct Options {
     std::vector<std::string> watches;  // --watch OBJECT_PATH[:Component.field]
     bool watch_steps = false;          // also print watched values after every fixed step
     bool log_times = false;            // prefix output lines with game time, real time and frame
+    std::string audio_out;             // --audio-out FILE.wav: the run's mixed sound as a WAV file
     // What the program running on this app adds to each run; set by it, not by the command line.
     const RunHooks* hooks = nullptr;
 };

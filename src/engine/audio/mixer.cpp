@@ -51,10 +51,7 @@ void Mixer::SetPitch(int voice, float pitch) {
     if (Voice* v = Find(voice)) v->target_pitch = ClampPitch(pitch);
 }
 
-void Mixer::Mix(float* out, size_t frames) {
-    Run(out, frames);
-    for (size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
-}
+void Mixer::Mix(float* out, size_t frames) { Run(out, frames); }
 
 void Mixer::Advance(size_t frames) { Run(nullptr, frames); }
 

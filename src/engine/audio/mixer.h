@@ -41,7 +41,8 @@ public:
     int rate() const { return rate_; }
 
     // Adds `frames` stereo frames of every voice to `out` (which the caller
-    // clears), clamped to -1..1, and moves the voices on.
+    // clears) and moves the voices on. The sum is not bounded here: the
+    // master stage (master_limiter.h) keeps it within full scale.
     void Mix(float* out, size_t frames);
     // Moves the voices on without output: the same timing with no device.
     void Advance(size_t frames);

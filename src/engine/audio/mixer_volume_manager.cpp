@@ -71,6 +71,7 @@ void MixerVolumeManager::Start(AudioSource& source, const std::string& clip_name
     Voice p;
     p.source.Reset(&source);
     p.main = main;
+    p.loop = loop;
     p.kind = kind;
     p.scale = scale;
     p.fade_seconds = fade;
@@ -141,6 +142,18 @@ float MixerVolumeManager::SourceFactor(const AudioSource& source, const Vec3* li
     return factor;
 }
 
+// The loudest sustained sound sets how far the music goes down; the duck
+// follows it over real time, so it moves the same at any time scale.
+void MixerVolumeManager::FollowSustainedSounds(float seconds) {
+    float sustained = 0.0f;
+    for (const Voice& p : voices_)
+        if (p.main && p.loop && p.kind == Kind::Sound)
+            sustained = std::max(sustained, SoundVolume() * p.scale * p.source_factor);
+    const float target = std::min(1.0f, sustained / kDuckFullAt);
+    const float glide = target > duck_ ? kDuckAttackSeconds : kDuckReleaseSeconds;
+    duck_ += (target - duck_) * (1.0f - std::exp(-std::max(0.0f, seconds) / glide));
+}
+
 void MixerVolumeManager::OnRender(World& world) {
     // Voices that ended, and the own voices of sources that are gone.
     std::erase_if(voices_, [&](const Voice& p) {
@@ -162,12 +175,15 @@ void MixerVolumeManager::OnRender(World& world) {
             listener_position = camera->transform().position();
             listener = &listener_position;
         }
-    for (Voice& p : voices_) {
+    for (Voice& p : voices_)
         if (const AudioSource* s = p.source.get()) {
             p.source_factor = SourceFactor(*s, listener);
             mixer_.SetPitch(p.voice, s->pitch);
         }
-        float gain = (p.kind == Kind::Music ? MusicVolume() : SoundVolume()) * p.scale * p.source_factor;
+    FollowSustainedSounds(world.unscaled_delta_time());
+    for (Voice& p : voices_) {
+        const bool music = p.kind == Kind::Music;
+        float gain = (music ? MusicVolume() * (1.0f - music_duck()) : SoundVolume()) * p.scale * p.source_factor;
         if (p.fade_seconds > 0.0f)
             gain *= static_cast<float>(std::min(1.0, (mixed_seconds_ - p.started) / p.fade_seconds));
         mixer_.SetGain(p.voice, gain);
@@ -185,6 +201,7 @@ void MixerVolumeManager::OnRender(World& world) {
     }
     block_.assign(frames * 2, 0.0f);
     mixer_.Mix(block_.data(), frames);
+    master_.Process(block_.data(), frames);
     if (output_) output_(block_.data(), frames);
     if (!device_) return;
     constexpr size_t kFrameBytes = 2 * sizeof(float);

@@ -28,6 +28,13 @@
 //   the listener (the main camera): full volume up to minDistance, falling
 //   linearly to silence at maxDistance. Without a main camera spatial sources
 //   play unattenuated.
+// - Music makes room for the game's sustained sounds: while a source's own
+//   looping sound plays (a vehicle's engine, its reversing beep) the music
+//   is lowered by up to kMusicDuckDepth, in proportion to that sound's gain
+//   up to kDuckFullAt, gliding down over kDuckAttackSeconds and back over
+//   kDuckReleaseSeconds. One-shots (clicks, crashes) duck nothing.
+// - Master: the sum goes through a fixed headroom gain and a peak limiter
+//   (master_limiter.h), so what is heard or recorded never passes -1.5 dBFS.
 // - Output: once a frame (after LateUpdate), the frame's time worth of mixed
 //   samples is queued to the device; at most kMaxQueuedSeconds wait there,
 //   so a clock running faster than real time drops sound rather than piling it up.
@@ -40,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/master_limiter.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/silent_volume_manager.h"
 #include "engine/core/world.h"
@@ -52,6 +60,10 @@ public:
     static constexpr int kRate = 48000;
     static constexpr double kLeadSeconds = 0.05;       // kept queued ahead of the device
     static constexpr double kMaxQueuedSeconds = 0.25;
+    static constexpr float kMusicDuckDepth = 0.55f;  // music at 45 % under a full sustained sound
+    static constexpr float kDuckFullAt = 0.3f;       // a sustained sound's gain that ducks fully
+    static constexpr float kDuckAttackSeconds = 0.3f;
+    static constexpr float kDuckReleaseSeconds = 1.2f;
 
     MixerVolumeManager(World& world, std::string content_dir);
     ~MixerVolumeManager() override;
@@ -75,6 +87,8 @@ public:
     void OnRender(World& world) override;
 
     size_t voice_count() const { return mixer_.voice_count(); }
+    // How far the music is lowered now, 0..kMusicDuckDepth.
+    float music_duck() const { return duck_ * kMusicDuckDepth; }
 
 private:
     enum class Kind { Sound, Music };
@@ -82,6 +96,7 @@ private:
         int voice = 0;
         Ref<AudioSource> source;
         bool main = false;  // the source's own voice (Play, music), not a one-shot
+        bool loop = false;
         Kind kind = Kind::Sound;
         float scale = 1.0f;
         float fade_seconds = 0.0f;
@@ -93,6 +108,7 @@ private:
     void Start(AudioSource& source, const std::string& clip, bool main, Kind kind, float scale, float fade, bool loop);
     void StopMain(const AudioSource& source);
     float SourceFactor(const AudioSource& source, const Vec3* listener) const;
+    void FollowSustainedSounds(float seconds);
 
     World& world_;
     std::string content_dir_;
@@ -102,6 +118,8 @@ private:
     std::set<std::string> failed_clips_;  // logged once each
     double mixed_seconds_ = 0.0;
     double frame_debt_ = 0.0;  // fractions of a sample frame carried to the next frame
+    float duck_ = 0.0f;  // 0..1 of kMusicDuckDepth
+    MasterLimiter master_{kRate};
     std::vector<float> block_;
     std::function<void(const float*, size_t)> output_;
     uint32_t device_ = 0;

@@ -36,6 +36,7 @@ YM_REGISTER(ym::MeshFilter, [](auto& t) {
 YM_REGISTER(ym::Renderer, [](auto& t) {
     t.Field("materials", &ym::Renderer::materials);
     t.Field("castShadows", &ym::Renderer::castShadows);
+    t.Field("receiveShadows", &ym::Renderer::receiveShadows);
 })
 YM_REGISTER(ym::MeshRenderer, [](auto& t) { t.template Inherit<ym::Renderer>(); })
 YM_REGISTER(ym::Light, [](auto& t) {

@@ -406,7 +406,8 @@ const SceneRenderer::MaterialSlot* SceneRenderer::MaterialFor(const MaterialRef&
 }
 
 void SceneRenderer::AddItem(const void* owner, const std::shared_ptr<const Mesh>& mesh, const Mat4& model,
-                            const std::vector<MaterialRef>* materials, const MaterialSlot* only, bool casts_shadow) {
+                            const std::vector<MaterialRef>* materials, const MaterialSlot* only, bool casts_shadow,
+                            bool receives_shadow) {
     GpuMesh* gpu = Upload(mesh);
     const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     const Vec3 centre = Vec3(model * Vec4(gpu->centre, 1.0f));
@@ -422,7 +423,7 @@ void SceneRenderer::AddItem(const void* owner, const std::shared_ptr<const Mesh>
             slot = MaterialFor(mats.empty() ? MaterialRef{} : mats[std::min<size_t>(s, mats.size() - 1)]);
         }
         items_.push_back({slot, gpu, s, model, centre, radius, gpu->longest_edge * scale, centre.y - half_height,
-                          centre.y + half_height, casts_shadow, slot->material->color.a < 1.0f});
+                          centre.y + half_height, casts_shadow, slot->material->color.a < 1.0f, receives_shadow});
         owners_.push_back(owner);
         sources_.push_back(mesh);
     }
@@ -439,7 +440,8 @@ void SceneRenderer::Collect(World& world) {
         if (!filter) return true;
         const auto& mesh = filter->shared_mesh();
         if (!mesh || mesh->vertices.empty()) return true;
-        AddItem(&o, mesh, o.transform().local_to_world(), &renderer->materials, nullptr, renderer->castShadows);
+        AddItem(&o, mesh, o.transform().local_to_world(), &renderer->materials, nullptr, renderer->castShadows,
+                renderer->receiveShadows);
         return true;
     });
     // Still, opaque draws merged by patch and material.
@@ -447,7 +449,7 @@ void SceneRenderer::Collect(World& world) {
     std::vector<size_t> candidates;
     for (size_t i = 0; i < items_.size(); ++i) {
         const DrawItem& d = items_[i];
-        if (d.transparent) continue;
+        if (d.transparent || !d.receives_shadow) continue;  // a batch receives shadows throughout
         const auto* owner = static_cast<const GameObject*>(owners_[i]);
         const Transform& root = const_cast<GameObject*>(owner)->transform().root();
         parts_.push_back({owner, &root.gameObject(), sources_[i], d.model, root.local_to_world(), d.material,
@@ -491,7 +493,7 @@ void SceneRenderer::FitShadowMap(const Camera& view, Environment& env) {
     const Vec3 forward = view.transform().forward();
     float ylo = 1e30f, yhi = -1e30f;
     for (const DrawItem& d : items_) {
-        if (d.transparent || !sight.Overlaps(d.centre, d.radius)) continue;
+        if (d.transparent || !d.receives_shadow || !sight.Overlaps(d.centre, d.radius)) continue;
         if (glm::dot(d.centre - eye, forward) - d.radius > far) continue;
         ylo = std::min(ylo, d.lowest);
         yhi = std::max(yhi, d.highest);
@@ -651,6 +653,11 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with
     std::sort(visible_.begin(), visible_.end(), [this](const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) {
         const bool ta = items_[a.second].transparent, tb = items_[b.second].transparent;
         if (ta != tb) return !ta;
+        // The far land (lit without shadows) goes after the other opaque draws:
+        // it lies under the level's ground and around it, so drawn first it
+        // would be shaded under the whole ground before the ground hid it.
+        const bool fa = !ta && !items_[a.second].receives_shadow, fb = !tb && !items_[b.second].receives_shadow;
+        if (fa != fb) return fb;
         return ta ? a.first > b.first : a.first < b.first;
     });
 
@@ -686,12 +693,12 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with
     const GLint model_loc = lit.Uniform("u_model"), normal_loc = lit.Uniform("u_normal_matrix");
     const GLint color_loc = lit.Uniform("u_color"), emission_loc = lit.Uniform("u_emission");
     const GLint vc_loc = lit.Uniform("u_use_vertex_color"), tex_loc = lit.Uniform("u_use_texture");
-    const GLint vertex_fog_loc = lit.Uniform("u_vertex_fog");
+    const GLint vertex_fog_loc = lit.Uniform("u_vertex_fog"), shadows_loc = lit.Uniform("u_shadows");
     // Per-vertex fog differs from per-pixel fog by less than a colour level
     // when no edge spans more than this (the fog's curve is nearly straight
     // over it, and no edge passes the camera far from both its ends).
     const float vertex_fog_edge = detail.pixel_fog ? -1.0f : 0.3f / std::max(s.fogDensity, 1e-6f);
-    int vertex_fog = -1;
+    int vertex_fog = -1, shadows = env.shadows ? 1 : 0;
     const MaterialSlot* bound_material = nullptr;
     const GpuMesh* bound_mesh = nullptr;
     bool blending = false, sky_drawn = !with_sky;
@@ -722,6 +729,11 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with
         if (fog != vertex_fog) {
             glUniform1i(vertex_fog_loc, fog);
             vertex_fog = fog;
+        }
+        const int shaded = env.shadows && d.receives_shadow ? 1 : 0;
+        if (shaded != shadows) {
+            glUniform1i(shadows_loc, shaded);
+            shadows = shaded;
         }
         if (d.mesh != bound_mesh) {
             glBindVertexArray(d.mesh->vao);

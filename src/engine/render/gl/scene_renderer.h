@@ -71,6 +71,7 @@ private:
         float lowest, highest;  // the world heights its box spans
         bool casts_shadow;
         bool transparent;
+        bool receives_shadow;
     };
     struct Environment;
 
@@ -79,7 +80,8 @@ private:
     void Collect(World& world);
     // The draws of one mesh: one per sub-mesh, with `materials` or else `only` for all.
     void AddItem(const void* owner, const std::shared_ptr<const Mesh>& mesh, const Mat4& model,
-                 const std::vector<MaterialRef>* materials, const MaterialSlot* only, bool casts_shadow);
+                 const std::vector<MaterialRef>* materials, const MaterialSlot* only, bool casts_shadow,
+                 bool receives_shadow = true);
     bool MakeShadowMap(int size, std::string& error);
     // The light's view over what `view` sees within the shadow distance, and the casters over it.
     void FitShadowMap(const Camera& view, Environment& env);
