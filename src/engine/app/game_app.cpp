@@ -56,6 +56,8 @@ struct OpenRun::Parts {
     std::optional<WavRecording> audio_out;
     // Both end before the world does: it falls back on stand-ins of its own.
     struct ServicesGuard {
+        explicit ServicesGuard(World& w) : world(w) {}  // made in place: a moved copy would uninstall early
+        ServicesGuard(const ServicesGuard&) = delete;
         World& world;
         ~ServicesGuard() {
             world.Uninstall<AdMediator>();
@@ -152,7 +154,7 @@ std::unique_ptr<OpenRun> OpenRun::Open(const Options& options, RunMode* mode, in
         WavRecording& audio_out = s->audio_out.emplace(MixerVolumeManager::kRate);
         sound.set_output([&audio_out](const float* samples, size_t frames) { audio_out.Append(samples, frames); });
     }
-    s->services_guard.emplace(Parts::ServicesGuard{world});
+    s->services_guard.emplace(world);
 
     // The first scene of the content's build list starts the game.
     s->library = mode ? mode->Content() : nullptr;
