@@ -169,7 +169,7 @@ def main():
         b.pump(1.0)
         step('level-select')
         n = len(b.console)
-        b.tap(*game(220, 705))  # the Level 1 button, first of the grid
+        b.tap(*game(588, 655))  # the Level 1 button, first of the grid
         b.wait_log('scene: Level1', 120, n)
         b.pump(3.0)
         step('level-1')
