@@ -58,7 +58,8 @@ struct ColliderRecord;
 
 // Bit for bit, as the physics world compares what it built with what is asked now:
 // any write shows, and no branches for NaNs.
-inline uint32_t BitDiff(float a, float b) { return std::bit_cast<uint32_t>(a) ^ std::bit_cast<uint32_t>(b); }
+// The compiler's own bit cast: the browser toolchain's library has no std::bit_cast.
+inline uint32_t BitDiff(float a, float b) { return __builtin_bit_cast(uint32_t, a) ^ __builtin_bit_cast(uint32_t, b); }
 inline bool SameBits(float a, float b) { return BitDiff(a, b) == 0; }
 inline bool SameBits(const Vec3& a, const Vec3& b) {
     return (BitDiff(a.x, b.x) | BitDiff(a.y, b.y) | BitDiff(a.z, b.z)) == 0;

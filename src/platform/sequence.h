@@ -11,7 +11,7 @@
 // (at once when the component or its object is destroyed), and stops when the
 // component's object is deactivated. An exception that leaves it ends it and is
 // logged with its object and component.
-#include <coroutine>
+#include "platform/coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "engine/app/desktop_opener.h"
 #include "engine/core/escaped_text.h"
@@ -33,45 +34,88 @@ std::string ContentDir(const Options& options) {
     return options.content_dir.empty() ? std::string(YM_DEFAULT_CONTENT_DIR) : options.content_dir;
 }
 
-int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
+// Everything one run owns, in the order it is made; destroyed in reverse,
+// as the locals of one function would be. On the heap, so a frame loop that
+// returns to its caller between frames (the browser's) keeps the run alive.
+struct OpenRun::Parts {
     const World* clock = nullptr;  // the run's world, once it exists, for --log-times
-    int sink = Debug::AddSink(mode && mode->Quiet()   ? SavingReportsSink()
-                              : options.log_times ? TimedStdoutSink(&clock)
-                                                  : Debug::StdoutSink());
     struct SinkGuard {
-        int id;
-        ~SinkGuard() { Debug::RemoveSink(id); }
-    } guard{sink};
-
-    std::unique_ptr<PrefsStore> prefs = mode ? mode->OpenStore(options) : nullptr;
-    const bool own_store = prefs == nullptr;
-    if (own_store) prefs = OpenPrefsStore(options.data_dir);
-
+        int id = -1;
+        ~SinkGuard() {
+            if (id >= 0) Debug::RemoveSink(id);
+        }
+    } guard;
+    std::unique_ptr<PrefsStore> prefs;
+    bool own_store = false;
     std::optional<InputScript> script;
+    WatchList watches;
+    SceneLog scene_log;  // outlives the world it watches
+    World world;
+    std::optional<SimAdNetwork> ads;
+    std::optional<MixerVolumeManager> sound;
+    std::optional<WavRecording> audio_out;
+    // Both end before the world does: it falls back on stand-ins of its own.
+    struct ServicesGuard {
+        explicit ServicesGuard(World& w) : world(w) {}  // made in place: a moved copy would uninstall early
+        ServicesGuard(const ServicesGuard&) = delete;
+        World& world;
+        ~ServicesGuard() {
+            world.Uninstall<AdMediator>();
+            world.Uninstall<VideoAdService>();
+            world.Uninstall<VolumeManager>();
+        }
+    };
+    std::optional<ServicesGuard> services_guard;
+    std::shared_ptr<ContentLibrary> library;
+    std::optional<InputRecorder> recorder;
+    ScriptPlayer::ClickHandler click;
+    std::optional<ScriptPlayer> player;
+    std::shared_ptr<void> program_state;
+};
+
+OpenRun::OpenRun(std::unique_ptr<Parts> parts, const Options& options, RunMode* mode)
+    : parts_(std::move(parts)), options_(options), mode_(mode) {}
+OpenRun::~OpenRun() = default;
+World& OpenRun::world() { return parts_->world; }
+ScriptPlayer& OpenRun::player() { return *parts_->player; }
+WatchList& OpenRun::watches() { return parts_->watches; }
+
+std::unique_ptr<OpenRun> OpenRun::Open(const Options& options, RunMode* mode, int& code) {
+    auto s = std::make_unique<Parts>();
+    auto fail = [&code](int exit_code) {
+        code = exit_code;
+        return nullptr;
+    };
+    s->guard.id = Debug::AddSink(mode && mode->Quiet()   ? SavingReportsSink()
+                                 : options.log_times ? TimedStdoutSink(&s->clock)
+                                                     : Debug::StdoutSink());
+
+    s->prefs = mode ? mode->OpenStore(options) : nullptr;
+    s->own_store = s->prefs == nullptr;
+    if (s->own_store) s->prefs = OpenPrefsStore(options.data_dir);
+
     if (!options.script.empty()) {
         std::string error;
-        script = LoadInputScript(options.script, error);
-        if (!script) {
+        s->script = LoadInputScript(options.script, error);
+        if (!s->script) {
             std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-            return 2;
+            return fail(2);
         }
     }
 
     // Watched fields are checked against the registry before anything runs.
-    WatchList watches;
-    watches.set_every_step(options.watch_steps);
+    s->watches.set_every_step(options.watch_steps);
     for (const std::string& target : options.watches) {
         std::string error;
-        if (!watches.Add(target, error)) {
+        if (!s->watches.Add(target, error)) {
             std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-            return 2;
+            return fail(2);
         }
     }
 
-    SceneLog scene_log;  // outlives the world it watches
-    World world;
-    clock = &world;
-    world.Install<PrefsStore>(*prefs);
+    World& world = s->world;
+    s->clock = &world;
+    world.Install<PrefsStore>(*s->prefs);
     world.app().headless = true;  // addresses are only logged; the window loop turns this off
     if (options.width > 0) {
         world.app().screen_width = options.width;
@@ -90,84 +134,83 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
     std::string error;
     if (!LoadSettings(content, options.settings, world.app().settings, error)) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        return 2;
+        return fail(2);
     }
 
     // The simulated ad network is this run's real pair of ad services.
-    SimAdNetwork ads(world);
+    SimAdNetwork& ads = s->ads.emplace(world);
     world.Install<AdMediator>(ads.mediator());
     world.Install<VideoAdService>(ads.video());
     // Our mixer is the sound package. A player's run opens the sound device;
     // --headless runs (and runs without a device) stay silent with the same timings.
-    MixerVolumeManager sound(world, content);
+    MixerVolumeManager& sound = s->sound.emplace(world, content);
     if (!options.headless) {
         std::string why;
         if (!sound.OpenDevice(why)) Debug::Log("Sound: " + why + "; playing silent");
     }
     world.Install<VolumeManager>(sound);
     // --audio-out: every mixed block is kept and written as a WAV file after the run.
-    std::optional<WavRecording> audio_out;
     if (!options.audio_out.empty()) {
-        audio_out.emplace(MixerVolumeManager::kRate);
-        sound.set_output([&audio_out](const float* samples, size_t frames) { audio_out->Append(samples, frames); });
+        WavRecording& audio_out = s->audio_out.emplace(MixerVolumeManager::kRate);
+        sound.set_output([&audio_out](const float* samples, size_t frames) { audio_out.Append(samples, frames); });
     }
-    // Both end before the world does: it falls back on stand-ins of its own.
-    struct ServicesGuard {
-        World& world;
-        ~ServicesGuard() {
-            world.Uninstall<AdMediator>();
-            world.Uninstall<VideoAdService>();
-            world.Uninstall<VolumeManager>();
-        }
-    } services_guard{world};
+    s->services_guard.emplace(world);
 
     // The first scene of the content's build list starts the game.
-    std::shared_ptr<ContentLibrary> library = mode ? mode->Content() : nullptr;
-    if (!library) library = LoadContentLibrary(content, error);
-    if (!library) {
+    s->library = mode ? mode->Content() : nullptr;
+    if (!s->library) s->library = LoadContentLibrary(content, error);
+    if (!s->library) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        return 2;
+        return fail(2);
     }
-    std::vector<BuildEntry> build = library->MakeBuildEntries();
+    std::vector<BuildEntry> build = s->library->MakeBuildEntries();
     if (build.empty()) {
         std::fprintf(stderr, "yardmaster: %s has no scenes\n", content.c_str());
-        return 2;
+        return fail(2);
     }
     world.SetBuildList(build);
-    world.AddSystem(&scene_log);
-    if (!watches.empty() && options.watch_steps) world.AddSystem(&watches);
+    world.AddSystem(&s->scene_log);
+    if (!s->watches.empty() && options.watch_steps) world.AddSystem(&s->watches);
 
     std::string first = options.scene.empty() ? build.front().name : options.scene;
-    InputRecorder recorder(world);
-    const ScriptPlayer::ClickHandler click = [&world, &recorder](const std::string& path, std::string& why) {
+    InputRecorder& recorder = s->recorder.emplace(world);
+    s->click = [&world, &recorder](const std::string& path, std::string& why) {
         ClickResult r = UiSystem::ClickPath(world, path);
         why = r.error;
         if (r.ok) recorder.NoteClick(path);
         return r.ok;
     };
-    ScriptPlayer player(script ? std::move(*script) : InputScript{}, click);
-    const std::shared_ptr<void> program_state =
-        options.hooks ? options.hooks->Attach(world, recorder, player, click, options, own_store) : nullptr;
+    ScriptPlayer& player = s->player.emplace(s->script ? std::move(*s->script) : InputScript{}, s->click);
+    s->program_state =
+        options.hooks ? options.hooks->Attach(world, recorder, player, s->click, options, s->own_store) : nullptr;
     if (mode && !mode->Prepare(world, recorder, first, error)) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
-        return 2;
+        return fail(2);
     }
     if (!world.LoadSceneNow(first)) {
         std::fprintf(stderr, "yardmaster: cannot start on scene '%s'%s%s\n", first.c_str(),
                      world.last_load_error().empty() ? "" : ": ", world.last_load_error().c_str());
-        return 1;
+        return fail(1);
     }
+    code = 0;
+    return std::unique_ptr<OpenRun>(new OpenRun(std::move(s), options, mode));
+}
 
-    int code = loop(world, player, watches);
-    if (audio_out && !audio_out->Write(options.audio_out, error)) {
+int OpenRun::Close(int code) {
+    Parts& s = *parts_;
+    const Options& options = options_;
+    World& world = s.world;
+    std::string error;
+    if (s.audio_out && !s.audio_out->Write(options.audio_out, error)) {
         std::fprintf(stderr, "yardmaster: --audio-out: %s\n", error.c_str());
         if (code == 0) code = 1;
     }
-    world.RemoveSystem(&scene_log);
-    if (!watches.empty() && options.watch_steps) world.RemoveSystem(&watches);
+    world.RemoveSystem(&s.scene_log);
+    if (!s.watches.empty() && options.watch_steps) world.RemoveSystem(&s.watches);
     // A file the run was asked to write and could not is the run's failure.
     int exit_code = code;
-    if (options.hooks && !options.hooks->AfterFrames(world, recorder, options, mode) && exit_code == 0) exit_code = 1;
+    if (options.hooks && !options.hooks->AfterFrames(world, *s.recorder, options, mode_) && exit_code == 0)
+        exit_code = 1;
 
     // One line per entry, "key=value", escaped so that any key or value reads back exactly.
     if (options.dump_prefs)
@@ -175,9 +218,16 @@ int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
             const std::string line = EscapeControlBytes(e.key, true) + "=" + EscapeControlBytes(e.value) + "\n";
             std::fwrite(line.data(), 1, line.size(), stdout);
         }
-    if (options.hooks) options.hooks->AtEnd(world, options, mode);
+    if (options.hooks) options.hooks->AtEnd(world, options, mode_);
     std::fflush(stdout);
     return exit_code;
+}
+
+int RunWorld(const Options& options, const FrameLoop& loop, RunMode* mode) {
+    int code = 0;
+    std::unique_ptr<OpenRun> run = OpenRun::Open(options, mode, code);
+    if (!run) return code;
+    return run->Close(loop(run->world(), run->player(), run->watches()));
 }
 
 int RunHeadlessFrames(const Options& options, World& world, ScriptPlayer& player, WatchList& watches,

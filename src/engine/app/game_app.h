@@ -55,6 +55,33 @@ public:
     virtual std::shared_ptr<ContentLibrary> Content() const { return nullptr; }
 };
 
+// One run of the game once set up: its world, the script player and the
+// watched fields, held on the heap until Close. RunWorld opens, loops and
+// closes; a loop driven from outside between frames keeps it open meanwhile.
+class OpenRun {
+public:
+    // Sets up the services, the settings and the first scene; nullptr with
+    // `code` the exit code when the run cannot start.
+    static std::unique_ptr<OpenRun> Open(const Options& options, RunMode* mode, int& code);
+    ~OpenRun();
+    OpenRun(const OpenRun&) = delete;
+    OpenRun& operator=(const OpenRun&) = delete;
+
+    World& world();
+    ScriptPlayer& player();
+    WatchList& watches();
+    // What the options ask for at the end (the program's files, saved keys);
+    // returns the run's exit code, `code` unless a file could not be written.
+    int Close(int code);
+
+private:
+    struct Parts;
+    OpenRun(std::unique_ptr<Parts> parts, const Options& options, RunMode* mode);
+    std::unique_ptr<Parts> parts_;
+    Options options_;
+    RunMode* mode_;
+};
+
 // Drives the frames of a set-up world; returns the process exit code.
 using FrameLoop = std::function<int(World& world, ScriptPlayer& player, WatchList& watches)>;
 // Sets up the services, the settings and the first scene, then runs `loop`.

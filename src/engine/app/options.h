@@ -2,6 +2,8 @@
 // Command line of the yardmaster binary.
 #include <functional>
 #include <optional>
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -45,7 +47,8 @@ struct OptionExtension {
 };
 
 // The most frames one headless run may last, and its length without --seconds or --frames.
-inline constexpr long kMaxFrames = 1L << 40;
+// (A long has 32 bits in the browser.)
+inline constexpr long kMaxFrames = static_cast<long>(std::min<long long>(1LL << 40, std::numeric_limits<long>::max()));
 inline constexpr double kDefaultSeconds = 10.0;
 
 // Frames a headless run lasts: --frames, else --seconds (default 10) over the frame time.

@@ -2,6 +2,9 @@
 // keyboard, mouse, touch and game controllers, the UI drawn over the 3D view.
 // F11 or Alt+Enter toggles fullscreen; the window's size is remembered.
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -44,7 +47,7 @@ void LoadWindowSize(const Options& options, int& w, int& h) {
     }
 }
 
-void SaveWindowSize(const Options& options, int w, int h) {
+[[maybe_unused]] void SaveWindowSize(const Options& options, int w, int h) {
     const auto file = WindowFile(options);
     if (!EnsureDataDir(file.parent_path())) return;
     std::string error;
@@ -74,8 +77,6 @@ void ToggleFullscreen(SDL_Window* window) {
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-}  // namespace
-
 // The touch device a script's fingers come from.
 constexpr SDL_TouchID kScriptTouchDevice = 7;
 
@@ -87,6 +88,126 @@ SdlInput::Surface WindowSurface(SDL_Window* window) {
     SDL_GetWindowSize(window, &ww, &wh);
     return SdlInput::Letterboxed(dw, dh, ww, wh);
 }
+
+// What one frame of the window needs, kept between frames.
+struct WindowRun {
+    WindowRun(SDL_Window* w, gl::FrameRenderer& r, World& wd, ScriptPlayer& p, WatchList& wl, const Options& o)
+        : window(w), renderer(r), world(wd), player(p), watches(wl), options(o),
+          max_frames(o.frames ? *o.frames : -1), max_seconds(o.seconds.value_or(-1.0)) {}
+    SDL_Window* window;
+    gl::FrameRenderer& renderer;
+    World& world;
+    ScriptPlayer& player;
+    WatchList& watches;
+    const Options options;
+    const long max_frames;
+    const double max_seconds;
+    SdlInput input;
+    long frame = 0;
+    double seconds = 0.0;  // since the first frame
+};
+
+void StartWindowRun(WindowRun& run) {
+    run.world.app().headless = false;  // addresses now open through the desktop opener set up by RunWorld
+    SDL_Window* window = run.window;
+    // A script's fingers arrive as the touch screen's events of this window.
+    run.player.set_touch_sink([window](int finger, int action, const Vec2& p) {
+        const SdlInput::Surface s = WindowSurface(window);
+        const float w = static_cast<float>(s.drawable_w), h = static_cast<float>(s.drawable_h);
+        SDL_Event e{};
+        e.type = action > 0 ? SDL_FINGERDOWN : action < 0 ? SDL_FINGERUP : SDL_FINGERMOTION;
+        e.tfinger.touchId = kScriptTouchDevice;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = w > 0 ? p.x / w : 0.0f;
+        e.tfinger.y = h > 0 ? (s.top() - p.y) / h : 0.0f;
+        e.tfinger.windowID = SDL_GetWindowID(window);
+        SDL_PushEvent(&e);
+    });
+    run.input.OpenConnectedPads();
+    run.input.OpenAccelerometer();
+}
+
+// One frame of the window, `dt` seconds after the last: events, the script,
+// the world's step and the picture. False when the run is over.
+bool WindowFrame(WindowRun& run, float dt) {
+    if (run.max_frames >= 0 && run.frame >= run.max_frames) return false;
+    World& world = run.world;
+    SdlInput::Surface surface = WindowSurface(run.window);
+    auto poll = [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (run.input.Handle(e, surface, world.input())) {
+                case SdlInput::Action::Quit: world.app().quit_requested = true; break;
+                case SdlInput::Action::ToggleFullscreen: ToggleFullscreen(run.window); break;
+                case SdlInput::Action::Resized:
+                    surface = WindowSurface(run.window);
+                    world.app().screen_width = surface.drawable_w;
+                    world.app().screen_height = surface.game_h();
+                    break;
+                case SdlInput::Action::None: break;
+            }
+        }
+    };
+    poll();
+    run.player.BeforeFrame(world);
+    poll();  // the script's fingers, pushed as the window's own events
+    if (run.player.quit_requested() || world.app().quit_requested) return false;
+    run.seconds += dt;
+    if (run.max_seconds >= 0 && run.seconds >= run.max_seconds) return false;
+    if (run.input.MovePointerByPad(dt, surface, world.input())) {
+        const SDL_Point cursor = run.input.CursorInWindow(surface, world.input());
+        SDL_WarpMouseInWindow(run.window, cursor.x, cursor.y);
+    }
+    world.Frame(std::max(dt, 1e-4f));
+    if (!run.watches.empty()) run.watches.Sample(world);
+    const SdlInput::Surface drawn = WindowSurface(run.window);
+    world.app().screen_width = drawn.drawable_w;
+    world.app().screen_height = drawn.game_h();
+    if (drawn.view_y > 0) {
+        // Letterboxed: black above and below the picture.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    run.renderer.Render(world, 0, drawn.drawable_w, drawn.game_h(), {run.options.stats, false, true, drawn.view_y});
+    SDL_GL_SwapWindow(run.window);
+    ++run.frame;
+    return true;
+}
+
+#ifdef __EMSCRIPTEN__
+// The canvas follows the page's size, drawn at the device's pixel ratio.
+void FitCanvasToPage(SDL_Window* window) {
+    const int page_w = EM_ASM_INT({ return window.innerWidth; });
+    const int page_h = EM_ASM_INT({ return window.innerHeight; });
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (page_w > 0 && page_h > 0 && (page_w != w || page_h != h)) SDL_SetWindowSize(window, page_w, page_h);
+}
+
+// The browser's run: open on the heap, stepped once per animation frame.
+struct BrowserRun {
+    std::unique_ptr<gl::FrameRenderer> renderer;
+    std::unique_ptr<OpenRun> open;
+    std::unique_ptr<WindowRun> window;
+    double last_seconds = 0.0;
+};
+
+void BrowserFrame(void* arg) {
+    auto& b = *static_cast<BrowserRun*>(arg);
+    const double now = emscripten_get_now() / 1000.0;
+    // A hidden tab gets no frames: the time away counts as one short frame.
+    const float dt = static_cast<float>(std::clamp(now - b.last_seconds, 1e-4, 0.1));
+    b.last_seconds = now;
+    FitCanvasToPage(b.window->window);
+    if (WindowFrame(*b.window, dt)) return;
+    emscripten_cancel_main_loop();
+    std::printf("window: closed after %ld frames\n", b.window->world.frame_count());
+    b.open->Close(0);
+}
+#endif
+
+}  // namespace
 
 int RunWindowed(const Options& options) {
     // Phones keep the game in landscape, either way round.
@@ -135,72 +256,35 @@ int RunWindowed(const Options& options) {
     }
 
     Options sized = options;
+#ifdef __EMSCRIPTEN__
+    FitCanvasToPage(window);
+#endif
     SDL_GL_GetDrawableSize(window, &sized.width, &sized.height);
     sized.height = WindowSurface(window).game_h();
+#ifdef __EMSCRIPTEN__
+    // The browser calls us once per animation frame: the run stays open on
+    // the heap and this returns to the page at once.
+    int code = 0;
+    auto* browser = new BrowserRun;
+    browser->open = OpenRun::Open(sized, nullptr, code);
+    if (!browser->open) return code;
+    browser->renderer = std::move(renderer);
+    browser->window = std::make_unique<WindowRun>(window, *browser->renderer, browser->open->world(),
+                                                  browser->open->player(), browser->open->watches(), options);
+    StartWindowRun(*browser->window);
+    browser->last_seconds = emscripten_get_now() / 1000.0;
+    emscripten_set_main_loop_arg(BrowserFrame, browser, 0, 0);
+    return 0;
+#else
     const int code = RunWorld(sized, [&](World& world, ScriptPlayer& player, WatchList& watches) {
-        world.app().headless = false;  // addresses now open through the desktop opener set up by RunWorld
-        const long max_frames = options.frames ? *options.frames : -1;
-        const double max_seconds = options.seconds.value_or(-1.0);
-        SdlInput input;
-        // A script's fingers arrive as the touch screen's events of this window.
-        player.set_touch_sink([window](int finger, int action, const Vec2& p) {
-            const SdlInput::Surface s = WindowSurface(window);
-            const float w = static_cast<float>(s.drawable_w), h = static_cast<float>(s.drawable_h);
-            SDL_Event e{};
-            e.type = action > 0 ? SDL_FINGERDOWN : action < 0 ? SDL_FINGERUP : SDL_FINGERMOTION;
-            e.tfinger.touchId = kScriptTouchDevice;
-            e.tfinger.fingerId = finger;
-            e.tfinger.x = w > 0 ? p.x / w : 0.0f;
-            e.tfinger.y = h > 0 ? (s.top() - p.y) / h : 0.0f;
-            e.tfinger.windowID = SDL_GetWindowID(window);
-            SDL_PushEvent(&e);
-        });
-        input.OpenConnectedPads();
-        input.OpenAccelerometer();
+        WindowRun run(window, *renderer, world, player, watches, options);
+        StartWindowRun(run);
         auto last = std::chrono::steady_clock::now();
-        const auto begin = last;
-        for (long frame = 0; max_frames < 0 || frame < max_frames; ++frame) {
-            SdlInput::Surface surface = WindowSurface(window);
-            auto poll = [&] {
-                SDL_Event e;
-                while (SDL_PollEvent(&e)) {
-                    switch (input.Handle(e, surface, world.input())) {
-                        case SdlInput::Action::Quit: world.app().quit_requested = true; break;
-                        case SdlInput::Action::ToggleFullscreen: ToggleFullscreen(window); break;
-                        case SdlInput::Action::Resized:
-                            surface = WindowSurface(window);
-                            world.app().screen_width = surface.drawable_w;
-                            world.app().screen_height = surface.game_h();
-                            break;
-                        case SdlInput::Action::None: break;
-                    }
-                }
-            };
-            poll();
-            player.BeforeFrame(world);
-            poll();  // the script's fingers, pushed as the window's own events
-            if (player.quit_requested() || world.app().quit_requested) break;
+        for (;;) {
             const auto now = std::chrono::steady_clock::now();
             const float dt = std::chrono::duration<float>(now - last).count();
             last = now;
-            if (max_seconds >= 0 && std::chrono::duration<double>(now - begin).count() >= max_seconds) break;
-            if (input.MovePointerByPad(dt, surface, world.input())) {
-                const SDL_Point cursor = input.CursorInWindow(surface, world.input());
-                SDL_WarpMouseInWindow(window, cursor.x, cursor.y);
-            }
-            world.Frame(std::max(dt, 1e-4f));
-            if (!watches.empty()) watches.Sample(world);
-            const SdlInput::Surface drawn = WindowSurface(window);
-            world.app().screen_width = drawn.drawable_w;
-            world.app().screen_height = drawn.game_h();
-            if (drawn.view_y > 0) {
-                // Letterboxed: black above and below the picture.
-                glBindFramebuffer(GL_FRAMEBUFFER, 0);
-                glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-                glClear(GL_COLOR_BUFFER_BIT);
-            }
-            renderer->Render(world, 0, drawn.drawable_w, drawn.game_h(), {options.stats, false, true, drawn.view_y});
-            SDL_GL_SwapWindow(window);
+            if (!WindowFrame(run, dt)) break;
         }
         if (!(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
             int ww = 0, wh = 0;
@@ -215,6 +299,7 @@ int RunWindowed(const Options& options) {
     SDL_DestroyWindow(window);
     SDL_Quit();
     return code;
+#endif
 }
 
 }  // namespace ym::app

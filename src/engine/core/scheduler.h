@@ -9,7 +9,7 @@
 // generation), so cancelling is lazy and nothing dangles: an item whose owner
 // is gone, whose owner's invoke epoch moved on, or whose sequence ended is
 // dropped when it comes due. Coroutine frames come from a pool.
-#include <coroutine>
+#include "platform/coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "engine/prefs/sqlite_prefs_store.h"
 
+#include "engine/prefs/browser_storage.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -531,13 +533,20 @@ SqliteDb OpenReadWrite(const fs::path& file, bool create, const SqlitePrefsOptio
     // The file may come from elsewhere: no writes to the schema by SQL.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 
-    // WAL: a commit is one append to the log, no rewrite of the file.
+    // WAL: a commit is one append to the log, no rewrite of the file. The
+    // browser copies whole files to its storage after each commit: there the
+    // rollback journal is gone by then, and the file alone holds the saves.
+#ifdef __EMSCRIPTEN__
+    const char* wanted = "delete";
+#else
+    const char* wanted = "wal";
+#endif
     std::string mode;
-    if ((rc = QueryText(db.get(), "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) {
+    if ((rc = QueryText(db.get(), (std::string("PRAGMA journal_mode = ") + wanted).c_str(), mode)) != SQLITE_OK) {
         error = ErrorText(db.get(), rc);
         return nullptr;
     }
-    if (mode != "wal") {
+    if (mode != wanted) {
         Debug::Log("Prefs: " + Quoted(file) + " cannot use a write-ahead log, journal mode stays " +
                    mode);
     }
@@ -741,12 +750,18 @@ void SqlitePrefsStore::Flush() {
         if (!Reconnect(error)) return;
     }
     std::string failed_key;
+    bool wrote = false;
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (!Write(it->first, it->second, error)) {
             failed_key = it->first;
             break;
         }
+        wrote = true;
         it = pending_.erase(it);
+    }
+    if (wrote && failed_key.empty() && !SyncBrowserStorage()) {
+        failed_key = "the browser's storage";
+        error = "the browser refused to keep the saves folder";
     }
     if (failed_key.empty()) {
         if (!saving_) Debug::Log("Prefs: saving to " + Quoted(file_) + " works again");

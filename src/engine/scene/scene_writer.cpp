@@ -1,6 +1,6 @@
 #include "engine/scene/scene_writer.h"
 
-#include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -17,10 +17,14 @@ namespace {
 
 // The shortest decimal that reads back as the same float, as a double, so the
 // text shows 0.1 rather than 0.10000000149011612.
+// The fewest significant digits that read back exactly (nine always do).
 double FloatValue(float f) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    *r.ptr = '\0';
+    for (int digits = 1; digits < 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+        if (std::strtof(buf, nullptr) == f) return std::strtod(buf, nullptr);
+    }
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
     return std::strtod(buf, nullptr);
 }
 

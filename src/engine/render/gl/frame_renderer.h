@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include "engine/render/gl/frame_report.h"
 #include "engine/render/gl/scene_renderer.h"

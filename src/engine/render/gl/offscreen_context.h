@@ -20,8 +20,8 @@ public:
 
 private:
     OffscreenContext() = default;
-    void* display_ = nullptr;
-    void* context_ = nullptr;
+    [[maybe_unused]] void* display_ = nullptr;  // none in the browser
+    [[maybe_unused]] void* context_ = nullptr;
 };
 
 }  // namespace ym::gl

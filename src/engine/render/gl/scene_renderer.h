@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include "engine/render/gl/frame_report.h"
 #include "engine/render/gl/shader_program.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include "engine/render/gl/font_atlas.h"
 #include "engine/render/gl/frame_report.h"
