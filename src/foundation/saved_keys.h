@@ -32,7 +32,6 @@ inline constexpr int TruckOfGaragePick(int32_t pick) { return pick >= 1 && pick 
 
 // Settings and links.
 inline constexpr const char* MusicOnCount = "MusicOnCount";    // 0: sound and music on, 1: off
-inline constexpr const char* RearViewOff = "RearViewOff";      // 0: the chase camera looks back when reversing, 1: never
 // "low", "medium" or "high": the renderer's quality, which it chooses and saves
 // itself on a window's first title unless the settings panel set one.
 inline constexpr const char* GraphicsQuality = "GraphicsQuality";
@@ -106,7 +105,6 @@ inline constexpr std::array kAllKeys = {
     KeyInfo{WatchVideoAndGetCar, KeyType::Int, 0, ""},
     KeyInfo{GaragePick, KeyType::Int, 0, ""},
     KeyInfo{MusicOnCount, KeyType::Int, 0, ""},
-    KeyInfo{RearViewOff, KeyType::Int, 0, ""},
     KeyInfo{PrivacyPolicy, KeyType::Int, 0, ""},
     KeyInfo{YouTube, KeyType::Int, 0, ""},
     KeyInfo{YouTubeLink, KeyType::String, 0, ""},
