@@ -41,9 +41,11 @@ struct RayHitRecord {
     int child;  // compound child when known, else -1
 };
 
-class AllRayHits final : public btCollisionWorld::RayResultCallback {
+// What both ray queries share: the query's collision group, the filter's
+// broadphase test, and a hit turned into a record with its normal in world space.
+class FilteredRayCallback : public btCollisionWorld::RayResultCallback {
 public:
-    explicit AllRayHits(const QueryFilter& filter) : filter_(filter) {
+    explicit FilteredRayCallback(const QueryFilter& filter) : filter_(filter) {
         m_collisionFilterGroup = PhysicsWorld::kGroupQuery;
         m_collisionFilterMask = PhysicsWorld::kMaskAll;
     }
@@ -51,18 +53,26 @@ public:
         return RayResultCallback::needsCollision(proxy) &&
                ObjectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter_);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+
+protected:
+    static RayHitRecord Record(const btCollisionWorld::LocalRayResult& r, bool normal_in_world) {
         btVector3 n = normal_in_world ? r.m_hitNormalLocal
                                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        hits.push_back({r.m_collisionObject, r.m_hitFraction, n, child});
+        return {r.m_collisionObject, r.m_hitFraction, n, child};
+    }
+    const QueryFilter& filter_;
+};
+
+class AllRayHits final : public FilteredRayCallback {
+public:
+    using FilteredRayCallback::FilteredRayCallback;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+        hits.push_back(Record(r, normal_in_world));
         m_collisionObject = r.m_collisionObject;
         return m_closestHitFraction;  // keep looking: the filter may refuse the nearest
     }
     std::vector<RayHitRecord> hits;
-
-private:
-    const QueryFilter& filter_;
 };
 
 detail::ColliderRecord* ColliderOfHit(const RayHitRecord& h) {
@@ -76,22 +86,12 @@ detail::ColliderRecord* ColliderOfHit(const RayHitRecord& h) {
 
 // The nearest hit that passes the filter. Rays stop looking past it; of hits at
 // the same distance the first one found counts, as in the sorted list of all hits.
-class ClosestRayHit final : public btCollisionWorld::RayResultCallback {
+class ClosestRayHit final : public FilteredRayCallback {
 public:
-    explicit ClosestRayHit(const QueryFilter& filter) : filter_(filter) {
-        m_collisionFilterGroup = PhysicsWorld::kGroupQuery;
-        m_collisionFilterMask = PhysicsWorld::kMaskAll;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return RayResultCallback::needsCollision(proxy) &&
-               ObjectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter_);
-    }
+    using FilteredRayCallback::FilteredRayCallback;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        RayHitRecord h{r.m_collisionObject, r.m_hitFraction, n, child};
+        const RayHitRecord h = Record(r, normal_in_world);
         detail::ColliderRecord* c = ColliderOfHit(h);
         if (!Passes(c, filter_)) return m_closestHitFraction;
         best = h;
@@ -102,9 +102,6 @@ public:
     }
     RayHitRecord best{};
     detail::ColliderRecord* collider = nullptr;
-
-private:
-    const QueryFilter& filter_;
 };
 
 class OverlapHits final : public btCollisionWorld::ContactResultCallback {
