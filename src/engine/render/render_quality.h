@@ -21,6 +21,7 @@ struct QualityDetail {
     bool pixel_ambient;   // sky/ground fill per pixel; otherwise per vertex
     bool exact_gamma;     // the exact power for gamma; otherwise a close blend of square roots
     float lod_scale;      // how far far-object detail reaches (1 = full distance)
+    bool slab_shadows;    // large thin slabs (roads, kerbs, water) cast shadows too
 };
 const QualityDetail& DetailOf(RenderQuality quality);
 

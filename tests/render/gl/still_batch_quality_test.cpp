@@ -61,6 +61,30 @@ TEST_F(StillBatchTest, StillPostsAreMergedAndAMovedOneIsDrawnByItselfWhereItNowS
     EXPECT_EQ(report.triangles, 9 * 12) << "a post switched off leaves the merged mesh";
 }
 
+TEST_F(StillBatchTest, PlainColoursShareTheirPatchsDrawAndAColourSwapShows) {
+    const char* colours[] = {"builtin:#D03020", "builtin:#2060D0", "builtin:grass", "builtin:yellow", "builtin:white"};
+    for (int i = 0; i < 10; ++i) posts[i]->GetComponent<MeshRenderer>()->materials[0].path = colours[i % 5];
+    // A glowing post keeps its own material (and draw).
+    GameObject* lamp = world.CreateObject("Lamp");
+    lamp->transform().set_position(Vec3(3, 3, 4));
+    lamp->AddComponent<MeshFilter>()->mesh.path = "builtin:box";
+    lamp->AddComponent<MeshRenderer>()->materials.push_back(
+        MaterialRef{"materials/Lamp.json", std::string(YM_CONTENT_DIR) + "/materials/headlight.json"});
+    world.Frame(1.0f / 60.0f);
+    FrameReport report;
+    const Picture first = Render(world, &report);
+    EXPECT_EQ(report.scene_draw_calls, 11 + 1);
+    for (long f = 1; f < gl::StillBatcher::kSettleFrames; ++f) Render(world, &report);
+    const Picture still = Render(world, &report);
+    EXPECT_EQ(report.scene_draw_calls, 2 + 1 + 1) << "one draw per patch for five colours, the lamp, the sky";
+    EXPECT_TRUE(Alike(first, still)) << "each post keeps its colour in the merged mesh";
+
+    posts[2]->GetComponent<MeshRenderer>()->materials[0].path = "builtin:dark";
+    world.Frame(1.0f / 60.0f);
+    const Picture swapped = Render(world, &report);
+    EXPECT_FALSE(Alike(still, swapped)) << "the merged mesh must show the post's new colour";
+}
+
 TEST_F(StillBatchTest, PartsFixedOnAMovingRootAreOneDrawThatFollowsIt) {
     for (GameObject* post : posts) post->SetActive(false);
     GameObject* cart = world.CreateObject("Cart");

@@ -28,7 +28,9 @@ out vec4 v_shape;
 out vec2 v_style;
 void main() {
     v_uv = a_uv;
-    v_color = a_color;
+    // Raised to the display's gamma here, once per corner: the power of a
+    // product is the product of the powers, and the textures come raised already.
+    v_color = vec4(pow(max(a_color.rgb, vec3(0.0)), vec3(1.0 / 2.2)), a_color.a);
     v_shape = a_shape;
     v_style = a_style;
     gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
@@ -53,7 +55,7 @@ void main() {
     }
     vec4 t = texture(u_texture, v_uv);
     vec4 c = v_style.y > 0.5 ? vec4(v_color.rgb, v_color.a * t.r) : v_color * t;
-    o_color = vec4(pow(max(c.rgb, vec3(0.0)), vec3(1.0 / 2.2)), c.a * coverage);
+    o_color = vec4(c.rgb, c.a * coverage);
 }
 )";
 
@@ -156,7 +158,7 @@ void UiRenderer::Polygon(const Shape& s, const std::vector<Vec2>& fan, const Col
 
 void UiRenderer::Image(const UiDrawItem& item) {
     const bool builtin = item.sprite.builtin() || item.sprite.empty();
-    GLuint tex = builtin ? textures_->White() : textures_->Get(item.sprite.file.empty() ? item.sprite.path : item.sprite.file);
+    GLuint tex = builtin ? textures_->White() : textures_->Get(item.sprite.file.empty() ? item.sprite.path : item.sprite.file, true);
     if (!tex) tex = textures_->White();
     UseTexture(tex);
     const Shape shape{item.rect, CornerRadius(item), 0.0f};
@@ -215,7 +217,7 @@ void UiRenderer::Prepare(const World& world) {
         }
         for (const ym::Image* image : o.GetComponents<ym::Image>()) {
             const SpriteRef& sprite = image->sprite();
-            if (!sprite.builtin() && !sprite.empty()) textures_->Get(sprite.file.empty() ? sprite.path : sprite.file);
+            if (!sprite.builtin() && !sprite.empty()) textures_->Get(sprite.file.empty() ? sprite.path : sprite.file, true);
         }
         return true;
     });
