@@ -224,10 +224,11 @@ public:
     float rotationSmoothing = 8.0f;
 
     // The chase view's rear view: after rearViewDelay seconds (game time) of
-    // reversing under power it swings round the vehicle's side, over
-    // rearViewSwing seconds, to look back over the back end from above the
-    // front; after as long driving forward it swings back. Standing, coasting
-    // or a shorter tap of either pedal turns nothing. The saved switch
+    // reversing under power (the brake held going backwards, summed over one
+    // backward move) it swings round the vehicle's side, over rearViewSwing
+    // seconds, to look back over the back end from above the front; after as
+    // long driving forward it swings back. Standing, coasting, rolling back by
+    // itself or a shorter tap of either pedal turns nothing. The saved switch
     // kRearViewOffKey (0 or absent: on, anything else: off) sets rearView
     // whenever the camera is enabled. Set in code only: scene files keep the defaults.
     static constexpr const char* kRearViewOffKey = "RearViewOff";
@@ -255,9 +256,9 @@ private:
     Vec3 spot_{0, 0, 0};
     bool has_spot_ = false;
     bool placed_ = false;
-    // The rear view: how long the vehicle has reversed under power, or driven
-    // forward, without a break; which way the view is turning; how far round
-    // it is, 0 looking ahead to 1 looking back.
+    // The rear view: how long the vehicle has reversed under power in its
+    // current backward move, or driven forward without a break; which way the
+    // view is turning; how far round it is, 0 looking ahead to 1 looking back.
     float reversing_for_ = 0.0f;
     float forward_for_ = 0.0f;
     bool looking_back_ = false;

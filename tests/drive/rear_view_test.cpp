@@ -96,6 +96,30 @@ TEST_F(RearViewTest, TurnsHalfASecondIntoReversingAndBackHalfASecondIntoDrivingF
     EXPECT_LT(StandsAlongHeading(), -camera->chaseDistance + 1.5f);
 }
 
+// A feathered pedal, as many players keep a slow speed backwards: held to get
+// going, then let go one frame in four; the held time of the move adds up
+// (about a frame either way: the camera reads the pedal of the last physics step).
+TEST_F(RearViewTest, AFeatheredPedalTurnsItOnceItsHeldTimeReachesHalfASecond) {
+    Start();
+    float held = 0.0f;
+    for (int i = 0; i < 60 * 6 && !camera->looking_back(); ++i) {
+        const bool pressed = i < 24 || i % 4 != 0;
+        if (pressed) {
+            Reverse();
+        } else {
+            LetGo();
+        }
+        if (pressed && car.drive->forward_speed() < -camera->rearViewMoving) held += 1.0f / 60.0f;
+        Frame();
+        if (!camera->looking_back()) {
+            ASSERT_LT(held, camera->rearViewDelay + 3.0f / 60.0f) << "frame " << i;
+        }
+    }
+    EXPECT_TRUE(camera->looking_back());
+    EXPECT_GT(held, camera->rearViewDelay - 3.0f / 60.0f);
+    EXPECT_LT(car.drive->forward_speed(), -camera->rearViewMoving);  // still on the way back
+}
+
 struct StaysCase {
     const char* name;
     int rear_view_off;   // the saved switch: -1 absent

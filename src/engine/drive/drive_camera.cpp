@@ -58,10 +58,12 @@ void DriveCamera::TrackRearView(const DriveController& car, float dt) {
     // Counted in game time: a paused level turns nothing.
     const float step = Time::delta_time();
     const float along = car.forward_speed();
-    // Reversing is the driver's: the brake held while going backwards. A roll
-    // back down a slope or a rebound off a wall does not turn the view.
-    if (along < -rearViewMoving && car.controls().brake > 0.0f) {
-        reversing_for_ += step;
+    // Reversing counts while the driver powers it, the brake held going
+    // backwards, summed over one backward move so that a feathered pedal
+    // counts too; coasting back in between neither counts nor starts afresh.
+    // A roll back down a slope or a rebound off a wall does not turn the view.
+    if (along < -rearViewMoving) {
+        if (car.controls().brake > 0.0f) reversing_for_ += step;
         forward_for_ = 0.0f;
     } else if (along > rearViewMoving) {
         forward_for_ += step;
