@@ -235,8 +235,8 @@ public:
     bool rearView = true;
     float rearViewDelay = 0.5f;
     float rearViewSwing = 0.8f;
-    float rearViewLift = 1.5f;     // metres higher than the chase height when looking back
-    float rearViewReach = 3.0f;    // metres behind the vehicle the look point moves when looking back
+    float rearViewLift = 2.5f;     // metres higher than the chase height when looking back
+    float rearViewReach = 5.0f;    // metres behind the vehicle the look point moves when looking back
     float rearViewMoving = 1.0f;   // km/h along the heading below which the vehicle counts as standing
     // Whether the chase view turns, or has turned, to look back.
     bool looking_back() const { return looking_back_; }
