@@ -257,5 +257,38 @@ real 8.5 press Up
     EXPECT_GT(moves.size(), 30u);
 }
 
+// The shipped settings panel's Rear View button: off on a new device's first
+// press, saved, shown as saved when the game starts again, and on again.
+TEST(GameChain, TheSettingsPanelsRearViewSwitchIsSavedAndReadBackNextTime) {
+    const std::string content = YM_CONTENT_DIR;
+    test::TempDir dir("ym-rear-view");
+    const std::string data = (dir / "data").string();
+    const std::string caption = "Canvas/Setting/Card/RearViewButton/RearViewText:Text.text";
+    const std::string first = (dir / "first.txt").string();
+    std::ofstream(first) << R"(real 0.5 click Canvas/TutorialBG1
+real 0.8 click Canvas/TutorialBG2
+real 1.1 click Canvas/Panel/AcceptButton
+real 1.6 click Canvas/Menu/SettingsButton
+real 2.0 click Canvas/Setting/Card/RearViewButton
+)";
+    RunResult off = RunGame({"--headless", "--content", content, "--data-dir", data, "--script", first, "--seconds",
+                             "2.5", "--dump-prefs", "--watch", caption});
+    ASSERT_EQ(off.exit_code, 0);
+    EXPECT_EQ(WithPrefix(off, "watch " + caption),
+              (std::vector<std::string>{"watch " + caption + " = (none)", "watch " + caption + " = \"Rear View: On\"",
+                                        "watch " + caption + " = \"Rear View: Off\""}));
+    EXPECT_EQ(WithPrefix(off, "RearViewOff="), std::vector<std::string>{"RearViewOff=1"});
+
+    const std::string again = (dir / "again.txt").string();
+    std::ofstream(again) << "real 0.5 click Canvas/Menu/SettingsButton\nreal 1.0 click Canvas/Setting/Card/RearViewButton\n";
+    RunResult on = RunGame({"--headless", "--content", content, "--scene", "MainMenu", "--data-dir", data, "--script",
+                            again, "--seconds", "1.5", "--dump-prefs", "--watch", caption});
+    ASSERT_EQ(on.exit_code, 0);
+    EXPECT_EQ(WithPrefix(on, "watch " + caption),
+              (std::vector<std::string>{"watch " + caption + " = \"Rear View: Off\"",
+                                        "watch " + caption + " = \"Rear View: On\""}));
+    EXPECT_EQ(WithPrefix(on, "RearViewOff="), std::vector<std::string>{"RearViewOff=0"});
+}
+
 }  // namespace
 }  // namespace ym::test
