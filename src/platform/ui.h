@@ -149,6 +149,11 @@ private:
     bool raycast_target_ = true;
 };
 
+// Outlines (of text and of images) are at most this many canvas units wide;
+// a width is clamped to 0..kMaxOutlineWidth, NaN reading as none.
+inline constexpr float kMaxOutlineWidth = 16.0f;
+float ClampOutlineWidth(float width);
+
 enum class TextAnchor {
     UpperLeft, UpperCenter, UpperRight,
     MiddleLeft, MiddleCenter, MiddleRight,
@@ -173,7 +178,7 @@ public:
     // An outline drawn around every glyph, `outline_width` canvas units wide
     // (0 to kMaxOutlineWidth), in its own colour (times the text's alpha).
     // Without one (width 0) light text still gets the renderer's thin dark edge.
-    static constexpr float kMaxOutlineWidth = 16.0f;
+    static constexpr float kMaxOutlineWidth = ym::kMaxOutlineWidth;
     const Color& outline_color() const { return outline_color_; }
     void set_outline_color(const Color& c) { outline_color_ = c; }
     float outline_width() const { return outline_width_; }
@@ -211,6 +216,14 @@ public:
     float fill_amount() const { return fill_amount_; }
     void set_fill_amount(float amount);  // clamped to 0..1
 
+    // An outline round the sprite's silhouette (its opaque texels),
+    // `outline_width` canvas units wide, in its own colour (times the image's
+    // alpha): a light halo keeps a dark-edged marker clear on any background.
+    const Color& outline_color() const { return outline_color_; }
+    void set_outline_color(const Color& c) { outline_color_ = c; }
+    float outline_width() const { return outline_width_; }
+    void set_outline_width(float width) { outline_width_ = ClampOutlineWidth(width); }
+
 private:
     YM_REGISTRY_FRIEND
     SpriteRef sprite_;
@@ -218,6 +231,8 @@ private:
     FillMethod fill_method_ = FillMethod::Radial360;
     int32_t fill_origin_ = 0;
     float fill_amount_ = 1.0f;
+    Color outline_color_{1.0f, 1.0f, 1.0f, 1.0f};
+    float outline_width_ = 0.0f;
 };
 
 // A UI element held by fingers rather than clicked (a pedal, a steering

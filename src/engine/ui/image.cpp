@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "platform/registry.h"
 #include "platform/ui.h"
@@ -19,6 +20,8 @@ YM_REGISTER(ym::Image, [](auto& t) {
     t.Field("fillMethod", &ym::Image::fill_method_);
     t.Field("fillOrigin", &ym::Image::fill_origin_);
     t.Field("fillAmount", &ym::Image::fill_amount_);
+    t.Field("outlineColor", &ym::Image::outline_color_);
+    t.Field("outlineWidth", &ym::Image::outline_width_);
     t.AfterLoad([](ym::Image& image, std::string& error) {
         using F = ym::Image::FillMethod;
         const int type = static_cast<int>(image.type_);
@@ -32,6 +35,8 @@ YM_REGISTER(ym::Image, [](auto& t) {
             error = "fillOrigin must be 0.." + std::to_string(origins - 1) + " for this fillMethod";
         else if (!(image.fill_amount_ >= 0.0f && image.fill_amount_ <= 1.0f))
             error = "fillAmount must be within 0..1";
+        else if (!(image.outline_width_ >= 0.0f && image.outline_width_ <= ym::kMaxOutlineWidth))
+            error = "outlineWidth must be within 0.." + std::to_string(static_cast<int>(ym::kMaxOutlineWidth));
         return error.empty();
     });
 })
