@@ -354,8 +354,10 @@ ShaderProgram* SceneRenderer::Lit(int features, std::string& error) {
 }
 
 bool SceneRenderer::BuildLitPrograms(std::string& error) {
+    // Textured programs wait for their first draw: the shipped scenes have no
+    // textured materials, and every program costs memory for its code.
     for (int f = 0; f < kLitVariants; ++f)
-        if (!((f & kWater) && (f & kTextured)) && !Lit(f, error)) return false;  // water has no texture
+        if (!(f & kTextured) && !Lit(f, error)) return false;
     return true;
 }
 
@@ -373,7 +375,8 @@ bool SceneRenderer::MakeShadowMap(int size, std::string& error) {
     shadow_size_ = size;
     glGenTextures(1, &shadow_tex_);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits: over the map's fitted depth range (tens of metres) a step is a few millimetres.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -544,8 +547,13 @@ void SceneRenderer::Collect(World& world) {
     for (size_t i = 0; i < items_.size(); ++i)
         if (!drop[i]) items_[kept++] = items_[i];
     items_.resize(kept);
-    for (const StillBatcher::Batch* b : batches)
+    for (const StillBatcher::Batch* b : batches) {
         AddItem(nullptr, b->mesh, b->model, nullptr, static_cast<const MaterialSlot*>(b->material), b->casts_shadow);
+        if (!b->far_mesh) continue;
+        DrawItem& d = items_.back();
+        d.far_empty = b->far_mesh->vertices.empty();
+        if (!d.far_empty) d.far_mesh = Upload(b->far_mesh);
+    }
 }
 
 namespace {
@@ -766,12 +774,17 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with
     const float pixels_per_unit = camera.projection()[1][1] * 0.5f * static_cast<float>(viewport_height_);
     const float smallest = 1.5f / detail.lod_scale;
     const Frustum view(view_proj);
+    // A batch whose nearest point lies beyond this draws its far mesh: each
+    // part left out of it would be under `smallest` pixels there.
+    const float far_depth = 2.0f * StillBatcher::kFarDetail * pixels_per_unit / smallest;
     visible_.clear();
     for (uint32_t i = 0; i < items_.size(); ++i) {
-        const DrawItem& d = items_[i];
+        DrawItem& d = items_[i];
         if (!view.Overlaps(d.centre, d.radius)) continue;
         const float depth = glm::dot(d.centre - eye, forward);
         if (depth > d.radius && PixelsTall(d.radius, depth, pixels_per_unit) < smallest) continue;
+        d.draw_far = (d.far_mesh || d.far_empty) && depth - d.radius > far_depth;
+        if (d.draw_far && d.far_empty) continue;
         visible_.push_back({depth, i});
     }
     std::sort(visible_.begin(), visible_.end(), [this](const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) {
@@ -877,14 +890,15 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with
             if (d.material->texture) glBindTexture(GL_TEXTURE_2D, d.material->texture);
             bound_material = d.material;
         }
-        if (d.mesh != bound_mesh) {
-            glBindVertexArray(d.mesh->vao);
-            bound_mesh = d.mesh;
+        const GpuMesh* mesh = d.draw_far ? d.far_mesh : d.mesh;
+        if (mesh != bound_mesh) {
+            glBindVertexArray(mesh->vao);
+            bound_mesh = mesh;
         }
         glUniformMatrix4fv(model_loc, 1, GL_FALSE, glm::value_ptr(d.model));
         const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
         glUniformMatrix3fv(normal_loc, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-        const auto [first, count] = d.mesh->submeshes[d.submesh];
+        const auto [first, count] = mesh->submeshes[d.submesh];
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
         ++report.scene_draw_calls;

@@ -73,6 +73,11 @@ private:
         bool transparent;
         bool receives_shadow;
         bool water;
+        // A batch's far mesh (without its small parts), or none; `far_empty`
+        // when beyond the far distance it draws nothing at all.
+        GpuMesh* far_mesh = nullptr;
+        bool far_empty = false;
+        bool draw_far = false;  // this camera's choice
     };
     struct Environment;
     // What a draw's program does beyond lighting (bits of a variant number).

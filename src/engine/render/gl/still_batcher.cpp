@@ -112,9 +112,24 @@ void StillBatcher::Update(const std::vector<Part>& parts, std::vector<bool>& mer
                 patch.models.push_back(relative_[i]);
                 patch.tints.push_back(TintOf(p));
             }
+            const bool tinted = parts[members.front()].tint.has_value();
             std::shared_ptr<Mesh> mesh = CombineMeshes(pieces, true);
-            if (parts[members.front()].tint) BakeTints(parts, members, *mesh);
-            patch.batch = Batch{std::move(mesh), Mat4(1.0f), std::get<3>(key), std::get<4>(key)};
+            if (tinted) BakeTints(parts, members, *mesh);
+            std::vector<size_t> large;
+            std::vector<CombineInstance> large_pieces;
+            for (size_t k = 0; k < members.size(); ++k)
+                if (parts[members[k]].radius >= kFarDetail) {
+                    large.push_back(members[k]);
+                    large_pieces.push_back(pieces[k]);
+                }
+            std::shared_ptr<Mesh> far;
+            if (large.empty()) {
+                far = std::make_shared<Mesh>();
+            } else if (large.size() < members.size()) {
+                far = CombineMeshes(large_pieces, true);
+                if (tinted) BakeTints(parts, large, *far);
+            }
+            patch.batch = Batch{std::move(mesh), std::move(far), Mat4(1.0f), std::get<3>(key), std::get<4>(key)};
         }
         const Part& first = parts[members.front()];
         patch.batch.model = std::get<0>(key) ? first.root_model : Mat4(1.0f);

@@ -26,6 +26,9 @@ public:
     // Long enough that traffic waiting at a crossing does not merge and part
     // again and again; a level's first half second, while its panel shows.
     static constexpr long kSettleFrames = 30;
+    // Parts of a smaller bounding radius (metres) are left out of a batch's
+    // far mesh, drawn where each of them would be under a pixel or two anyway.
+    static constexpr float kFarDetail = 0.5f;
 
     // One draw of this frame, as the batcher sees it.
     struct Part {
@@ -45,6 +48,9 @@ public:
     };
     struct Batch {
         std::shared_ptr<const Mesh> mesh;  // in the root's space
+        // Without the parts under kFarDetail: none when it would equal `mesh`,
+        // an empty mesh when every part is that small.
+        std::shared_ptr<const Mesh> far_mesh;
         Mat4 model;                        // the root's, this frame
         const void* material;
         bool casts_shadow;
