@@ -39,8 +39,19 @@ uniform vec3 u_camera_pos;
 uniform float u_fog_density;
 uniform vec3 u_ambient_sky;
 uniform vec3 u_ambient_ground;
+#if VERTEX_LIGHT
+uniform vec4 u_color;
+uniform float u_vertex_color;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec2 u_shadow_bias;
+out vec3 v_fill;  // the surface's colour in the ambient fill
+out vec3 v_sun;   // and in the sun, where no shadow falls
+out float v_alpha;
+#else
 out vec3 v_normal;
 out vec4 v_color;
+#endif
 #if PIXEL_FOG || WATER
 out vec3 v_world;
 #else
@@ -52,13 +63,23 @@ out vec2 v_uv;
 #if SHADOWED
 out vec4 v_light;
 #endif
-#if !PIXEL_AMBIENT
+#if !PIXEL_AMBIENT && !VERTEX_LIGHT
 out vec3 v_ambient;
 #endif
 void main() {
     vec4 w = u_model * vec4(a_pos, 1.0);
+#if VERTEX_LIGHT
+    vec3 n = normalize(u_normal_matrix * a_normal);
+    vec4 base = u_color * mix(vec4(1.0), a_color, u_vertex_color);
+    float facing = max(dot(n, -u_light_dir), 0.0);
+    v_fill = base.rgb * mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+    v_sun = base.rgb * u_light_color * facing;
+    v_alpha = base.a;
+#else
     v_normal = u_normal_matrix * a_normal;
-#if !PIXEL_AMBIENT
+    v_color = a_color;
+#endif
+#if !PIXEL_AMBIENT && !VERTEX_LIGHT
     v_ambient = mix(u_ambient_ground, u_ambient_sky, normalize(v_normal).y * 0.5 + 0.5);
 #endif
 #if PIXEL_FOG || WATER
@@ -70,9 +91,12 @@ void main() {
 #if TEXTURED
     v_uv = a_uv;
 #endif
-    v_color = a_color;
 #if SHADOWED
     v_light = u_light_vp * w;
+#if VERTEX_LIGHT
+    // The depth bias per corner: more on faces at a grazing angle to the sun.
+    v_light.z -= (u_shadow_bias.x + u_shadow_bias.y * (1.0 - facing)) * 2.0 * v_light.w;
+#endif
 #endif
     gl_Position = u_view_proj * w;
 }
@@ -81,8 +105,14 @@ void main() {
 const char* kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
+#if VERTEX_LIGHT
+in vec3 v_fill;
+in vec3 v_sun;
+in float v_alpha;
+#else
 in vec3 v_normal;
 in vec4 v_color;
+#endif
 #if PIXEL_FOG || WATER
 in vec3 v_world;
 #else
@@ -99,7 +129,7 @@ uniform float u_shadow_strength;
 uniform vec2 u_shadow_texel;
 uniform vec2 u_shadow_bias;
 #endif
-#if !PIXEL_AMBIENT
+#if !PIXEL_AMBIENT && !VERTEX_LIGHT
 in vec3 v_ambient;
 #endif
 out vec4 o_color;
@@ -121,8 +151,12 @@ uniform float u_time;  // game seconds, wrapped
 float Lit(vec3 n) {
     vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#if VERTEX_LIGHT
+    float z = p.z;  // biased per corner
+#else
     float bias = u_shadow_bias.x + u_shadow_bias.y * (1.0 - clamp(dot(n, -u_light_dir), 0.0, 1.0));
     float z = p.z - bias;
+#endif
 #if SHADOW_TAPS == 1
     float sum = texture(u_shadow_map, vec3(p.xy, z));
 #elif SHADOW_TAPS == 4
@@ -143,6 +177,22 @@ float Lit(vec3 n) {
 #endif
 
 void main() {
+#if VERTEX_LIGHT
+    // Lit per corner: the same on flat faces, which almost every mesh has.
+#if SHADOWED
+    float shade = Lit(vec3(0.0));
+#else
+    float shade = 1.0;
+#endif
+    vec3 c = v_fill + v_sun * shade;
+    float alpha = v_alpha;
+#if TEXTURED
+    vec4 t = texture(u_texture, v_uv);
+    c *= t.rgb;
+    alpha *= t.a;
+#endif
+    c += u_emission;
+#else
     vec4 base = u_color * mix(vec4(1.0), v_color, u_vertex_color);
 #if TEXTURED
     base *= texture(u_texture, v_uv);
@@ -181,6 +231,8 @@ void main() {
 #if WATER
     c += u_light_color * (1.6 * glint * shade);
 #endif
+    float alpha = base.a;
+#endif
 #if PIXEL_FOG || WATER
     float d = length(v_world - u_camera_pos) * u_fog_density;
     float fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
@@ -194,7 +246,7 @@ void main() {
     vec3 r = sqrt(c);
     c = 0.82 * r + 0.18 * sqrt(r);
 #endif
-    o_color = vec4(c, base.a);
+    o_color = vec4(c, alpha);
 }
 )";
 
@@ -343,7 +395,8 @@ ShaderProgram* SceneRenderer::Lit(int features, std::string& error) {
     const std::string head = "#version 300 es\n#define SHADOW_TAPS " + std::to_string(detail.shadow_taps) + "\n" +
                              flag("PIXEL_AMBIENT", detail.pixel_ambient) + flag("EXACT_GAMMA", detail.exact_gamma) +
                              flag("TEXTURED", features & kTextured) + flag("SHADOWED", features & kShadowed) +
-                             flag("PIXEL_FOG", features & kPixelFog) + flag("WATER", features & kWater);
+                             flag("PIXEL_FOG", features & kPixelFog) + flag("WATER", features & kWater) +
+                             flag("VERTEX_LIGHT", detail.vertex_light && !(features & kWater));
     auto program = std::make_unique<ShaderProgram>();
     if (!program->Build((head + kLitVertex).c_str(), (head + kLitFragment).c_str(), error)) return nullptr;
     glUseProgram(program->id());
