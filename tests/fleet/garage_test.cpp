@@ -1,6 +1,6 @@
 // The shipped garage shows the fleet of the generator's table: each page's
-// prices, the model it shows at each index (picture and name) and the
-// first-run video counters its component writes.
+// prices, the vehicle it shows at each index (its name, and its very prefab
+// on the turntable) and the first-run video counters its component writes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,7 +48,6 @@ struct Page {
     const char* handler;   // the page component
     const char* prices;    // its price field
     const char* models;    // its model list
-    const char* picture;   // the pictures' stem in textures/ui
     std::span<const fleet::VehicleRow> table;
     std::span<const int32_t> seeds;  // the counters the page writes on a fresh device
 };
@@ -57,8 +56,8 @@ TEST(Garage, EachPageShowsTheTablesVehiclesWithTheirPricesAndCounters) {
     const json scene = ReadJson(std::filesystem::path(YM_CONTENT_DIR) / "scenes/VehicleSelection.json");
     const json& objects = scene["objects"];
     const Page pages[] = {
-        {"BoatSelectionPageHandler", "CarPrice", "CarsInGarage", "tractor", fleet::kTractors, keys::kTractorVideosLeftSeeds},
-        {"VehicleSelectionPageHandler", "VehiclePrice", "VehiclesInGarage", "truck", fleet::kTrucks,
+        {"BoatSelectionPageHandler", "CarPrice", "CarsInGarage", fleet::kTractors, keys::kTractorVideosLeftSeeds},
+        {"VehicleSelectionPageHandler", "VehiclePrice", "VehiclesInGarage", fleet::kTrucks,
          keys::kTruckVideosLeftSeeds},
     };
     for (const Page& page : pages) {
@@ -68,6 +67,7 @@ TEST(Garage, EachPageShowsTheTablesVehiclesWithTheirPricesAndCounters) {
         const json& fields = (*Component(*holder, page.handler))["fields"];
         ASSERT_EQ(fields[page.prices].size(), page.table.size());
         ASSERT_EQ(fields[page.models].size(), page.table.size());
+        ASSERT_EQ(fields["ModelsOnTurntable"].size(), page.table.size());
         ASSERT_EQ(page.seeds.size(), page.table.size());
         for (size_t i = 0; i < page.table.size(); ++i) {
             const fleet::VehicleRow& row = page.table[i];
@@ -79,10 +79,12 @@ TEST(Garage, EachPageShowsTheTablesVehiclesWithTheirPricesAndCounters) {
             const int id = fields[page.models][i]["object"].get<int>();
             const json* model = Find(objects, [&](const json& o) { return o.value("id", -1) == id; });
             ASSERT_NE(model, nullptr);
-            const json* image = Component(*model, "Image");
-            ASSERT_NE(image, nullptr);
-            EXPECT_EQ((*image)["fields"].value("sprite", ""),
-                      std::string("textures/ui/") + page.picture + std::to_string(i) + ".png");
+            const int stand_id = fields["ModelsOnTurntable"][i]["object"].get<int>();
+            const json* stand = Find(objects, [&](const json& o) { return o.value("id", -1) == stand_id; });
+            ASSERT_NE(stand, nullptr);
+            const json* showcase = Component(*stand, "VehicleShowcase");
+            ASSERT_NE(showcase, nullptr);
+            EXPECT_EQ((*showcase)["fields"].value("vehicle", ""), std::string("prefabs/") + row.file + ".json");
             const json* name = Find(List(*model, "children"),
                                     [](const json& o) { return o.value("name", "") == "Name"; });
             ASSERT_NE(name, nullptr);

@@ -577,6 +577,7 @@ Picture TruckThumb(const Truck& t) {
             wheels = {130, 220, 510};
             break;
         case ym::fleet::Load::Flat:
+        case ym::fleet::Load::Logs:
             p.Outlined(Rect(40, axle - 46, 380, axle - 16), load, 4);
             for (float x = 60; x < 380; x += 80) p.Outlined(Rect(x, axle - 110, x + 10, axle - 46), Shade(load, 0.8f), 3);
             p.Outlined(RoundRect(120, axle - 110, 240, axle - 46, 6), Hex(0xA8865C), 3);  // a crate
