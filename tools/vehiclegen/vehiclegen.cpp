@@ -316,6 +316,12 @@ void TractorBody(Builder& b, Json& root, Layout& l, Json& colliders) {
         b.Box(kLampColour, side * cab_w * 0.3, roof - 0.08, cab_z + cab_l / 2 + 0.1, 0.16, 0.08, 0.04,
               {.bevel = 0.01, .lamp = true});
     Mirrors(b, cab_w / 2, roof - 0.35, cab_z + cab_l / 2 - 0.05, 0.22);
+    // The rear window's frame: a rail across the back at the height of the
+    // fenders' tops, work lamps under the roof looking back.
+    b.Box(paint, 0, glass_base + 0.45, cab_z - cab_l / 2 + 0.025, cab_w - 0.1, 0.07, 0.05);
+    for (int side : {-1, 1})
+        b.Box(kLampColour, side * cab_w * 0.3, roof - 0.08, cab_z - cab_l / 2 - 0.1, 0.16, 0.08, 0.04,
+              {.bevel = 0.01, .lamp = true});
     // Steps up to the door on the left.
     for (int i = 0; i < 2; ++i)
         b.Box(kTrim, -(tub_w / 2 + 0.08), fr + 0.05 + 0.25 * i, cab_z + 0.35, 0.2, 0.04, 0.3);
@@ -379,6 +385,7 @@ void TruckBody(Builder& b, Json& root, Layout& l, Json& colliders) {
     b.Box(kDark, 0, frame_h, 0, W - 0.7, 0.3, L - 0.2, {.bevel = 0.03});
     b.Box(pickup ? kChrome : kTrim, 0, r + 0.1, front, W, 0.26, 0.18, {.bevel = 0.05});
     b.Box(kDark, 0, r + 0.05, -L / 2 + 0.06, W - 0.1, 0.2, 0.12, {.bevel = 0.03});
+    b.Box("#F2E6A0", 0, r + 0.05, -L / 2 - 0.01, 0.52, 0.12, 0.02);  // the number plate
 
     // The cab (and, for the long-hood kind, the hood in front of it): a lower
     // part up to the windows' sills and a glasshouse whose front leans back,
@@ -425,6 +432,8 @@ void TruckBody(Builder& b, Json& root, Layout& l, Json& colliders) {
             b.Box(kTrim, side * (cab_w / 2 - 0.1), cab_base - 0.08, window_back + 0.3, 0.28, 0.05, 0.45);
         }
     }
+    // The rear window, over the load of a pickup or a flatbed.
+    b.Box(kGlass, 0, sill + (ws_low + ws_high) / 2, cab_back - 0.005, cab_w - 0.5, (ws_high - ws_low) * 0.8, 0.04);
     // A sun visor over the windscreen, marker lamps on the roof of a work truck.
     b.Box(kTrim, 0, cab_top - 0.04, face(upper_h) + 0.07, cab_w - 0.24, 0.05, 0.2);
     if (!pickup)
