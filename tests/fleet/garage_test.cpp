@@ -8,6 +8,7 @@
 #include <fstream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -92,6 +93,48 @@ TEST(Garage, EachPageShowsTheTablesVehiclesWithTheirPricesAndCounters) {
         }
         // Dearer further along the page.
         for (size_t i = 1; i < page.table.size(); ++i) EXPECT_GE(page.table[i].price, page.table[i - 1].price) << i;
+    }
+}
+
+// The body is looks only: what drives comes from the table as it did, so a
+// change to the bodies cannot move a wheel, a collider or the handling.
+TEST(Garage, EachPrefabDrivesAsItsTableRowSays) {
+    std::vector<const fleet::VehicleRow*> rows;
+    for (const auto& r : fleet::kTractors) rows.push_back(&r);
+    for (const auto& r : fleet::kTrucks) rows.push_back(&r);
+    for (const fleet::VehicleRow* row : rows) {
+        SCOPED_TRACE(row->file);
+        const json prefab = ReadJson(std::filesystem::path(YM_CONTENT_DIR) / "prefabs" / (std::string(row->file) + ".json"));
+        const json& root = prefab["objects"][0];
+        const json* drive = Component(root, "DriveController");
+        const json* chassis = Component(root, "BoxCollider");
+        ASSERT_NE(drive, nullptr);
+        ASSERT_NE(chassis, nullptr);
+        const json& size = (*chassis)["fields"]["size"];
+        EXPECT_FLOAT_EQ(size[0].get<float>(), row->width);
+        EXPECT_FLOAT_EQ(size[1].get<float>(), 1.0f);
+        EXPECT_FLOAT_EQ(size[2].get<float>(), row->length);
+        const json& tuning = (*drive)["fields"]["tuning"];
+        EXPECT_FLOAT_EQ(tuning["mass"].get<float>(), row->mass);
+        EXPECT_FLOAT_EQ(tuning["maxMotorForce"].get<float>(), row->power);
+        EXPECT_FLOAT_EQ(tuning["topSpeed"].get<float>(), row->top);
+        EXPECT_FLOAT_EQ(tuning["frictionSlip"].get<float>(), row->grip);
+        const json& wheels = tuning["wheels"];
+        ASSERT_EQ(wheels.size(), 4u);
+        const float ground = wheels[0]["position"][1].get<float>() - wheels[0]["radius"].get<float>();
+        for (size_t i = 0; i < wheels.size(); ++i) {
+            const bool front = wheels[i].value("steer", false);
+            EXPECT_EQ(front, i < 2) << i;
+            EXPECT_FLOAT_EQ(wheels[i]["radius"].get<float>(), front ? row->front : row->rear) << i;
+            EXPECT_NEAR(wheels[i]["position"][1].get<float>() - wheels[i]["radius"].get<float>(), ground, 1e-3f)
+                << "every wheel on the same ground";
+            EXPECT_FLOAT_EQ(wheels[i]["position"][0].get<float>(), -wheels[i ^ 1]["position"][0].get<float>())
+                << "left and right wheels mirror each other";
+        }
+        // The body draws but never collides.
+        const json* body = Find(List(root, "children"), [](const json& o) { return Component(o, "VehicleBody") != nullptr; });
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(Component(*body, "BoxCollider"), nullptr);
     }
 }
 

@@ -53,7 +53,7 @@ const char* kAmber = "#F2A33A";  // indicators, marker lamps, a tractor's beacon
 const char* kWood = "#A8865C";   // crates
 const char* kBark = "#7A5534";   // logs
 const char* kLogEnd = "#D8B98A";
-const char* kStone = "#8E8478";  // a quarry tipper's load
+const char* kStone = "#B3A894";  // the stone heaped in a tipper
 const char* kLampColour = "#FFF4D6";
 const char* kWheelColours = "builtin:vertexcolor";
 const char* kBodyColours = "builtin:vertexcolor";
@@ -590,7 +590,7 @@ void TruckBody(Builder& b, Json& root, Layout& l, Json& colliders) {
             b.Box(Shade(cargo_paint, 0.8), side * (W / 2 - 0.01), deck + side_h + 0.05, load_z, 0.08, 0.08, load_l - 0.04);
         }
         b.Box(cargo_paint, 0, deck + side_h / 2 + 0.15, load_front - 0.06, W - 0.04, side_h + 0.3, 0.12, {.bevel = 0.03});
-        b.Box(kStone, 0, deck + side_h - 0.02, load_z, W - 0.24, 0.12, load_l - 0.3);
+        b.Box(kStone, 0, deck + side_h + 0.02, load_z, W - 0.24, 0.12, load_l - 0.3);
         b.Part("sphere", kStone, 0, deck + side_h + 0.02, load_z - 0.1, W - 0.5, 0.5, load_l * 0.65);
         b.Upright(kChrome, 0, frame_h, load_front - 0.3, 0.14, deck - frame_h);
         b.AlongX(kTrim, 0, deck - 0.02, load_back + 0.12, 0.12, W - 0.6);  // the tipping hinge
