@@ -214,5 +214,11 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < std::size(ym::fleet::kTrucks); ++i)
         failures += !Picture(*renderer, content, std::string("prefabs/") + ym::fleet::kTrucks[i].file + ".json",
                              out + "/truck" + std::to_string(i) + ".png", check);
+    // The context and its renderer are left to the end of the process: tearing
+    // the context down unloads the driver, whose own allocations would then
+    // read as leaks under the leak checker.
+    static auto* kept_context = new std::unique_ptr<gl::OffscreenContext>(std::move(context));
+    static auto* kept_renderer = new std::unique_ptr<gl::FrameRenderer>(std::move(renderer));
+    (void)kept_context, (void)kept_renderer;
     return failures == 0 ? 0 : 1;
 }
