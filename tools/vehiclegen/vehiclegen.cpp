@@ -1,6 +1,9 @@
 // Makes the garage's vehicle prefabs from the table in fleet_table.h: six
 // tractors and ten trucks. The rest of the tuning and the whole body follow
-// from each row's kind, load and size.
+// from each row's kind, load and size. The body is one "Body" object whose
+// VehicleBody lists its shaped parts (merged into one mesh when it wakes);
+// the wheels and the switched lights are objects of their own, and nothing
+// of the body touches the colliders or the tuning.
 //
 //   vehiclegen OUT_DIR        writes OUT_DIR/Tractor0.json .. Tractor5.json, Truck0.json .. Truck9.json
 //   vehiclegen --fleet FILE   writes the spawner's lists of the tractors' and the trucks' prefabs (content/levels/fleet.json)
