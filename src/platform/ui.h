@@ -216,14 +216,6 @@ public:
     float fill_amount() const { return fill_amount_; }
     void set_fill_amount(float amount);  // clamped to 0..1
 
-    // An outline round the sprite's silhouette (its opaque texels),
-    // `outline_width` canvas units wide, in its own colour (times the image's
-    // alpha): a light halo keeps a dark-edged marker clear on any background.
-    const Color& outline_color() const { return outline_color_; }
-    void set_outline_color(const Color& c) { outline_color_ = c; }
-    float outline_width() const { return outline_width_; }
-    void set_outline_width(float width) { outline_width_ = ClampOutlineWidth(width); }
-
 private:
     YM_REGISTRY_FRIEND
     SpriteRef sprite_;
@@ -231,8 +223,25 @@ private:
     FillMethod fill_method_ = FillMethod::Radial360;
     int32_t fill_origin_ = 0;
     float fill_amount_ = 1.0f;
-    Color outline_color_{1.0f, 1.0f, 1.0f, 1.0f};
-    float outline_width_ = 0.0f;
+};
+
+// An outline round the silhouette (the opaque texels) of its object's Image,
+// `width` canvas units wide, in its own colour (times the image's alpha),
+// drawn under the image: a light halo keeps a dark-edged marker clear on any
+// background.
+class ImageOutline : public Component {
+public:
+    YM_COMPONENT(ImageOutline)
+
+    const Color& color() const { return color_; }
+    void set_color(const Color& c) { color_ = c; }
+    float width() const { return width_; }
+    void set_width(float width) { width_ = ClampOutlineWidth(width); }
+
+private:
+    YM_REGISTRY_FRIEND
+    Color color_{1.0f, 1.0f, 1.0f, 1.0f};
+    float width_ = 4.0f;
 };
 
 // A UI element held by fingers rather than clicked (a pedal, a steering

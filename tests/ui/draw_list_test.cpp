@@ -124,14 +124,17 @@ TEST(UiDrawList, AnImagesOutlineReachesTheDrawListScaledAndFaded) {
     Image* marker = MakeImage(w, canvas->transform(), "Marker", 0, 0, 96, 96);
     w.Frame(0.016f);
     EXPECT_FLOAT_EQ(BuildDrawList(w)[0].outline_width, 0.0f) << "none unless asked for";
-    marker->set_outline_width(5);
-    marker->set_outline_color({1, 1, 1, 0.9f});
+    auto* outline = marker->gameObject().AddComponent<ImageOutline>();
+    outline->set_width(5);
+    outline->set_color({1, 1, 1, 0.9f});
     marker->set_color({1, 1, 1, 0.5f});
     const UiDrawItem item = BuildDrawList(w)[0];
-    EXPECT_FLOAT_EQ(item.outline_width, 5.0f * BuildDrawList(w)[0].rect.width / 96.0f);
+    EXPECT_FLOAT_EQ(item.outline_width, 5.0f * item.rect.width / 96.0f);
     EXPECT_FLOAT_EQ(item.outline_color.a, 0.45f);
-    marker->set_outline_width(std::nanf(""));
-    EXPECT_FLOAT_EQ(marker->outline_width(), 0.0f);
+    outline->set_enabled(false);
+    EXPECT_FLOAT_EQ(BuildDrawList(w)[0].outline_width, 0.0f) << "switched off";
+    outline->set_width(std::nanf(""));
+    EXPECT_FLOAT_EQ(outline->width(), 0.0f);
 }
 
 TEST(UiDrawList, EmptyWithoutCanvasesAndAfterTheLastOneIsGone) {

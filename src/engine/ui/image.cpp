@@ -20,8 +20,6 @@ YM_REGISTER(ym::Image, [](auto& t) {
     t.Field("fillMethod", &ym::Image::fill_method_);
     t.Field("fillOrigin", &ym::Image::fill_origin_);
     t.Field("fillAmount", &ym::Image::fill_amount_);
-    t.Field("outlineColor", &ym::Image::outline_color_);
-    t.Field("outlineWidth", &ym::Image::outline_width_);
     t.AfterLoad([](ym::Image& image, std::string& error) {
         using F = ym::Image::FillMethod;
         const int type = static_cast<int>(image.type_);
@@ -35,8 +33,16 @@ YM_REGISTER(ym::Image, [](auto& t) {
             error = "fillOrigin must be 0.." + std::to_string(origins - 1) + " for this fillMethod";
         else if (!(image.fill_amount_ >= 0.0f && image.fill_amount_ <= 1.0f))
             error = "fillAmount must be within 0..1";
-        else if (!(image.outline_width_ >= 0.0f && image.outline_width_ <= ym::kMaxOutlineWidth))
-            error = "outlineWidth must be within 0.." + std::to_string(static_cast<int>(ym::kMaxOutlineWidth));
+        return error.empty();
+    });
+})
+
+YM_REGISTER(ym::ImageOutline, [](auto& t) {
+    t.Field("color", &ym::ImageOutline::color_);
+    t.Field("width", &ym::ImageOutline::width_);
+    t.AfterLoad([](ym::ImageOutline& outline, std::string& error) {
+        if (!(outline.width_ >= 0.0f && outline.width_ <= ym::kMaxOutlineWidth))
+            error = "width must be within 0.." + std::to_string(static_cast<int>(ym::kMaxOutlineWidth));
         return error.empty();
     });
 })

@@ -258,7 +258,8 @@ TEST_F(UiShapeTest, AnImagesOutlineFollowsItsSilhouetteAndLiesUnderIt) {
         }
     std::string error;
     ASSERT_TRUE(gl::WritePng(file, 64, 64, texels, error)) << error;
-    auto* image = Element("Marker", canvas->transform(), {0, 0}, {160, 160})->AddComponent<Image>();
+    GameObject* marker = Element("Marker", canvas->transform(), {0, 0}, {160, 160});
+    auto* image = marker->AddComponent<Image>();
     image->set_sprite(SpriteRef{"textures/square.png", file});
     image->set_color(Color::white());
     const Picture plain = Draw();
@@ -267,8 +268,9 @@ TEST_F(UiShapeTest, AnImagesOutlineFollowsItsSilhouetteAndLiesUnderIt) {
     EXPECT_NEAR(square.min_x, 160, 2.5f);
     EXPECT_TRUE(Find(plain, blue).empty()) << "no outline unless asked for";
 
-    image->set_outline_color({0, 0, 1, 1});
-    image->set_outline_width(10);
+    auto* outline = marker->AddComponent<ImageOutline>();
+    outline->set_color({0, 0, 1, 1});
+    outline->set_width(10);
     const Picture outlined = Draw();
     const Box halo = Find(outlined, blue);
     ASSERT_FALSE(halo.empty());
