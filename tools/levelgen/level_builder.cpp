@@ -42,10 +42,7 @@ namespace {
 // Palette names of the renderer's built-in materials.
 constexpr const char* kAsphalt = "builtin:asphalt";
 constexpr const char* kKerb = "builtin:kerb";
-constexpr const char* kPitFloor = "builtin:#2B2520";  // dark earth at the bottom of a drop
-constexpr const char* kRubble = "builtin:#4A423A";
-constexpr const char* kPier = "builtin:#77736C";  // the darker concrete of a retaining wall
-constexpr const char* kKerbTop = "builtin:#C9C6BE";  // the worn top of a kerb stone
+constexpr const char* kPitFloor = "builtin:#3A2A1D";  // dark earth at the bottom of a drop
 constexpr const char* kYellow = "builtin:yellow";
 constexpr const char* kWhite = "builtin:white";
 constexpr const char* kHazard = "builtin:hazard";
@@ -363,19 +360,29 @@ private:
         Sun();
     }
 
-    // Asphalt with a kerb of two steps on each side (a stone and its lighter
-    // top), a solid white edge line inside each kerb and a dashed centre line,
+    // Asphalt with a raised kerb on each side, a solid white edge line inside
+    // each kerb and a dashed centre line,
     // all as geometry a little over the surface, so that they stay sharp far
     // off. Kerbs and lines stop where another road joins or crosses, and the
     // centre line leaves the junction itself clear.
+    static constexpr float kStripPiece = 16.0f;  // metres: the longest piece of a kerb or line
     void Roads() {
         std::vector<Carriageway> ways;
         for (const Road& r : level_.roads)
             if (glm::length(r.to - r.from) > 0.0f) ways.push_back(CarriagewayOf(r));
-        // Whether a point of road `self` lies on another road, grown by `margin`.
+        // Whether road `k` lies whole inside road `i` (a narrower one laid over a wider one).
+        auto inside = [&](size_t k, size_t i) {
+            const Carriageway& w = ways[k];
+            for (float f : {-0.5f, 0.0f, 0.5f})
+                if (!Within(ways[i].place, ways[i].width, ways[i].length, Offset(w.place, f * (w.length - w.width * 0.5f), 0), 0.01f))
+                    return false;
+            return true;
+        };
+        // Whether a point of road `self` lies on another road, grown by `margin`; a
+        // road inside `self` does not count, it takes its markings from `self`.
         auto on_other = [&](size_t self, const Vec2& at, float margin) {
             for (size_t k = 0; k < ways.size(); ++k)
-                if (k != self && Within(ways[k].place, ways[k].width, ways[k].length, at, margin)) return true;
+                if (k != self && !inside(k, self) && Within(ways[k].place, ways[k].width, ways[k].length, at, margin)) return true;
             return false;
         };
         for (size_t i = 0; i < ways.size(); ++i) {
@@ -396,14 +403,17 @@ private:
                     if (clear && run < 0) run = c;
                     if (!clear && run >= 0) {
                         const float from = -length / 2 + run * cell, to = -length / 2 + c * cell;
-                        if (to - from > 0.4f) make(name, side, (from + to) / 2, to - from);
+                        // In pieces short enough to be merged with the rest of their patch of ground.
+                        const int pieces = static_cast<int>(std::ceil((to - from) / kStripPiece));
+                        const float piece = (to - from) / static_cast<float>(pieces);
+                        for (int k = 0; to - from > 0.4f && k < pieces; ++k)
+                            make(name, side, from + (k + 0.5f) * piece, piece);
                         run = -1;
                     }
                 }
             };
             auto kerb = [&](const char* name, float side, float mid, float run) {
                 Box(name, t, nullptr, Vec3(side, 0.06f, mid), Vec3(0.4f, 0.12f, run), kKerb);
-                Box("KerbTop", t, nullptr, Vec3(side - std::copysign(0.05f, side), 0.125f, mid), Vec3(0.3f, 0.01f, run), kKerbTop);
             };
             auto line = [&](const char* name, float side, float mid, float run) {
                 Box(name, t, nullptr, Vec3(side, 0.025f, mid), Vec3(0.18f, 0.01f, run), kWhite);
@@ -554,10 +564,11 @@ private:
         }
     }
 
-    // A deck's rims: where a side looks over a drop or water, yellow and
-    // black stripes along its top edge and piers down its face to the
-    // bottom, so the height reads from the driver's seat; the other long
-    // sides keep a plain red edge.
+    // A deck's rims: where a side looks over a drop or water, red and white
+    // stripes along its top edge and piers down its face to the bottom, so
+    // the height reads from the driver's seat; the other long sides keep a
+    // plain red edge. (The hazard colours of the rest of the level, so the
+    // rims merge into the same draws.)
     void DeckEdges(const struct Prop& p, GameObject& deck, const Vec3& s) {
         Transform* t = &deck.transform();
         const struct { float x, z; bool along_z; float length; } sides[] = {
@@ -578,16 +589,12 @@ private:
             int n = 0;
             for (float a = -side.length / 2 + 0.5f; a < side.length / 2; a += 1.0f, ++n) {
                 const Vec3 at = side.along_z ? Vec3(side.x + inward.x * 0.3f, s.y + 0.015f, a) : Vec3(a, s.y + 0.015f, side.z + inward.y * 0.3f);
-                Box("RimStripe", t, nullptr, at, side.along_z ? Vec3(0.6f, 0.02f, 1.0f) : Vec3(1.0f, 0.02f, 0.6f),
-                    n % 2 == 0 ? kYellow : kDark);
+                Box("RimStripe", t, nullptr, at, side.along_z ? Vec3(0.6f, 0.02f, 1.0f) : Vec3(1.0f, 0.02f, 0.6f), n % 2 == 0 ? kHazard : kWhite);
             }
             for (float a = -side.length / 2 + 1.0f; a < side.length / 2 - 0.5f; a += 3.0f) {
                 const Vec3 at = side.along_z ? Vec3(side.x + outward.x * 0.1f, s.y / 2, a) : Vec3(a, s.y / 2, side.z + outward.y * 0.1f);
-                Box("Pier", t, nullptr, at, side.along_z ? Vec3(0.2f, s.y, 0.5f) : Vec3(0.5f, s.y, 0.2f), kPier);
+                Box("Pier", t, nullptr, at, side.along_z ? Vec3(0.2f, s.y, 0.5f) : Vec3(0.5f, s.y, 0.2f), kKerb);
             }
-            // The wall's foot darker, where the pit's damp and shade reach up it.
-            const Vec3 foot = side.along_z ? Vec3(side.x + outward.x * 0.02f, 0.3f, 0) : Vec3(0, 0.3f, side.z + outward.y * 0.02f);
-            Box("Foot", t, nullptr, foot, side.along_z ? Vec3(0.04f, 0.6f, s.z) : Vec3(s.x, 0.6f, 0.04f), kPier);
         }
     }
 
@@ -778,15 +785,13 @@ private:
             const bool water = z.kind == "water";
             const float floor = -z.size.y / 2;
             // A pit's bottom is dark earth with rubble on it, not a surface to drive on.
-            Box("Surface", &o->transform(), nullptr, Vec3(0, floor + 0.03f, 0), Vec3(z.size.x, 0.02f, z.size.z),
-                water ? kWater : kPitFloor);
+            Box("Surface", &o->transform(), nullptr, Vec3(0, floor + 0.03f, 0), Vec3(z.size.x, 0.02f, z.size.z), water ? kWater : kPitFloor);
             if (!water) {
                 for (int k = 0; k < static_cast<int>(z.size.x * z.size.z / 40.0f); ++k) {
                     const float a = static_cast<float>(k) * 2.39996f, r = std::sqrt((k + 0.5f) / (z.size.x * z.size.z / 40.0f));
                     const Vec3 at(std::cos(a) * r * z.size.x * 0.45f, floor + 0.12f, std::sin(a) * r * z.size.z * 0.45f);
                     const float size = 0.4f + 0.3f * static_cast<float>(k % 3);
-                    Box("Rubble", &o->transform(), nullptr, at, Vec3(size, size * 0.5f, size * 0.8f), kRubble,
-                        Heading(static_cast<float>(k * 37 % 90)));
+                    Box("Rubble", &o->transform(), nullptr, at, Vec3(size, size * 0.5f, size * 0.8f), kKerb, Heading(static_cast<float>(k * 37 % 90)));
                 }
             }
             // Round its rim, wherever plain ground meets it: red and white
@@ -827,7 +832,7 @@ private:
                 if (InHazardOrDeck(Offset(z.place, local.y, local.x), &z)) continue;
                 const Vec3 size = along.x != 0.0f ? Vec3(1.0f, 0.02f, 0.6f) : Vec3(0.6f, 0.02f, 1.0f);
                 Box(water ? "Bank" : "Stripe", &zone.transform(), nullptr, Vec3(local.x, floor + 0.05f, local.y), size,
-                    water ? kKerb : n % 2 == 0 ? kHazard : kWhite);
+                     water ? kKerb : n % 2 == 0 ? kHazard : kWhite);
             }
         }
     }
