@@ -22,7 +22,7 @@ void DustParticles::Emit(const Vec3& at, const Vec3& velocity) {
     const uint32_t n = emitted_++;
     Puff p;
     p.position = at + Vec3(Spread(n, 0), 0.0f, Spread(n, 1)) * 0.15f;
-    p.velocity = velocity + Vec3(Spread(n, 2) * 0.8f, 0.4f + 0.3f * Spread(n, 3), Spread(n, 4) * 0.8f);
+    p.velocity = velocity + Vec3(Spread(n, 2) * 0.8f, 0.8f + 0.3f * Spread(n, 3), Spread(n, 4) * 0.8f);
     p.life = life * (0.8f + 0.2f * Spread(n, 5));
     puffs_.push_back(p);
 }
@@ -49,14 +49,13 @@ std::shared_ptr<Mesh> DustParticles::BuildMesh() const {
         const float k = std::clamp(p.age / p.life, 0.0f, 1.0f);
         const float half = (startSize + (endSize - startSize) * std::sqrt(k)) * 0.5f;
         Vec4 c = color;
-        c.a *= (1.0f - k) * (1.0f - k);
+        c.a *= 1.0f - k;
         for (const auto& f : kFace) {
             const Vec3 a = kCorner[f[0]], b = kCorner[f[1]], d = kCorner[f[2]];
             const Vec3 n = glm::normalize(a + b + d);
             for (const Vec3& v : {a, b, d}) {
                 mesh->submeshes[0].push_back(static_cast<uint32_t>(mesh->vertices.size()));
-                // A little flatter than tall: dust hugs the ground.
-                mesh->vertices.push_back(p.position + Vec3(v.x, v.y * 0.7f, v.z) * half);
+                mesh->vertices.push_back(p.position + v * half);
                 mesh->normals.push_back(n);
                 mesh->colors.push_back(c);
             }

@@ -23,11 +23,11 @@ public:
 
     static constexpr size_t kCapacity = 64;  // the oldest puff makes room for a new one
     float life = 0.9f;        // seconds
-    float startSize = 0.25f;  // metres across
-    float endSize = 1.1f;
+    float startSize = 0.35f;  // metres across
+    float endSize = 1.5f;
     float drag = 2.5f;        // per second
-    float rise = 0.6f;        // metres per second of updraught
-    Vec4 color{0.62f, 0.48f, 0.32f, 0.55f};  // linear RGBA at birth
+    float rise = 1.0f;        // metres per second of updraught
+    Vec4 color{0.62f, 0.50f, 0.34f, 0.75f};  // linear RGBA at birth: paler than the dirt it rises from
 
     // A new puff at `at`, moving with `velocity` plus a little spread.
     void Emit(const Vec3& at, const Vec3& velocity);

@@ -18,7 +18,7 @@ public:
 
     float minSpeed = 4.0f;          // km/h: slower raises none
     float fullSpeed = 30.0f;        // km/h: the thickest dust from here on
-    float puffsPerSecond = 18.0f;   // per driving wheel at full speed
+    float puffsPerSecond = 24.0f;   // per driving wheel at full speed
     float throwBack = 0.25f;        // of the vehicle's speed, thrown backwards with the puff
     float groundClearance = 0.35f;  // metres: a wheel higher than this over the ground raises none
 
