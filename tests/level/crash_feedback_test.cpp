@@ -16,18 +16,23 @@ protected:
         PlayFixture::SetUp();
         extra = [this](World& w) {
             GameObject* cam = w.CreateObject("Main Camera");
-            shake = cam->AddComponent<CrashShake>();
+            auto* s = cam->AddComponent<CrashShake>();
+            // Over before the level ends, half a second after the crash.
+            s->duration = 0.3f;
             GameObject* f = w.CreateObject("CrashFlash");
-            image = f->AddComponent<Image>();
-            shake->flash.Reset(f->AddComponent<CrashFlash>());
+            image.Reset(f->AddComponent<Image>());
+            auto* flash = f->AddComponent<CrashFlash>();
+            flash->duration = 0.3f;
+            s->flash.Reset(flash);
+            shake.Reset(s);
         };
         StartPlay();
         manager->StartTimer();
         world.Frame(frame);
         world.RunSeconds(0.5, frame);
     }
-    CrashShake* shake = nullptr;
-    Image* image = nullptr;
+    Ref<CrashShake> shake;  // gone with the level once it has failed
+    Ref<Image> image;
 };
 
 TEST_F(CrashFeedbackTest, AnObstacleHitShakesTheCameraAndFlashesTheScreenForAMoment) {
@@ -39,7 +44,8 @@ TEST_F(CrashFeedbackTest, AnObstacleHitShakesTheCameraAndFlashesTheScreenForAMom
     EXPECT_TRUE(shake->shaking());
     EXPECT_GT(glm::length(shake->offset()), 0.0f);
     EXPECT_TRUE(image->enabled());
-    world.RunSeconds(shake->duration + 0.1, frame);
+    world.RunSeconds(0.4, frame);
+    ASSERT_TRUE(shake.get() && image.get()) << "the level is still there";
     EXPECT_FALSE(shake->shaking());
     EXPECT_FALSE(image->enabled());
 }
@@ -49,6 +55,7 @@ TEST_F(CrashFeedbackTest, DrivingIntoADropIsNoCrashAndDoesNotShake) {
     ASSERT_TRUE(RunUntil([&] { return Count("YOU  JUST  CRASHED!") >= 1; }, 0.5));
     for (int i = 0; i < 10; ++i) {
         world.Frame(frame);
+        ASSERT_TRUE(shake.get() && image.get());
         EXPECT_FALSE(shake->shaking());
         EXPECT_FALSE(image->enabled());
     }
