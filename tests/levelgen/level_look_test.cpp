@@ -3,6 +3,7 @@
 // marked, kerbs that stop at junctions, dust on dirt, the crash feedback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,16 @@ int CountChildren(const json& object, const std::string& name) {
     for (const json& c : object.value("children", json::array())) n += c.value("name", "") == name;
     return n;
 }
+// The length of a flat band laid as children named `name`: each piece's longer side.
+double Laid(const json& object, const std::string& name) {
+    double total = 0.0;
+    for (const json& c : object.value("children", json::array()))
+        if (c.value("name", "") == name) {
+            const json& scale = c["transform"]["scale"];
+            total += std::max(scale[0].get<double>(), scale[2].get<double>());
+        }
+    return total;
+}
 std::string Material(const json& object) {
     const json* r = Component(object, "MeshRenderer");
     return r ? (*r)["fields"]["materials"][0].get<std::string>() : "";
@@ -69,8 +80,10 @@ TEST(LevelLook, ThePitOfLevelSixteenHasAFloorRimsAndWalledDeckSides) {
     ASSERT_NE(floor, nullptr);
     EXPECT_NE(Material(*floor), "builtin:asphalt");
     EXPECT_NE(Material(*floor), "builtin:dark") << "not the look of a road";
-    // 39 x 75 m: stripes along the near end and both long sides (the far end meets the next deck and grass).
-    EXPECT_GT(CountChildren(*pit, "Stripe"), 2 * 75 + 30);
+    // 39 x 75 m: a red band with white blocks every other metre along the near end and both long
+    // sides (the far end meets the next deck), in pieces of at most 16 m.
+    EXPECT_GT(Laid(*pit, "Stripe"), 2 * 74 + 30);
+    EXPECT_GT(CountChildren(*pit, "StripeWhite"), (2 * 74 + 30) / 2 - 4);
     EXPECT_GT(CountChildren(*pit, "Rubble"), 20);
 
     std::vector<const json*> decks;
@@ -79,11 +92,11 @@ TEST(LevelLook, ThePitOfLevelSixteenHasAFloorRimsAndWalledDeckSides) {
     ASSERT_EQ(decks.size(), 2u);
     // The start deck stands in the pit: rims and piers on all four sides.
     EXPECT_EQ(CountChildren(*decks[0], "Edge"), 0);
-    EXPECT_EQ(CountChildren(*decks[0], "RimStripe"), 2 * 40 + 2 * 10);
+    EXPECT_NEAR(Laid(*decks[0], "RimStripe"), 2 * 40 + 2 * 10, 0.01);
     EXPECT_GE(CountChildren(*decks[0], "Pier"), 2 * 13);
     // The far deck looks over the pit with its near end only.
     EXPECT_EQ(CountChildren(*decks[1], "Edge"), 2);
-    EXPECT_EQ(CountChildren(*decks[1], "RimStripe"), 10);
+    EXPECT_NEAR(Laid(*decks[1], "RimStripe"), 10, 0.01);
     EXPECT_GE(CountChildren(*decks[1], "Pier"), 3);
 }
 
@@ -92,7 +105,8 @@ TEST(LevelLook, WaterHasABankAndTheFerryQuaysAreMarked) {
     const json level = Read("scenes/Level18.json"), env = Read("scenes/Level18Env.json");
     const json* river = Named(level, "GameOverZone1");
     ASSERT_NE(river, nullptr);
-    EXPECT_GT(CountChildren(*river, "Bank"), 59);
+    // 59 x 33 m: both long sides but where the quays stand, and both ends.
+    EXPECT_GT(Laid(*river, "Bank"), 2 * (59 - 12) + 2 * 32);
     EXPECT_EQ(CountChildren(*river, "Stripe"), 0);
     int marked = 0;
     for (const json& o : env["objects"])

@@ -586,11 +586,10 @@ private:
                     Box("Edge", t, nullptr, Vec3(side.x + inward.x * 0.1f, s.y + 0.01f, 0), Vec3(0.2f, 0.02f, s.z), kHazard);
                 continue;
             }
-            int n = 0;
-            for (float a = -side.length / 2 + 0.5f; a < side.length / 2; a += 1.0f, ++n) {
-                const Vec3 at = side.along_z ? Vec3(side.x + inward.x * 0.3f, s.y + 0.015f, a) : Vec3(a, s.y + 0.015f, side.z + inward.y * 0.3f);
-                Box("RimStripe", t, nullptr, at, side.along_z ? Vec3(0.6f, 0.02f, 1.0f) : Vec3(1.0f, 0.02f, 0.6f), n % 2 == 0 ? kHazard : kWhite);
-            }
+            const Vec3 dir = side.along_z ? Vec3(0, 0, 1) : Vec3(1, 0, 0);
+            const Vec3 rim = side.along_z ? Vec3(side.x + inward.x * 0.3f, s.y + 0.015f, -side.length / 2)
+                                          : Vec3(-side.length / 2, s.y + 0.015f, side.z + inward.y * 0.3f);
+            HazardBand(t, rim, dir, side.length, 0.6f, true, "RimStripe");
             for (float a = -side.length / 2 + 1.0f; a < side.length / 2 - 0.5f; a += 3.0f) {
                 const Vec3 at = side.along_z ? Vec3(side.x + outward.x * 0.1f, s.y / 2, a) : Vec3(a, s.y / 2, side.z + outward.y * 0.1f);
                 Box("Pier", t, nullptr, at, side.along_z ? Vec3(0.2f, s.y, 0.5f) : Vec3(0.5f, s.y, 0.2f), kKerb);
@@ -787,8 +786,8 @@ private:
             // A pit's bottom is dark earth with rubble on it, not a surface to drive on.
             Box("Surface", &o->transform(), nullptr, Vec3(0, floor + 0.03f, 0), Vec3(z.size.x, 0.02f, z.size.z), water ? kWater : kPitFloor);
             if (!water) {
-                for (int k = 0; k < static_cast<int>(z.size.x * z.size.z / 40.0f); ++k) {
-                    const float a = static_cast<float>(k) * 2.39996f, r = std::sqrt((k + 0.5f) / (z.size.x * z.size.z / 40.0f));
+                for (int k = 0; k < static_cast<int>(z.size.x * z.size.z / 60.0f); ++k) {
+                    const float a = static_cast<float>(k) * 2.39996f, r = std::sqrt((k + 0.5f) / (z.size.x * z.size.z / 60.0f));
                     const Vec3 at(std::cos(a) * r * z.size.x * 0.45f, floor + 0.12f, std::sin(a) * r * z.size.z * 0.45f);
                     const float size = 0.4f + 0.3f * static_cast<float>(k % 3);
                     Box("Rubble", &o->transform(), nullptr, at, Vec3(size, size * 0.5f, size * 0.8f), kKerb, Heading(static_cast<float>(k * 37 % 90)));
@@ -817,8 +816,24 @@ private:
             if (p.kind == "deck" && Within(p.place, DeckSize(p).x, DeckSize(p).z, at)) return true;
         return false;
     }
-    // Stripes 1 m apart just outside each edge of a zone, left out where the
-    // outside is another zone or a deck (the deck's own rim marks that edge).
+    // A flat band on the ground from `start` along `dir` (a unit axis of the
+    // parent's space): red with white blocks every other metre, or plain kerb
+    // grey; laid in pieces short enough to merge with their patch of ground.
+    void HazardBand(Transform* parent, const Vec3& start, const Vec3& dir, float length, float width, bool striped,
+                    const char* name) {
+        if (length < 0.5f) return;
+        const Vec3 across = Vec3(1.0f) - dir;  // the other horizontal axis (and y, which the height overrides)
+        const int pieces = static_cast<int>(std::ceil(length / kStripPiece));
+        const float piece = length / static_cast<float>(pieces);
+        auto size = [&](float run, float height) { return dir * run + Vec3(across.x, 0, across.z) * width + Vec3(0, height, 0); };
+        for (int k = 0; k < pieces; ++k)
+            Box(name, parent, nullptr, start + dir * ((k + 0.5f) * piece), size(piece, 0.02f), striped ? kHazard : kKerb);
+        if (!striped) return;
+        for (float d = 1.0f; d + 1.0f <= length + 1e-3f; d += 2.0f)
+            Box("StripeWhite", parent, nullptr, start + dir * (d + 0.5f) + Vec3(0, 0.012f, 0), size(1.0f, 0.02f), kWhite);
+    }
+    // Bands just outside each edge of a zone, left out where the outside is
+    // another zone or a deck (the deck's own rim marks that edge).
     void RimStripes(const Zone& z, GameObject& zone, float floor, bool water) {
         const float hx = z.size.x / 2, hz = z.size.z / 2, out = 0.4f;
         const struct { Vec2 from, to, outward; } edges[] = {
@@ -826,13 +841,19 @@ private:
         for (const auto& e : edges) {
             const float length = glm::length(e.to - e.from);
             const Vec2 along = (e.to - e.from) / length;
-            int n = 0;
-            for (float d = 0.5f; d < length; d += 1.0f, ++n) {
-                const Vec2 local = e.from + along * d + e.outward * out;
-                if (InHazardOrDeck(Offset(z.place, local.y, local.x), &z)) continue;
-                const Vec3 size = along.x != 0.0f ? Vec3(1.0f, 0.02f, 0.6f) : Vec3(0.6f, 0.02f, 1.0f);
-                Box(water ? "Bank" : "Stripe", &zone.transform(), nullptr, Vec3(local.x, floor + 0.05f, local.y), size,
-                     water ? kKerb : n % 2 == 0 ? kHazard : kWhite);
+            const int cells = static_cast<int>(std::floor(length));
+            // Runs of whole metres whose outside is plain ground.
+            int run = -1;
+            for (int c = 0; c <= cells; ++c) {
+                const Vec2 mid = e.from + along * (c + 0.5f) + e.outward * out;
+                const bool clear = c < cells && !InHazardOrDeck(Offset(z.place, mid.y, mid.x), &z);
+                if (clear && run < 0) run = c;
+                if (!clear && run >= 0) {
+                    const Vec2 at = e.from + along * static_cast<float>(run) + e.outward * out;
+                    HazardBand(&zone.transform(), Vec3(at.x, floor + 0.05f, at.y), Vec3(std::fabs(along.x), 0, std::fabs(along.y)),
+                               static_cast<float>(c - run), 0.6f, !water, water ? "Bank" : "Stripe");
+                    run = -1;
+                }
             }
         }
     }
