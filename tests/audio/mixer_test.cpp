@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -393,6 +394,42 @@ TEST(SoundClips, TheShippedLoopsRunFromTheirLastFrameIntoTheirFirstWithoutASeam)
         for (size_t i = 1; i < n; ++i) inside = std::max(inside, std::fabs(clip->samples[i * 2] - clip->samples[i * 2 - 2]));
         EXPECT_LE(std::fabs(clip->samples[0] - clip->samples[(n - 1) * 2]), inside) << name;
     }
+}
+
+// Runs one after another (the sweep's levels) share one cache of clips: the
+// second run plays what the first decoded without reading the file again, and
+// hears exactly what a run with clips of its own hears. A clip that could not
+// be read is not kept: the next run reads it again, and says why again.
+TEST_F(SoundFixture, RunsSharingAClipCacheReadEachFileOnceAndHearTheSame) {
+    auto clips = std::make_shared<ClipCache>(dir.string());
+    auto run = [&](std::shared_ptr<ClipCache> cache) {
+        World run_world;
+        run_world.NewScene("Run");
+        std::vector<float> heard;
+        MixerVolumeManager sound = cache ? MixerVolumeManager(run_world, cache) : MixerVolumeManager(run_world, dir.string());
+        sound.set_output([&heard](const float* s, size_t frames) { heard.insert(heard.end(), s, s + frames * 2); });
+        for (const char* clip : {"audio/b.wav", "audio/late.wav"}) {
+            auto* source = run_world.CreateObject(clip)->AddComponent<AudioSource>();
+            source->clip = clip;
+            source->loop = true;
+            sound.Play(*source);
+        }
+        run_world.RunSeconds(0.5, kFrame);
+        return heard;
+    };
+    const std::vector<float> own = run(nullptr);
+    ASSERT_GT(*std::max_element(own.begin(), own.end()), 0.1f);  // b.wav heard
+    EXPECT_EQ(run(clips), own);
+    EXPECT_EQ(clips->size(), 1u);  // b.wav; late.wav is not there yet
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Sound: cannot play 'audio/late.wav': file 'audio/late.wav' not found in the content folder"), 2);
+
+    fs::remove(dir / "audio/b.wav");  // the cache has it decoded
+    WriteWav(dir / "audio/late.wav", 0.1f, 1.0);
+    const std::vector<float> shared = run(clips);
+    EXPECT_EQ(clips->size(), 2u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Sound: cannot play 'audio/b.wav': file 'audio/b.wav' not found in the content folder"), 0);
+    WriteWav(dir / "audio/b.wav", 0.2f, 1.0);
+    EXPECT_EQ(shared, run(nullptr));
 }
 
 TEST_F(SoundFixture, TheDiskDeviceRecordsWhatWasMixed) {
