@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <cmath>
+#include <cstring>
 #include <unistd.h>
 
 #include "engine/audio/master_limiter.h"
@@ -379,6 +380,45 @@ TEST(SoundClips, TheShippedClipsDecodeToStereo) {
         ++count;
     }
     EXPECT_GT(count, 0u);
+}
+
+// 16-bit clips are converted without SDL's audio stream: bit for bit what the stream gives.
+TEST(SoundClips, TheDirectConversionGivesWhatSdlsStreamGives) {
+    ym::test::TempDir folder("ym-clips");
+    const fs::path stereo = folder.path() / "stereo.wav";
+    {
+        // A short 16-bit stereo file at 44.1 kHz, left and right apart, the extremes included.
+        const int16_t frames[][2] = {{0, 1}, {-32768, 32767}, {12345, -12345}, {-1, 2}, {300, -7}};
+        std::ofstream out(stereo, std::ios::binary);
+        auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4);
+        u32(36 + sizeof frames);
+        out.write("WAVEfmt ", 8);
+        u32(16);
+        u16(1);
+        u16(2);
+        u32(44100);
+        u32(44100 * 4);
+        u16(4);
+        u16(16);
+        out.write("data", 4);
+        u32(sizeof frames);
+        out.write(reinterpret_cast<const char*>(frames), sizeof frames);
+    }
+    std::vector<fs::path> files{stereo};
+    for (auto& e : fs::directory_iterator(fs::path(YM_CONTENT_DIR) / "audio"))
+        if (e.path().extension() == ".wav") files.push_back(e.path());
+    for (const fs::path& file : files) {
+        std::string error;
+        auto direct = LoadWavClip(file.string(), error);
+        auto stream = LoadWavClipThroughStream(file.string(), error);
+        ASSERT_TRUE(direct && stream) << file << ": " << error;
+        EXPECT_EQ(direct->rate, stream->rate) << file;
+        ASSERT_EQ(direct->samples.size(), stream->samples.size()) << file;
+        EXPECT_EQ(std::memcmp(direct->samples.data(), stream->samples.data(), direct->samples.size() * sizeof(float)), 0)
+            << file;
+    }
 }
 
 TEST(SoundClips, TheShippedLoopsRunFromTheirLastFrameIntoTheirFirstWithoutASeam) {
