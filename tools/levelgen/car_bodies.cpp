@@ -98,14 +98,21 @@ std::vector<BodyPart> CarBody(CarKind kind, const Vec3& size, const CarWheels& w
     // and back window leaning in, a painted roof on it and pillars at its corners.
     const float roof = H * g.roof, glass_h = roof - 0.07f - belt;
     const float front_foot = L / 2 - g.front_foot * L;
-    const float back_foot = pickup ? front_foot - 1.0f : -L / 2 + g.back_foot * L;
     const float rake_f = g.front_rake * glass_h, rake_b = g.back_rake * glass_h;
+    // A panel van has glass only in its front doors: the panel behind them
+    // starts at the door pillar and would shadow glass left inside it.
+    const float b_pillar = van ? front_foot - rake_f - 0.35f : 0.0f;
+    const float back_foot = pickup ? front_foot - 1.0f : van ? b_pillar - 0.03f : -L / 2 + g.back_foot * L;
     const float glass_l = front_foot - back_foot, top_l = glass_l - rake_f - rake_b;
     const float glass_z = (front_foot + back_foot) / 2, shift = (rake_b - rake_f) / 2;
     const float glass_w = W - 0.12f, narrow = 0.86f, glass_y = belt + glass_h / 2;
     b.Box(kGlass, Vec3(0, glass_y, glass_z), Vec3(glass_w, glass_h, glass_l), 0.03f,
           Vec3(narrow, top_l / glass_l, shift));
-    b.Box(paint, Vec3(0, roof - 0.05f, glass_z + shift), Vec3(glass_w * narrow + 0.06f, 0.08f, top_l + 0.08f), 0.03f);
+    // The roof covers the glass and a van's panel.
+    const float panel_back = -L / 2 + g.back_foot * L;
+    const float roof_front = front_foot - rake_f, roof_back = van ? panel_back : back_foot + rake_b;
+    b.Box(paint, Vec3(0, roof - 0.05f, (roof_front + roof_back) / 2),
+          Vec3(glass_w * narrow + 0.06f, 0.08f, roof_front - roof_back + 0.08f), 0.03f);
     // Pillars lean in with the glass's sides: their middles on the sides' middles, just outside.
     const float lean = glm::degrees(std::atan2(glass_w * (1.0f - narrow) / 2, glass_h));
     const float pillar_x = glass_w * (1.0f + narrow) / 4 - 0.03f;
@@ -116,14 +123,14 @@ std::vector<BodyPart> CarBody(CarKind kind, const Vec3& size, const CarWheels& w
     };
     pillar(front_foot - 0.04f, -rake_f, 0.1f);
     const float c_thick = kind == CarKind::Hatchback ? 0.3f : 0.12f;
-    pillar(back_foot + c_thick / 2 - 0.01f, rake_b, c_thick);
-    const float b_pillar = van ? front_foot - rake_f - 0.35f : (front_foot - rake_f + back_foot + rake_b) / 2 + 0.05f;
-    if (!pickup) pillar(b_pillar, 0.0f, 0.1f);
+    if (!van) pillar(back_foot + c_thick / 2 - 0.01f, rake_b, c_thick);
     if (van) {
-        // A panel van: no windows behind the front doors.
-        const float panel_l = b_pillar - back_foot + 0.01f;
-        b.Box(paint, Vec3(0, glass_y, b_pillar - panel_l / 2 + 0.01f), Vec3(glass_w + 0.02f, glass_h, panel_l), 0.0f,
+        const float panel_l = b_pillar - panel_back;
+        b.Box(paint, Vec3(0, glass_y, (b_pillar + panel_back) / 2), Vec3(glass_w + 0.02f, glass_h, panel_l), 0.0f,
               Vec3((glass_w * narrow + 0.02f) / (glass_w + 0.02f), 1, 0));
+        pillar(b_pillar, 0.0f, 0.1f);
+    } else if (!pickup) {
+        pillar((front_foot - rake_f + back_foot + rake_b) / 2 + 0.05f, 0.0f, 0.1f);
     }
 
     // The shoulder, and a pickup's open bed behind its cab.
@@ -135,8 +142,8 @@ std::vector<BodyPart> CarBody(CarKind kind, const Vec3& size, const CarWheels& w
         const float bed_front = shoulder_back, bed_l = bed_front - back_end, wall_h = belt + 0.06f - sill;
         const float wall_y = sill + wall_h / 2, bed_z = (bed_front + back_end) / 2;
         b.Box(kDark, Vec3(0, sill + 0.03f, bed_z), Vec3(W - 0.16f, 0.06f, bed_l));
-        for (int side : {-1, 1}) b.Box(paint, Vec3(side * (W / 2 - 0.04f), wall_y, bed_z), Vec3(0.08f, wall_h, bed_l), 0.02f);
-        b.Box(paint, Vec3(0, wall_y, back_end + 0.04f), Vec3(W, wall_h, 0.08f), 0.02f);
+        for (int side : {-1, 1}) b.Box(paint, Vec3(side * (W / 2 - 0.04f), wall_y, bed_z), Vec3(0.08f, wall_h, bed_l));
+        b.Box(paint, Vec3(0, wall_y, back_end + 0.04f), Vec3(W, wall_h, 0.08f));
         b.Box(paint, Vec3(0, wall_y, bed_front - 0.03f), Vec3(W - 0.1f, wall_h, 0.06f));
     }
 
@@ -147,11 +154,11 @@ std::vector<BodyPart> CarBody(CarKind kind, const Vec3& size, const CarWheels& w
     const float lamp_y = belt - 0.09f;
     b.Box(kTrim, Vec3(0, lamp_y - 0.02f, L / 2 + 0.005f), Vec3(W * 0.34f, 0.1f, 0.03f));
     for (int side : {-1, 1}) {
-        b.Box(kLamp, Vec3(side * (W / 2 - 0.26f), lamp_y, L / 2 + 0.01f), Vec3(0.3f, 0.11f, 0.04f), 0.015f, {1, 1, 0},
+        b.Box(kLamp, Vec3(side * (W / 2 - 0.26f), lamp_y, L / 2 + 0.01f), Vec3(0.3f, 0.11f, 0.04f), 0.0f, {1, 1, 0},
               Vec3(0.0f), true);
         b.Box(kAmber, Vec3(side * (W / 2 - 0.06f), lamp_y, L / 2 + 0.005f), Vec3(0.08f, 0.07f, 0.03f));
-        b.Box(kTail, Vec3(side * (W / 2 - 0.2f), lamp_y, -L / 2 - 0.01f), Vec3(0.28f, 0.12f, 0.04f), 0.015f);
-        b.Box(paint, Vec3(side * (W / 2 + 0.05f), belt + 0.07f, front_foot - 0.12f), Vec3(0.12f, 0.09f, 0.06f), 0.02f);
+        b.Box(kTail, Vec3(side * (W / 2 - 0.2f), lamp_y, -L / 2 - 0.01f), Vec3(0.28f, 0.12f, 0.04f));
+        b.Box(paint, Vec3(side * (W / 2 + 0.05f), belt + 0.07f, front_foot - 0.12f), Vec3(0.12f, 0.09f, 0.06f));
     }
     b.Box(kPlate, Vec3(0, base + 0.3f, -L / 2 - 0.01f), Vec3(0.44f, 0.1f, 0.02f));
 
