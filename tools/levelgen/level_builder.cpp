@@ -49,6 +49,7 @@ constexpr const char* kYellow = "builtin:yellow";
 constexpr const char* kWhite = "builtin:white";
 constexpr const char* kHazard = "builtin:hazard";
 constexpr const char* kWater = "builtin:water";
+constexpr const char* kTankBlue = "builtin:#3D7FB8";  // a painted tank, not a water surface
 constexpr const char* kHedge = "builtin:#46703A";
 constexpr const char* kConcrete = "builtin:concrete";
 constexpr const char* kRoof = "builtin:roof";
@@ -569,7 +570,7 @@ private:
             const Vec3 s = size({4, 18, 4});
             GameObject* o = Object("WaterTower", parent, scene, at);
             Box("Leg", &o->transform(), nullptr, Vec3(0, s.y * 0.35f, 0), Vec3(0.6f, s.y * 0.7f, 0.6f), kDark);
-            Shape("Tank", &o->transform(), nullptr, "builtin:cylinder", Vec3(0, s.y * 0.82f, 0), Vec3(s.x, s.y * 0.15f, s.z), kWater);
+            Shape("Tank", &o->transform(), nullptr, "builtin:cylinder", Vec3(0, s.y * 0.82f, 0), Vec3(s.x, s.y * 0.15f, s.z), kTankBlue);
         }
     }
 
