@@ -6,9 +6,12 @@
 // the committed files are checked against it.
 //
 //   uigen OUT_DIR      writes OUT_DIR/<name>.png for every picture
+//   uigen --icons DIR  writes the program's icon for the desktop install,
+//                      DIR/yardmaster-<size>.png (desktop/icons)
 //
 // The renderer treats texture values as linear light and encodes to sRGB on
-// output, so colours are chosen in sRGB here and written as linear values.
+// output, so colours are chosen in sRGB here and written as linear values;
+// the icon, shown by the desktop as it is, is written in sRGB.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -152,6 +155,8 @@ public:
         ox_ = x;
         oy_ = y;
     }
+    // Pixels per drawing unit (1 unless set), so one drawing serves several sizes.
+    void SetScale(float pixels_per_unit) { scale_ = pixels_per_unit; }
 
     // Paints a shape over what is there, with an edge one pixel soft.
     void Fill(const Shape& shape, const Paint& paint, float opacity = 1.0f) {
@@ -162,14 +167,17 @@ public:
         constexpr float kMargin = 1.5f * kBlock * 0.7072f + 1.0f;
         for (int by = 0; by < h_; by += kBlock)
             for (int bx = 0; bx < w_; bx += kBlock) {
-                const float cx = static_cast<float>(bx) + kBlock * 0.5f - ox_, cy = static_cast<float>(by) + kBlock * 0.5f - oy_;
-                const float centre = shape(cx, cy);
+                const float cx = (static_cast<float>(bx) + kBlock * 0.5f - ox_) / scale_,
+                            cy = (static_cast<float>(by) + kBlock * 0.5f - oy_) / scale_;
+                const float centre = shape(cx, cy) * scale_;
                 if (centre > kMargin) continue;
                 const bool inside = centre < -kMargin;
                 for (int y = by; y < std::min(by + kBlock, h_); ++y)
                     for (int x = bx; x < std::min(bx + kBlock, w_); ++x) {
-                        const float fx = static_cast<float>(x) + 0.5f - ox_, fy = static_cast<float>(y) + 0.5f - oy_;
-                        const float coverage = (inside ? 1.0f : std::clamp(0.5f - shape(fx, fy), 0.0f, 1.0f)) * opacity;
+                        const float fx = (static_cast<float>(x) + 0.5f - ox_) / scale_,
+                                    fy = (static_cast<float>(y) + 0.5f - oy_) / scale_;
+                        const float coverage =
+                            (inside ? 1.0f : std::clamp(0.5f - shape(fx, fy) * scale_, 0.0f, 1.0f)) * opacity;
                         if (coverage <= 0.0f) continue;
                         Rgba src = paint(fx, fy);
                         src.a *= coverage;
@@ -197,9 +205,11 @@ public:
              });
     }
 
-    bool Write(const std::string& path) const {
+    // As the game's textures: linear values. `srgb`: as drawn, for pictures shown
+    // outside the game (the program's icon).
+    bool Write(const std::string& path, bool srgb = false) const {
         std::vector<unsigned char> bytes(px_.size() * 4);
-        auto linear = [](float s) { return std::pow(std::clamp(s, 0.0f, 1.0f), 2.2f); };
+        auto linear = [srgb](float s) { return srgb ? std::clamp(s, 0.0f, 1.0f) : std::pow(std::clamp(s, 0.0f, 1.0f), 2.2f); };
         for (size_t i = 0; i < px_.size(); ++i) {
             const Rgba& p = px_[i];
             const float c[4] = {linear(p.r), linear(p.g), linear(p.b), std::clamp(p.a, 0.0f, 1.0f)};
@@ -217,7 +227,7 @@ private:
     }
 
     int w_, h_;
-    float ox_ = 0.0f, oy_ = 0.0f;
+    float ox_ = 0.0f, oy_ = 0.0f, scale_ = 1.0f;
     std::vector<Rgba> px_;
 };
 
@@ -511,8 +521,8 @@ struct Tractor {
     float hood;         // front end of the hood
 };
 
-Picture TractorThumb(const Tractor& t) {
-    Picture p(640, 320);
+// In the thumbnails' 640 x 320 drawing space, standing on y = 290.
+void DrawTractor(Picture& p, const Tractor& t) {
     const Rgba body = Hex(t.colour);
     const float ground = 290;
     const float rx = 200, ry = ground - t.rear, fx = t.hood - 60, fy = ground - t.front;
@@ -537,6 +547,34 @@ Picture TractorThumb(const Tractor& t) {
     p.Outlined(Intersect(Ring(Circle(rx, ry, t.rear + 14), 16), Rect(0, 0, 640, ry - 4)), Shade(body, 0.8f), 3);
     Wheel(p, rx, ry, t.rear, Hex(0xE9E4D8));
     Wheel(p, fx, fy, t.front, Hex(0xE9E4D8));
+}
+
+Picture TractorThumb(const Tractor& t) {
+    Picture p(640, 320);
+    DrawTractor(p, t);
+    return p;
+}
+
+// The program's icon, `size` pixels square, drawn in a 256-unit space: a tractor
+// parked in a yellow bay on a tile of asphalt.
+Picture ProgramIcon(int size, const Tractor& t) {
+    Picture p(size, size);
+    const float k = static_cast<float>(size) / 256.0f;
+    p.SetScale(k);
+    p.Fill(RoundRect(6, 6, 250, 250, 44), Hex(0x1B1E23));
+    p.Fill(RoundRect(10, 10, 246, 246, 40), Vertical(Hex(0x6FA8DC), Hex(0xC9E0EE), 10, 120));
+    p.Fill(Intersect(RoundRect(10, 10, 246, 246, 40), Rect(0, 150, 256, 256)),
+           Vertical(Hex(0x55585E), kAsphalt, 150, 246));
+    // The bay: its back line and two sides, running towards the viewer.
+    p.Fill(Union(Polygon({{44, 168}, {212, 168}, {214, 178}, {42, 178}}),
+                 Union(Polygon({{44, 168}, {54, 168}, {34, 238}, {20, 238}}),
+                       Polygon({{202, 168}, {212, 168}, {236, 238}, {222, 238}}))),
+           kYellow);
+    // The tractor, its 470 x 270 unit outline scaled to fill the tile's middle.
+    constexpr float kTractorScale = 0.42f;
+    p.SetScale(k * kTractorScale);
+    p.SetOrigin((128 - 355 * kTractorScale) * k, (150 - 175 * kTractorScale) * k);
+    DrawTractor(p, t);
     return p;
 }
 
@@ -684,11 +722,37 @@ Picture GarageBackground() {
     return p;
 }
 
+// The fleet table's tractor `i` (the tractor page's order) with its picture's wheels and hood.
+Tractor TractorOf(size_t i) {
+    struct Size {
+        float rear, front, hood;
+    };
+    constexpr Size kSizes[] = {{62, 38, 520}, {66, 40, 530}, {70, 42, 545},
+                               {74, 44, 555}, {78, 46, 565}, {84, 48, 580}};
+    static_assert(std::size(kSizes) == std::size(ym::fleet::kTractors));
+    return {TableColour(ym::fleet::kTractors[i].colour), kSizes[i].rear, kSizes[i].front, kSizes[i].hood};
+}
+
+// Writes DIR/yardmaster-<size>.png for every size the install puts in place: the first tractor.
+int WriteIcons(const std::string& dir) {
+    const Tractor t = TractorOf(0);
+    int failures = 0;
+    for (int size : {48, 128, 256}) {
+        const std::string path = dir + "/yardmaster-" + std::to_string(size) + ".png";
+        if (!ProgramIcon(size, t).Write(path, true)) {
+            std::fprintf(stderr, "uigen: cannot write %s\n", path.c_str());
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icons") return WriteIcons(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: uigen OUT_DIR\n");
+        std::fprintf(stderr, "usage: uigen OUT_DIR\n       uigen --icons DIR\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -731,19 +795,9 @@ int main(int argc, char** argv) {
         {"bg_yard", YardBackground},
         {"bg_garage", GarageBackground},
     };
-    // The fleet table's six tractors in the tractor page's order, small to big,
-    // each with its picture's wheels and hood; then the ten trucks.
-    struct TractorSize {
-        float rear, front, hood;
-    };
-    constexpr TractorSize kTractorSizes[] = {{62, 38, 520}, {66, 40, 530}, {70, 42, 545},
-                                             {74, 44, 555}, {78, 46, 565}, {84, 48, 580}};
-    static_assert(std::size(kTractorSizes) == std::size(ym::fleet::kTractors));
-    for (size_t i = 0; i < std::size(ym::fleet::kTractors); ++i) {
-        const TractorSize& size = kTractorSizes[i];
-        const Tractor t{TableColour(ym::fleet::kTractors[i].colour), size.rear, size.front, size.hood};
-        items.push_back({"tractor" + std::to_string(i), [t] { return TractorThumb(t); }});
-    }
+    // The fleet table's six tractors in the tractor page's order, small to big; then the ten trucks.
+    for (size_t i = 0; i < std::size(ym::fleet::kTractors); ++i)
+        items.push_back({"tractor" + std::to_string(i), [t = TractorOf(i)] { return TractorThumb(t); }});
     for (size_t i = 0; i < std::size(ym::fleet::kTrucks); ++i)
         items.push_back({"truck" + std::to_string(i), [t = TruckOf(ym::fleet::kTrucks[i])] { return TruckThumb(t); }});
 
