@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/prefs/browser_storage.h"
 #include "prefs_test_support.h"
 
 namespace ym {
@@ -150,6 +151,43 @@ TEST_F(SqlitePrefsStoreFile, FailedWriteIsLoggedOnceTheValueHoldsAndIsSavedWhenW
     EXPECT_EQ(store->GetInt("RateUs"), 3);
     EXPECT_EQ(store->GetInt("TotalCoins"), 200);
     EXPECT_EQ(store->GetString("YouTubeLink"), "addr");
+}
+
+// The browser copies the saves folder after the write returned: a copy it refuses
+// is said at once, as a write that failed, not only at the next write.
+TEST_F(SqlitePrefsStoreFile, AFailedBrowserCopyIsReportedAtOnceByTheStoreThatIsOpen) {
+    auto store = Open();
+    store->SetInt("TotalCoins", 50);
+    ASSERT_TRUE(store->saving());
+    {
+        test::LogCapture log;
+        ReportBrowserStorageFailed("QuotaExceededError");
+        EXPECT_FALSE(store->saving());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("browser's storage"), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find("QuotaExceededError"), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(file_.string()), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find("progress will not be saved"), std::string::npos) << log.lines()[0];
+        ReportBrowserStorageFailed("QuotaExceededError");
+        EXPECT_EQ(log.lines().size(), 1u) << "said once for the stretch";
+    }
+    // The next write that works (here, where the file is all there is) says so.
+    test::LogCapture log;
+    store->SetInt("TotalCoins", 60);
+    EXPECT_TRUE(store->saving());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("works again"), std::string::npos) << log.lines()[0];
+
+    // A store that is gone hears nothing; the one opened after it does.
+    store.reset();
+    ReportBrowserStorageFailed("gone");
+    const test::TempDir other_dir;
+    auto first = SqlitePrefsStore::Open(other_dir / "first.sqlite");
+    auto second = SqlitePrefsStore::Open(other_dir / "second.sqlite");
+    ASSERT_TRUE(first && second);
+    first.reset();
+    ReportBrowserStorageFailed("QuotaExceededError");
+    EXPECT_FALSE(second->saving());
 }
 
 }  // namespace
