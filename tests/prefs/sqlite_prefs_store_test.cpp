@@ -154,40 +154,59 @@ TEST_F(SqlitePrefsStoreFile, FailedWriteIsLoggedOnceTheValueHoldsAndIsSavedWhenW
 }
 
 // The browser copies the saves folder after the write returned: a copy it refuses
-// is said at once, as a write that failed, not only at the next write.
-TEST_F(SqlitePrefsStoreFile, AFailedBrowserCopyIsReportedAtOnceByTheStoreThatIsOpen) {
+// is said at once, as a write that failed, not only at the next write; the next
+// copy that works says so as soon as it ends.
+TEST_F(SqlitePrefsStoreFile, TheBrowsersCopiesAreReportedAtOnceByTheStoreThatIsOpen) {
     auto store = Open();
     store->SetInt("TotalCoins", 50);
     ASSERT_TRUE(store->saving());
     {
         test::LogCapture log;
-        ReportBrowserStorageFailed("QuotaExceededError");
+        ReportBrowserStorageCopy(false, "QuotaExceededError");
         EXPECT_FALSE(store->saving());
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_NE(log.lines()[0].find("browser's storage"), std::string::npos) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find("QuotaExceededError"), std::string::npos) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(file_.string()), std::string::npos) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find("progress will not be saved"), std::string::npos) << log.lines()[0];
-        ReportBrowserStorageFailed("QuotaExceededError");
+        ReportBrowserStorageCopy(false, "QuotaExceededError");
         EXPECT_EQ(log.lines().size(), 1u) << "said once for the stretch";
     }
-    // The next write that works (here, where the file is all there is) says so.
-    test::LogCapture log;
-    store->SetInt("TotalCoins", 60);
-    EXPECT_TRUE(store->saving());
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("works again"), std::string::npos) << log.lines()[0];
+    {
+        test::LogCapture log;
+        ReportBrowserStorageCopy(true, "");
+        EXPECT_TRUE(store->saving());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("works again"), std::string::npos) << log.lines()[0];
+        ReportBrowserStorageCopy(true, "");
+        EXPECT_EQ(log.lines().size(), 1u) << "a copy that works while saving works says nothing";
+    }
 
     // A store that is gone hears nothing; the one opened after it does.
     store.reset();
-    ReportBrowserStorageFailed("gone");
+    ReportBrowserStorageCopy(false, "gone");
     const test::TempDir other_dir;
     auto first = SqlitePrefsStore::Open(other_dir / "first.sqlite");
     auto second = SqlitePrefsStore::Open(other_dir / "second.sqlite");
     ASSERT_TRUE(first && second);
     first.reset();
-    ReportBrowserStorageFailed("QuotaExceededError");
+    ReportBrowserStorageCopy(false, "QuotaExceededError");
     EXPECT_FALSE(second->saving());
+}
+
+// A copy that works does not hide a value the file could not take.
+TEST_F(SqlitePrefsStoreFile, ABrowserCopyThatWorksLeavesAFailedWriteReported) {
+    auto store = Open();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("TotalCoins", 200);
+    ASSERT_FALSE(store->saving());
+    ReportBrowserStorageCopy(true, "");
+    EXPECT_FALSE(store->saving());
+    EXPECT_EQ(store->pending(), 1u);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Runs before the game's main: the saves folder is an IndexedDB-backed file
 // system, read in before the store opens; written back after every committed
 // change (Module.ymSyncSaves, called by the store) and when the page is hidden
-// or closed. A copy that fails is reported to the store at once; a folder that
+// or closed. How each copy ended is told to the store at once; a folder that
 // could not be read in is never written back, so what the browser holds stays.
 var YM_SAVES = '/home/web_user/.local/share/yardmaster';
 Module['preRun'] = Module['preRun'] || [];
@@ -28,10 +28,8 @@ Module.ymSyncSaves = function () {
     Module.ymSyncing = false;
     // The outcome of the last copy: a later one that works clears it.
     Module.ymSavesFailed = !!err;
-    if (err) {
-      console.error('saves: cannot write the browser storage: ' + err);
-      Module.ccall('ym_browser_storage_failed', null, ['string'], [String(err)]);
-    }
+    if (err) console.error('saves: cannot write the browser storage: ' + err);
+    Module.ccall('ym_browser_storage_copied', null, ['number', 'string'], [err ? 0 : 1, err ? String(err) : '']);
     if (Module.ymSyncAgain) { Module.ymSyncAgain = false; Module.ymSyncSaves(); }
   });
 };

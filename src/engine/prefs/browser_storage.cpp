@@ -11,7 +11,7 @@ namespace {
 
 struct Listener {
     const void* owner = nullptr;
-    std::function<void(const std::string&)> call;
+    std::function<void(bool, const std::string&)> call;
 };
 
 Listener& Current() {
@@ -32,13 +32,13 @@ bool SyncBrowserStorage() {
 #endif
 }
 
-void ReportBrowserStorageFailed(const std::string& why) {
+void ReportBrowserStorageCopy(bool ok, const std::string& why) {
     // A copy of the call: the listener may take itself away while it runs.
     const auto call = Current().call;
-    if (call) call(why);
+    if (call) call(ok, why);
 }
 
-void SetBrowserStorageListener(const void* owner, std::function<void(const std::string& why)> listener) {
+void SetBrowserStorageListener(const void* owner, std::function<void(bool ok, const std::string& why)> listener) {
     Current() = {owner, std::move(listener)};
 }
 
@@ -49,6 +49,8 @@ void ClearBrowserStorageListener(const void* owner) {
 }  // namespace ym
 
 #ifdef __EMSCRIPTEN__
-// For the page's script (Module.ccall), when the browser refused a copy.
-extern "C" EMSCRIPTEN_KEEPALIVE void ym_browser_storage_failed(const char* why) { ym::ReportBrowserStorageFailed(why); }
+// For the page's script (Module.ccall), when a copy ended.
+extern "C" EMSCRIPTEN_KEEPALIVE void ym_browser_storage_copied(int ok, const char* why) {
+    ym::ReportBrowserStorageCopy(ok != 0, why);
+}
 #endif

@@ -12,11 +12,12 @@ namespace ym {
 // store then counts as not saving).
 bool SyncBrowserStorage();
 
-// A copy runs after SyncBrowserStorage returned; its failure comes back through
-// here, at once (the page's script calls it), to the listener set last.
-void ReportBrowserStorageFailed(const std::string& why);
+// A copy runs after SyncBrowserStorage returned; how it ended comes back through
+// here, at once (the page's script calls it), to the listener set last. `why`:
+// the browser's reason when it refused the copy.
+void ReportBrowserStorageCopy(bool ok, const std::string& why);
 // `owner` marks the listener, so that only its owner takes it away again.
-void SetBrowserStorageListener(const void* owner, std::function<void(const std::string& why)> listener);
+void SetBrowserStorageListener(const void* owner, std::function<void(bool ok, const std::string& why)> listener);
 void ClearBrowserStorageListener(const void* owner);
 
 }  // namespace ym

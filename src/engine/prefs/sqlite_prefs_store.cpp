@@ -686,9 +686,14 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file,
 
 SqlitePrefsStore::SqlitePrefsStore(fs::path file, const SqlitePrefsOptions& options, StoreLock lock)
     : file_(std::move(file)), options_(options), lock_(std::move(lock)) {
-    // The browser's copy of a committed write finishes later: its failure is said when it comes.
-    SetBrowserStorageListener(this, [this](const std::string& why) {
-        NotSaving(Quoted(file_) + " to the browser's storage", why);
+    // The browser's copy of a committed write ends later: a failure is said when it comes,
+    // and so is a copy that works again while every value is in the file.
+    SetBrowserStorageListener(this, [this](bool ok, const std::string& why) {
+        if (!ok) {
+            NotSaving(Quoted(file_) + " to the browser's storage", why);
+        } else if (db_ && pending_.empty()) {
+            Saving();
+        }
     });
 }
 
@@ -770,11 +775,15 @@ void SqlitePrefsStore::Flush() {
         return;
     }
     if (failed_key.empty()) {
-        if (!saving_) Debug::Log("Prefs: saving to " + Quoted(file_) + " works again");
-        saving_ = true;
+        Saving();
         return;
     }
     NotSaving("\"" + failed_key + "\" to " + Quoted(file_), error);
+}
+
+void SqlitePrefsStore::Saving() {
+    if (!saving_) Debug::Log("Prefs: saving to " + Quoted(file_) + " works again");
+    saving_ = true;
 }
 
 void SqlitePrefsStore::NotSaving(const std::string& what_where, const std::string& error) {
