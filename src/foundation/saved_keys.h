@@ -43,6 +43,10 @@ inline constexpr const char* YouTubeLink = "YouTubeLink";      // string: the ch
 // wheel, 3 joystick); absent, the steering wheel.
 inline constexpr const char* ControlScheme = "ControlScheme";
 inline constexpr int32_t kDefaultControlScheme = 2;
+// Our own: the settings panel's rear-view switch, 0 (or absent) the chase
+// camera looks back when reversing, 1 (or any other value) never. The follow
+// camera reads it itself, under the same name.
+inline constexpr const char* RearViewOff = "RearViewOff";
 
 // Decimal index, no leading zeros: TruckVideosLeftKey(3) is "Vehicle3".
 inline std::string TruckVideosLeftKey(int index) { return TruckVideosLeftPrefix + std::to_string(index); }

@@ -22,6 +22,7 @@ void MainMenuHandler::Start() {
     SeedFirstRun();
     ApplySoundSwitch(PrefsStore::Of(world()).GetInt(keys::MusicOnCount) == 0);
     ShowQuality();
+    ShowRearView();
 }
 
 void MainMenuHandler::SeedFirstRun() {
@@ -106,6 +107,18 @@ void MainMenuHandler::ShowQuality() {
     screen::SetText(QualityText, i < 0 ? "Graphics: Auto" : kQualityCaptions[i]);
 }
 
+void MainMenuHandler::RearViewOnOff() {
+    screen::PlaySound();
+    PrefsStore& prefs = PrefsStore::Of(world());
+    prefs.SetInt(keys::RearViewOff, prefs.GetInt(keys::RearViewOff) == 0 ? 1 : 0);
+    ShowRearView();
+}
+
+void MainMenuHandler::ShowRearView() {
+    const bool on = PrefsStore::Of(world()).GetInt(keys::RearViewOff) == 0;
+    screen::SetText(RearViewText, on ? "Rear View: On" : "Rear View: Off");
+}
+
 }  // namespace ym
 
 YM_REGISTER(ym::MainMenuHandler, [](auto& t) {
@@ -119,6 +132,7 @@ YM_REGISTER(ym::MainMenuHandler, [](auto& t) {
     t.Field("BTN_SOUND_OFF", &MainMenuHandler::BTN_SOUND_OFF);
     t.Field("SoundOnoffText", &MainMenuHandler::SoundOnoffText);
     t.Field("QualityText", &MainMenuHandler::QualityText);
+    t.Field("RearViewText", &MainMenuHandler::RearViewText);
     t.Method("UpdateCoins", &MainMenuHandler::UpdateCoins);
     t.Method("StartGame", &MainMenuHandler::StartGame);
     t.Method("OnSettingClick", &MainMenuHandler::OnSettingClick);
@@ -127,4 +141,5 @@ YM_REGISTER(ym::MainMenuHandler, [](auto& t) {
     t.Method("RateUs", &MainMenuHandler::RateUs);
     t.Method("SoundOnOff", &MainMenuHandler::SoundOnOff);
     t.Method("QualityCycle", &MainMenuHandler::QualityCycle);
+    t.Method("RearViewOnOff", &MainMenuHandler::RearViewOnOff);
 });

@@ -1,7 +1,7 @@
 #pragma once
 // The main menu: the purse, the menu music, the menu's first-run seeding, the
-// game's one sound switch and the graphics quality on the settings panel, two
-// web pages and the way on to the vehicle selection.
+// game's one sound switch, the graphics quality and the rear-view switch on
+// the settings panel, two web pages and the way on to the vehicle selection.
 #include "platform/engine.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
@@ -18,6 +18,7 @@ public:
     bool isSoundPause = false;  // picks the sound button's picture at each enabling
     Ref<Text> SoundOnoffText;
     Ref<Text> QualityText;  // the graphics button's caption
+    Ref<Text> RearViewText;  // the rear-view button's caption
 
     void OnEnable() override;
     void Start() override;
@@ -32,12 +33,15 @@ public:
     // The graphics button: low, medium, high, then low again; the renderer
     // follows the saved key from its next frame.
     void QualityCycle();
+    // The rear-view button: on and off; the next level's follow camera reads the saved switch.
+    void RearViewOnOff();
 
 private:
     YM_REGISTRY_FRIEND
     void SeedFirstRun();
     void ApplySoundSwitch(bool on);
     void ShowQuality();
+    void ShowRearView();
 
     Ref<Image> BTN_SOUND;
     SpriteRef BTN_SOUND_ON;

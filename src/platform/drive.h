@@ -223,11 +223,29 @@ public:
     float positionSmoothing = 5.0f;     // per second
     float rotationSmoothing = 8.0f;
 
+    // The chase view's rear view: after rearViewDelay seconds (game time) of
+    // reversing under power (the brake held going backwards, summed over one
+    // backward move) it swings round the vehicle's side, over rearViewSwing
+    // seconds, to look back over the back end from above the front; after as
+    // long driving forward it swings back. Standing, coasting, rolling back by
+    // itself or a shorter tap of either pedal turns nothing. The saved switch
+    // kRearViewOffKey (0 or absent: on, anything else: off) sets rearView
+    // whenever the camera is enabled. Set in code only: scene files keep the defaults.
+    static constexpr const char* kRearViewOffKey = "RearViewOff";
+    bool rearView = true;
+    float rearViewDelay = 0.5f;
+    float rearViewSwing = 0.8f;
+    float rearViewLift = 2.5f;     // metres higher than the chase height when looking back
+    float rearViewReach = 5.0f;    // metres behind the vehicle the look point moves when looking back
+    float rearViewMoving = 1.0f;   // km/h along the heading below which the vehicle counts as standing
+    // Whether the chase view turns, or has turned, to look back.
+    bool looking_back() const { return looking_back_; }
+
     void NextView();  // chase, near, top-down, cinematic, chase...
     void SwitchToCinematic();
     void SetView(CameraView v);
 
-    void OnEnable() override;  // becomes the player's camera when there is none
+    void OnEnable() override;  // reads the rear-view switch; becomes the player's camera when there is none
     void LateUpdate() override;
 
 private:
@@ -238,9 +256,18 @@ private:
     Vec3 spot_{0, 0, 0};
     bool has_spot_ = false;
     bool placed_ = false;
+    // The rear view: how long the vehicle has reversed under power in its
+    // current backward move, or driven forward without a break; which way the
+    // view is turning; how far round it is, 0 looking ahead to 1 looking back.
+    float reversing_for_ = 0.0f;
+    float forward_for_ = 0.0f;
+    bool looking_back_ = false;
+    float swing_ = 0.0f;
 
     // Where the chase camera may stand on the way from `pivot` to `wanted`.
     Vec3 ClearOfColliders(const Vec3& pivot, const Vec3& wanted) const;
+    // Follows the vehicle's motion for the rear view and moves the swing on by `dt` real seconds.
+    void TrackRearView(const DriveController& car, float dt);
 };
 
 // ---------------------------------------------------------------- touch controls

@@ -1,6 +1,8 @@
+#include "foundation/saved_keys.h"
 #include "frontend/main_menu_handler.h"
 #include "frontend/main_menu_handler1.h"
 #include "frontend_fixture.h"
+#include "platform/drive.h"
 
 namespace ym::test {
 namespace {
@@ -71,6 +73,45 @@ TEST_F(MainMenuTest, SoundSwitchFollowsTheStoredStateAndToggles) {
             EXPECT_EQ(device.GetInt("MusicOnCount"), s->stored);
             Menu()->SoundOnOff();
         }
+        world.Install<PrefsStore>(prefs);
+    }
+}
+
+// The rear-view button: its caption follows the saved switch, a press flips
+// it with a click, and the saved switch is what the next level's follow camera reads.
+TEST_F(MainMenuTest, RearViewSwitchIsSavedAndReadBack) {
+    EXPECT_STREQ(keys::RearViewOff, DriveCamera::kRearViewOffKey);
+    struct Case {
+        int stored;  // -1: absent, as on a new device (nothing is seeded)
+        bool opening_on;
+    };
+    for (const Case& c : {Case{-1, true}, Case{0, true}, Case{1, false}, Case{3, false}}) {
+        SCOPED_TRACE("RearViewOff " + std::to_string(c.stored));
+        MemoryPrefsStore device;
+        world.Install<PrefsStore>(device);
+        device.SetInt("PrivacyPolicy", 1);
+        device.SetInt("setPrivacyPolicy", 0);
+        if (c.stored >= 0) device.SetInt("RearViewOff", c.stored);
+        Boot();
+        ASSERT_EQ(Active(), "MainMenu");
+        EXPECT_EQ(device.HasKey("RearViewOff"), c.stored >= 0);
+        bool on = c.opening_on;
+        for (int press = 0; press < 3; ++press) {
+            EXPECT_EQ(TextOf("Canvas/Setting/RearViewButton/RearViewText"), on ? "Rear View: On" : "Rear View: Off");
+            // A follow camera made now, as the next level's is, reads the same switch.
+            GameObject* probe = world.CreateObject("Camera Probe");
+            EXPECT_EQ(probe->AddComponent<DriveCamera>()->rearView, on);
+            Destroy(probe);
+            sound.ClearCalls();
+            Click("Canvas/Menu/SettingsButton");
+            Click("Canvas/Setting/RearViewButton");
+            Click("Canvas/Setting/CloseButton");
+            EXPECT_EQ(Sounds(), (std::vector<std::string>{"sound BtnClick", "sound BtnClick", "sound BtnClick"}));
+            on = !on;
+            EXPECT_EQ(device.GetInt("RearViewOff"), on ? 0 : 1);
+            GoTo("MainMenu");  // read back from the store on the next visit
+        }
+        EXPECT_EQ(device.GetInt("MusicOnCount"), 0);  // the sound switch is another key
         world.Install<PrefsStore>(prefs);
     }
 }

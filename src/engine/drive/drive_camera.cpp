@@ -5,6 +5,7 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/prefs_store.h"
 #include "platform/registry.h"
 #include "platform/time.h"
 
@@ -19,6 +20,7 @@ Vec3 Flat(const Vec3& v, const Vec3& fallback) {
 }  // namespace
 
 void DriveCamera::OnEnable() {
+    rearView = PrefsStore::Of(gameObject().world()).GetInt(kRearViewOffKey) == 0;
     if (!Drive::PlayerCamera()) Drive::RegisterPlayerCamera(this);
 }
 
@@ -52,12 +54,43 @@ Vec3 DriveCamera::ClearOfColliders(const Vec3& pivot, const Vec3& wanted) const 
 
 void DriveCamera::SwitchToCinematic() { SetView(CameraView::Cinematic); }
 
+void DriveCamera::TrackRearView(const DriveController& car, float dt) {
+    // Counted in game time: a paused level turns nothing.
+    const float step = Time::delta_time();
+    const float along = car.forward_speed();
+    // Reversing counts while the driver powers it, the brake held going
+    // backwards, summed over one backward move so that a feathered pedal
+    // counts too; coasting back in between neither counts nor starts afresh.
+    // A roll back down a slope or a rebound off a wall does not turn the view.
+    if (along < -rearViewMoving) {
+        if (car.controls().brake > 0.0f) reversing_for_ += step;
+        forward_for_ = 0.0f;
+    } else if (along > rearViewMoving) {
+        forward_for_ += step;
+        reversing_for_ = 0.0f;
+    } else {
+        reversing_for_ = forward_for_ = 0.0f;  // standing or slowing: the view stays as it is
+    }
+    if (!rearView)
+        looking_back_ = false;
+    else if (reversing_for_ >= rearViewDelay)
+        looking_back_ = true;
+    else if (forward_for_ >= rearViewDelay)
+        looking_back_ = false;
+    const float target = looking_back_ ? 1.0f : 0.0f;
+    if (!placed_ || rearViewSwing <= 0.0f)
+        swing_ = target;
+    else
+        swing_ = math::MoveTowards(swing_, target, dt / rearViewSwing);
+}
+
 void DriveCamera::LateUpdate() {
     if (Input::GetKeyDown(Key::C) || gameObject().world().input().pad_button_down(PadButton::Y)) NextView();
     DriveController* car = target.get();
     if (!car) car = Drive::PlayerVehicle();
     if (!car) return;
     if (followed_.get() != car || !body_) {
+        if (followed_.get() != car) reversing_for_ = forward_for_ = 0.0f;  // a new vehicle's motion starts afresh
         followed_.Reset(car);
         body_.Reset(car->GetComponent<Rigidbody>());
     }
@@ -80,17 +113,24 @@ void DriveCamera::LateUpdate() {
         kp = kr = 1.0f;
     }
     heading_ = Flat(math::Lerp(heading_, facing, kr), facing);
+    TrackRearView(*car, dt);
     const Vec3 up = math::kUp;
     Transform& cam = transform();
 
     switch (view) {
         case CameraView::Chase: {
-            Vec3 desired = pos - heading_ * chaseDistance + up * chaseHeight;
+            // The rear view carries the chase spot round the vehicle's side,
+            // eased at both ends, to above its front: never through the vehicle.
+            const float turn = swing_ * swing_ * (3.0f - 2.0f * swing_);
+            const Vec3 behind = math::AngleAxis(180.0f * turn, up) * -heading_;
+            Vec3 desired = pos + behind * chaseDistance + up * (chaseHeight + rearViewLift * turn);
             const Vec3 pivot = pos + up * lookHeight;
             // Smoothed first, then pulled in: it never eases through a wall, and glides back out.
             const Vec3 at = ClearOfColliders(pivot, math::Lerp(cam.position(), desired, kp));
             cam.set_position(at);
-            cam.set_rotation(math::Slerp(cam.rotation(), math::LookRotation(pivot - at), kr));
+            // Looking back, the eye goes past the vehicle to the ground behind its back end.
+            const Vec3 look = pivot - heading_ * (rearViewReach * turn);
+            cam.set_rotation(math::Slerp(cam.rotation(), math::LookRotation(look - at), kr));
             break;
         }
         case CameraView::TopDown: {
