@@ -308,9 +308,21 @@ def main():
         if not ok:
             failures.append(name + ' stayed blank')
 
+    def settled(box, name, timeout=30):
+        """The picture in `box` once it holds still over a few frames (a fade has ended)."""
+        last = [cells(browser.small(box))]
+
+        def still():
+            browser.wait_frames(3)
+            now = cells(browser.small(box))
+            calm, last[0] = difference(now, last[0]) <= 6, now
+            return calm
+        browser.wait(still, timeout, 'the picture on %s to hold still' % name)
+        return last[0]
+
     def tap_until_changed(point, box, name, tries=3, timeout=20):
         """Taps until the picture in `box` changes: a tap the game did not take yet is tapped again."""
-        before = cells(browser.small(box))
+        before = settled(box, name)
         for _ in range(tries):
             browser.tap(*point)
             try:
