@@ -17,6 +17,7 @@ YM_REGISTER(ym::BoatSelectionPageHandler, [](auto& t) {
     t.Field("TEXT_WATCHUNLOCK", &P::TEXT_WATCHUNLOCK);
     t.Field("BuyCarTex", &P::price_text);
     t.Field("CarsInGarage", &P::models);
+    t.Field("ModelsOnTurntable", &P::stands);
     t.Method("CallDebug", &P::CallDebug);
     t.Method("UpdateCoins", &P::UpdateCoins);
     t.Method("BuyCarByCoins", &P::BuyWithCoins);

@@ -187,6 +187,7 @@ void GaragePage::Moved() {
 void GaragePage::ShowVehicle() {
     const int v = vehicle_on_show();
     for (int i = 0; i < row_.count && i < static_cast<int>(models.size()); ++i) screen::SetActive(models[i], i == v);
+    for (int i = 0; i < row_.count && i < static_cast<int>(stands.size()); ++i) screen::SetActive(stands[i], i == v);
     CallDebug();
 }
 
@@ -220,7 +221,8 @@ void GaragePage::OnClickComplete(const std::string& _click) {
 
 bool GaragePage::CheckTables(std::string& error) const {
     return Covers(prices.size(), row_.count, row_.prices_field, error) &&
-           Covers(models.size(), row_.count, row_.models_field, error);
+           Covers(models.size(), row_.count, row_.models_field, error) &&
+           (stands.empty() || Covers(stands.size(), row_.count, "ModelsOnTurntable", error));
 }
 
 }  // namespace ym

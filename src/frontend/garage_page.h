@@ -60,6 +60,8 @@ public:
     Ref<Text> TEXT_WATCHUNLOCK;
     Ref<Text> price_text;             // the price of the vehicle on show
     std::vector<Ref<GameObject>> models;  // by vehicle; exactly one shows
+    // By vehicle: its 3D model on the garage's turntable, shown with it (none in a scene without one).
+    std::vector<Ref<GameObject>> stands;
 
     void Start() override;
     void Update() override;
@@ -92,7 +94,7 @@ private:
     void StepRight();
     void StepLeft();
     void Moved();
-    void ShowVehicle();  // its model alone, then the refresh
+    void ShowVehicle();  // its model and stand alone, then the refresh
     void ShowArrow(const Ref<Button>& arrow, bool shown);
     void Sound(const char* name) const;
     std::string VideosLeftKey() const { return row_.videos_left_key(vehicle_on_show()); }

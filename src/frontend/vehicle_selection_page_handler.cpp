@@ -17,6 +17,7 @@ YM_REGISTER(ym::VehicleSelectionPageHandler, [](auto& t) {
     t.Field("TEXT_WATCHUNLOCK", &P::TEXT_WATCHUNLOCK);
     t.Field("BuyVehicleTex", &P::price_text);
     t.Field("VehiclesInGarage", &P::models);
+    t.Field("ModelsOnTurntable", &P::stands);
     t.Method("CallDebug", &P::CallDebug);
     t.Method("UpdateCoins", &P::UpdateCoins);
     t.Method("BuyVehicleByCoins", &P::BuyWithCoins);

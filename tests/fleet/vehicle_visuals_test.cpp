@@ -1,11 +1,14 @@
 // The garage's vehicles as shipped: the prefabs' structure, wheels that spin
 // and steer, the brake and reversing lights, and tractors that climb and park
 // on slopes.
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "drive/drive_fixture.h"
+#include "engine/drive/vehicle_body.h"
 #include "engine/drive/vehicle_visuals.h"
 #include "level/game_over_collider.h"
 #include "platform/render.h"
@@ -46,7 +49,7 @@ protected:
 
 TEST_F(VehicleVisualsTest, EveryPrefabHasOnePlayerChassisBothMarkersTheLevelsDetectionAndAVisualPerWheel) {
     for (const std::vector<std::string>* page : {&kTractors, &kTrucks}) {
-        std::vector<std::string> colours;
+        std::vector<std::map<std::string, int>> worn_by;
         for (const std::string& prefab : *page) {
             SCOPED_TRACE(prefab);
             GameObject* o = MakeVehicle(prefab.c_str(), Vec3(0, 1, 0), Quat(1, 0, 0, 0));
@@ -81,15 +84,26 @@ TEST_F(VehicleVisualsTest, EveryPrefabHasOnePlayerChassisBothMarkersTheLevelsDet
             for (auto& w : visuals->wheels) EXPECT_TRUE(w) << "a wheel reference resolves";
             ASSERT_EQ(visuals->brakeLights.size(), 2u);
             ASSERT_EQ(visuals->reverseLights.size(), 2u);
-            // One body colour per vehicle of a page, on the hood or the cab.
-            for (GameObject* c : o->transform().children())
-                if (c->name() == "Hood" || c->name() == "CabBody") {
-                    colours.push_back(c->GetComponent<MeshRenderer>()->materials[0].path);
-                    break;
-                }
+            // The colours the body's parts wear, by how many wear each.
+            const VehicleBody* body = o->GetComponentInChildren<VehicleBody>();
+            ASSERT_NE(body, nullptr);
+            std::map<std::string, int>& worn = worn_by.emplace_back();
+            for (const BodyPart& part : body->parts) ++worn[part.color];
             Destroy(o);
         }
-        ASSERT_EQ(colours.size(), page->size());
+        // One body colour per vehicle of a page: of the colours that not every
+        // vehicle of the page wears (chrome, glass, tyres' dark), the one most parts wear.
+        ASSERT_EQ(worn_by.size(), page->size());
+        std::vector<std::string> colours;
+        for (const auto& worn : worn_by) {
+            std::string paint;
+            int most = 0;
+            for (const auto& [colour, count] : worn) {
+                const bool shared = std::all_of(worn_by.begin(), worn_by.end(), [&](const auto& w) { return w.count(colour) > 0; });
+                if (!shared && count > most) paint = colour, most = count;
+            }
+            colours.push_back(paint);
+        }
         for (size_t i = 0; i < colours.size(); ++i)
             for (size_t j = i + 1; j < colours.size(); ++j)
                 EXPECT_NE(colours[i], colours[j]) << (*page)[i] << " " << (*page)[j];

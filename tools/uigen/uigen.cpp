@@ -1,7 +1,7 @@
 // Makes the game's interface pictures: button and panel shapes, icons (coin,
-// lock, arrows, sound on and off, stars, video, ...), the garage thumbnails of
-// the six tractors and ten trucks as side-view silhouettes, and the menu
-// backgrounds, as PNG files. Shapes are signed distance functions, so edges
+// lock, arrows, sound on and off, stars, video, ...) and the menu background,
+// as PNG files (the vehicles' pictures are rendered from their models by
+// tools/vehiclepics). Shapes are signed distance functions, so edges
 // are smooth at any size; the program draws the same bytes on every run, and
 // the committed files are checked against it.
 //
@@ -22,8 +22,6 @@
 #include <vector>
 
 #include <stb_image_write.h>
-
-#include "vehiclegen/fleet_table.h"
 
 namespace {
 
@@ -491,7 +489,7 @@ Picture HandbrakeIcon() {
     return p;
 }
 
-// ---- Garage thumbnails, 640 x 320, facing right, standing on a shadow.
+// ---- The program's icon for the desktop (uigen --icons), drawn in sRGB: a tractor in a bay.
 
 void Wheel(Picture& p, float cx, float cy, float r, Rgba rim) {
     p.Fill(Circle(cx, cy, r + 3), kInk);
@@ -511,17 +509,13 @@ void Shadow(Picture& p, float cx, float width) {
     p.Fill(Ellipse(cx, 292, width * 0.5f, 16), Solid(Hex(0x000000, 0.35f)));
 }
 
-// The colours, kinds and loads are the fleet table's; the sizes below are the
-// pictures' own (pixels in the side view).
-uint32_t TableColour(const char* hex) { return static_cast<uint32_t>(std::stoul(std::string(hex).substr(1), nullptr, 16)); }
-
 struct Tractor {
     uint32_t colour;
     float rear, front;  // wheel radii
     float hood;         // front end of the hood
 };
 
-// In the thumbnails' 640 x 320 drawing space, standing on y = 290.
+// A side view in a 640 x 320 drawing space, standing on y = 290.
 void DrawTractor(Picture& p, const Tractor& t) {
     const Rgba body = Hex(t.colour);
     const float ground = 290;
@@ -549,12 +543,6 @@ void DrawTractor(Picture& p, const Tractor& t) {
     Wheel(p, fx, fy, t.front, Hex(0xE9E4D8));
 }
 
-Picture TractorThumb(const Tractor& t) {
-    Picture p(640, 320);
-    DrawTractor(p, t);
-    return p;
-}
-
 // The program's icon, `size` pixels square, drawn in a 256-unit space: a tractor
 // parked in a yellow bay on a tile of asphalt.
 Picture ProgramIcon(int size, const Tractor& t) {
@@ -575,79 +563,6 @@ Picture ProgramIcon(int size, const Tractor& t) {
     p.SetScale(k * kTractorScale);
     p.SetOrigin((128 - 355 * kTractorScale) * k, (150 - 175 * kTractorScale) * k);
     DrawTractor(p, t);
-    return p;
-}
-
-struct Truck {
-    ym::fleet::Load load;  // the picture follows what the truck carries
-    uint32_t colour;
-    uint32_t load_colour;  // colour of the box, tank or bed
-};
-
-Truck TruckOf(const ym::fleet::VehicleRow& row) {
-    return {row.load, TableColour(row.colour), TableColour(*row.loadColour ? row.loadColour : row.colour)};
-}
-
-// A cab whose front is at `front`, `tall` high, with a side window.
-void Cab(Picture& p, float back, float front, float top, float bottom, Rgba body) {
-    p.Outlined(RoundRect(back, top, front, bottom, 18), body, 4);
-    p.Fill(RoundRect(back + 22, top + 16, front - 16, top + (bottom - top) * 0.45f, 10),
-           Vertical(Hex(0xD4ECFA), kGlass, top, bottom));
-    p.Fill(Capsule(back + 36, top + 30, back + 64, top + 24, 7), Hex(0xFFFFFF, 0.6f));
-    p.Fill(Rect(back + 16, top + (bottom - top) * 0.62f, front - 10, top + (bottom - top) * 0.62f + 4),
-           Shade(body, 0.7f));
-    p.Fill(RoundRect(front - 12, bottom - 40, front + 4, bottom - 18, 4), Hex(0xFFF2B0));
-}
-
-Picture TruckThumb(const Truck& t) {
-    Picture p(640, 320);
-    const Rgba body = Hex(t.colour), load = Hex(t.load_colour);
-    const float ground = 290, r = 40, axle = ground - r;
-    Shadow(p, 320, 580);
-    p.Fill(RoundRect(50, axle - 20, 590, axle + 10, 6), Hex(0x3A3D42));  // chassis
-    std::vector<float> wheels;
-    switch (t.load) {
-        case ym::fleet::Load::Box:
-            p.Outlined(RoundRect(40, 40, 430, axle - 16, 8), load, 4);
-            p.Fill(Rect(44, 44, 426, 64), Shade(load, 1.3f));
-            p.Fill(Rect(60, 150, 410, 160), Shade(load, 0.85f));
-            Cab(p, 440, 596, 80, axle + 4, body);
-            wheels = {130, 220, 510};
-            break;
-        case ym::fleet::Load::Flat:
-            p.Outlined(Rect(40, axle - 46, 380, axle - 16), load, 4);
-            for (float x = 60; x < 380; x += 80) p.Outlined(Rect(x, axle - 110, x + 10, axle - 46), Shade(load, 0.8f), 3);
-            p.Outlined(RoundRect(120, axle - 110, 240, axle - 46, 6), Hex(0xA8865C), 3);  // a crate
-            Cab(p, 380, 500, 70, axle + 4, body);
-            p.Outlined(RoundRect(480, axle - 90, 600, axle + 4, 16), body, 4);  // long hood
-            p.Fill(Rect(586, axle - 80, 600, axle - 20), Hex(0x2A2B2F));
-            wheels = {120, 210, 520};
-            break;
-        case ym::fleet::Load::Tank:
-            p.Outlined(RoundRect(40, 70, 420, axle - 14, 70), Vertical(Shade(load, 1.4f), load, 70, axle), 4);
-            p.Fill(Rect(60, 120, 400, 128), Shade(load, 0.8f));
-            p.Outlined(Rect(200, 54, 260, 72), Shade(load, 0.8f), 3);
-            Cab(p, 440, 596, 80, axle + 4, body);
-            wheels = {120, 210, 300, 510};
-            break;
-        case ym::fleet::Load::Dump:
-            p.Outlined(Polygon({{40, 60}, {400, 60}, {380, axle - 16}, {70, axle - 16}}), load, 4);
-            for (float x = 100; x < 380; x += 70) p.Fill(Rect(x, 70, x + 8, axle - 26), Shade(load, 0.8f));
-            Cab(p, 410, 530, 70, axle + 4, body);
-            p.Outlined(RoundRect(510, axle - 86, 604, axle + 4, 16), body, 4);
-            wheels = {130, 230, 530};
-            break;
-        case ym::fleet::Load::None:  // every truck of the table carries something; none is drawn as a pickup
-        case ym::fleet::Load::Pickup:
-            p.Outlined(Rect(70, axle - 80, 330, axle - 10), body, 4);
-            p.Fill(Rect(74, axle - 76, 326, axle - 62), Shade(body, 1.3f));
-            p.Outlined(RoundRect(140, axle - 120, 220, axle - 78, 6), Hex(0xA8865C), 3);
-            Cab(p, 320, 470, 90, axle + 4, body);
-            p.Outlined(RoundRect(450, axle - 80, 590, axle + 4, 20), body, 4);
-            wheels = {160, 500};
-            break;
-    }
-    for (float x : wheels) Wheel(p, x, axle, r, kChrome);
     return p;
 }
 
@@ -698,44 +613,10 @@ Picture YardBackground() {
     return p;
 }
 
-Picture GarageBackground() {
-    Picture p(960, 720, Hex(0x2E3440));
-    p.SetOrigin(0, 90);
-    const float wall = 310, floor = 340, table = 384;  // foot of the wall, floor line, turntable centre
-    p.Fill(Rect(0, -90, 960, floor), Vertical(Hex(0x222938), Hex(0x465066), -90, floor));
-    // Wall panels and a hazard band along the foot of the wall.
-    for (float x = 0; x < 960; x += 120) p.Fill(Rect(x, -90, x + 3, wall), Hex(0x000000, 0.25f));
-    p.Fill(Rect(0, wall, 960, floor), Hex(0x1B1E23));
-    for (float x = -40; x < 960; x += 48)
-        p.Fill(Intersect(Polygon({{x, floor}, {x + 24, floor}, {x + 54, wall}, {x + 30, wall}}),
-                         Rect(0, wall + 2, 960, floor - 2)),
-               kYellow);
-    p.Fill(Rect(0, floor, 960, 630), Vertical(Hex(0x5A5E66), Hex(0x34373D), floor, 630));
-    for (float x = -800; x < 1800; x += 160)  // floor joints towards the vanishing point
-        p.Fill(Capsule(480 + (x - 480) * 0.25f, floor, 480 + (x - 480) * 1.45f, 630, 2), Hex(0x000000, 0.18f));
-    // Light from above, and the turntable the vehicle stands on.
-    p.Fill(Polygon({{340, -90}, {620, -90}, {900, 630}, {60, 630}}), Solid(Hex(0xFFF4D6, 0.07f)));
-    p.Glow(Ellipse(480, table, 300, 56), Hex(0xFFF4D6, 0.25f), 60);
-    p.Fill(Ellipse(480, table + 6, 330, 62), Hex(0x2A2C31));
-    p.Fill(Ellipse(480, table, 320, 58), Vertical(Hex(0x767A82), Hex(0x50535A), table - 58, table + 58));
-    p.Fill(Ring(Ellipse(480, table, 300, 52), 4), kYellow);
-    return p;
-}
-
-// The fleet table's tractor `i` (the tractor page's order) with its picture's wheels and hood.
-Tractor TractorOf(size_t i) {
-    struct Size {
-        float rear, front, hood;
-    };
-    constexpr Size kSizes[] = {{62, 38, 520}, {66, 40, 530}, {70, 42, 545},
-                               {74, 44, 555}, {78, 46, 565}, {84, 48, 580}};
-    static_assert(std::size(kSizes) == std::size(ym::fleet::kTractors));
-    return {TableColour(ym::fleet::kTractors[i].colour), kSizes[i].rear, kSizes[i].front, kSizes[i].hood};
-}
-
-// Writes DIR/yardmaster-<size>.png for every size the install puts in place: the first tractor.
+// Writes DIR/yardmaster-<size>.png for every size the install puts in place: the first
+// tractor of the fleet (its red, its wheels) in the bay.
 int WriteIcons(const std::string& dir) {
-    const Tractor t = TractorOf(0);
+    const Tractor t{0xC8322B, 62, 38, 520};
     int failures = 0;
     for (int size : {48, 128, 256}) {
         const std::string path = dir + "/yardmaster-" + std::to_string(size) + ".png";
@@ -793,14 +674,7 @@ int main(int argc, char** argv) {
         {"camera", CameraIcon},
         {"handbrake", HandbrakeIcon},
         {"bg_yard", YardBackground},
-        {"bg_garage", GarageBackground},
     };
-    // The fleet table's six tractors in the tractor page's order, small to big; then the ten trucks.
-    for (size_t i = 0; i < std::size(ym::fleet::kTractors); ++i)
-        items.push_back({"tractor" + std::to_string(i), [t = TractorOf(i)] { return TractorThumb(t); }});
-    for (size_t i = 0; i < std::size(ym::fleet::kTrucks); ++i)
-        items.push_back({"truck" + std::to_string(i), [t = TruckOf(ym::fleet::kTrucks[i])] { return TruckThumb(t); }});
-
     int failures = 0;
     for (const Item& item : items) {
         const std::string path = dir + "/" + item.name + ".png";

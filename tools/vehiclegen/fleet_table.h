@@ -8,7 +8,7 @@
 namespace ym::fleet {
 
 enum class Kind { Tractor, CabOver, LongHood };
-enum class Load { None, Pickup, Flat, Box, Tank, Dump };
+enum class Load { None, Pickup, Flat, Box, Tank, Dump, Logs };
 
 struct VehicleRow {
     const char* file;         // prefab name, also the root object's name
@@ -48,7 +48,7 @@ inline constexpr VehicleRow kTrucks[] = {
     {"Truck3", "FUEL TANKER", Kind::CabOver, Load::Tank, "#E8862A", "#C9CED6", 7.4f, 2.5f, 3.1f, 6000, 15500, 70, 0.83f, 0.52f, 0.52f, 1000, 6},
     {"Truck4", "DUMP TRUCK", Kind::LongHood, Load::Dump, "#E8C22A", "#8A6A45", 6.8f, 2.5f, 3.0f, 5600, 17500, 78, 0.88f, 0.55f, 0.55f, 1500, 7},
     {"Truck5", "CARGO VAN", Kind::CabOver, Load::Box, "#1F8A8A", "#F2C53D", 7.2f, 2.5f, 3.4f, 5000, 15000, 84, 0.85f, 0.50f, 0.50f, 2000, 8},
-    {"Truck6", "TIMBER FLATBED", Kind::LongHood, Load::Flat, "#7A4CC2", "#55585E", 7.8f, 2.5f, 2.9f, 5400, 16500, 88, 0.85f, 0.52f, 0.52f, 2500, 9},
+    {"Truck6", "TIMBER FLATBED", Kind::LongHood, Load::Logs, "#7A4CC2", "#55585E", 7.8f, 2.5f, 2.9f, 5400, 16500, 88, 0.85f, 0.52f, 0.52f, 2500, 9},
     {"Truck7", "WATER TANKER", Kind::CabOver, Load::Tank, "#F4F4F0", "#3D7FB8", 7.8f, 2.5f, 3.2f, 6400, 18500, 80, 0.83f, 0.52f, 0.52f, 3000, 10},
     {"Truck8", "QUARRY DUMP", Kind::LongHood, Load::Dump, "#D9452B", "#6B6E73", 7.2f, 2.55f, 3.3f, 7000, 21000, 75, 0.90f, 0.58f, 0.58f, 4000, 11},
     {"Truck9", "NIGHT PICKUP", Kind::LongHood, Load::Pickup, "#2A2B2F", "#2A2B2F", 5.6f, 2.0f, 2.05f, 2600, 11000, 110, 0.98f, 0.42f, 0.42f, 5000, 12},
