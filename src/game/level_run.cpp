@@ -11,6 +11,7 @@
 #include "engine/app/run_log.h"
 #include "game/title_audio.h"
 #include "engine/app/watch_list.h"
+#include "engine/audio/clip_cache.h"
 #include "engine/core/atomic_file.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/memory_prefs_store.h"
@@ -201,14 +202,15 @@ int RunLevels(const Options& given, const LevelRunOptions& level_options) {
         std::fprintf(stderr, "yardmaster: --audio-out takes one level, not --all-levels\n");
         return 2;
     }
-    // One content library for the whole sweep: each file is found, and each
-    // prefab read and checked, once, not once per level.
+    // One content library and one cache of sound clips for the whole sweep: each
+    // file is found, each prefab read and checked and each clip decoded once, not once per level.
     std::string error;
     std::shared_ptr<ContentLibrary> content = LoadContentLibrary(ContentDir(options), error);
     if (!content) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
         return 2;
     }
+    auto clips = std::make_shared<ClipCache>(ContentDir(options));
     const std::vector<int> levels = LevelsOf(content->MakeBuildEntries());
     if (levels.empty()) {
         std::fprintf(stderr, "yardmaster: the build list has no level scenes\n");
@@ -216,6 +218,7 @@ int RunLevels(const Options& given, const LevelRunOptions& level_options) {
     }
     using Clock = std::chrono::steady_clock;
     double simulated = 0.0, wall = 0.0;
+    std::vector<double> rates;  // each level's simulated seconds per wall second
     double slowest = -1.0;
     std::string slowest_level;
     int failed = 0;
@@ -225,6 +228,7 @@ int RunLevels(const Options& given, const LevelRunOptions& level_options) {
         one_level.level = level;
         LevelRun run(level, one_level);
         run.set_content(content);
+        run.set_clips(clips);
         const auto began = Clock::now();
         const int code =
             RunWorld(one, [&](World& world, ScriptPlayer& player, WatchList& watches) { return run.Loop(one, world, player, watches); }, &run);
@@ -233,6 +237,7 @@ int RunLevels(const Options& given, const LevelRunOptions& level_options) {
         simulated += run.simulated_seconds();
         wall += seconds;
         const double rate = seconds > 0 ? run.simulated_seconds() / seconds : 0.0;
+        rates.push_back(rate);
         if (slowest < 0 || rate < slowest) {
             slowest = rate;
             slowest_level = scenes::Level(level);
@@ -240,7 +245,11 @@ int RunLevels(const Options& given, const LevelRunOptions& level_options) {
     }
     const std::string driven_by = level_options.controls.empty() ? "" : ", driven by the " + level_options.controls + " controls";
     std::printf("autopilot_sweep: %.0f (target 1000)%s\n", wall > 0 ? simulated / wall : 0.0, driven_by.c_str());
-    std::printf("autopilot_sweep slowest: %s %.0f\n", slowest_level.c_str(), slowest);
+    // The slowest against the median level's: what one level costs beyond what its driving does.
+    std::sort(rates.begin(), rates.end());
+    const double median = rates[rates.size() / 2];
+    std::printf("autopilot_sweep slowest: %s %.0f, %.2f of the median level's %.0f\n", slowest_level.c_str(), slowest,
+                median > 0 ? slowest / median : 0.0, median);
     std::fflush(stdout);
     return failed ? 1 : 0;
 }

@@ -21,11 +21,13 @@ public:
     bool Quiet() const override { return autopilot_; }
     // Without --data-dir a level run keeps the player's progress out of it.
     std::unique_ptr<PrefsStore> OpenStore(const Options& options) override;
-    // The sweep's content, read once for all its levels.
+    // The sweep's content and sound clips, read once for all its levels.
     std::shared_ptr<ContentLibrary> Content() const override { return content_; }
+    std::shared_ptr<ClipCache> Clips() const override { return clips_; }
     // How to play a recording of the run again: the level and the vehicle.
     std::string RecordingNote() const;
     void set_content(std::shared_ptr<ContentLibrary> content) { content_ = std::move(content); }
+    void set_clips(std::shared_ptr<ClipCache> clips) { clips_ = std::move(clips); }
 
     // The frames: until the level ends (or --frames / --seconds, else 900 s).
     // Prints how it ended; returns the exit code.
@@ -49,6 +51,7 @@ private:
     InputRecorder* recorder_ = nullptr;
     World* world_ = nullptr;
     std::shared_ptr<ContentLibrary> content_;
+    std::shared_ptr<ClipCache> clips_;
     double simulated_ = 0.0;
     // The vehicle's pose as last seen (with --dump-pose), printed when the run ends.
     bool seen_pose_ = false;

@@ -1,5 +1,7 @@
 #include "level/game_over_collider.h"
 
+#include <algorithm>
+
 #include "foundation/progress.h"
 #include "foundation/tags.h"
 #include "level/course_links.h"
@@ -9,6 +11,7 @@
 #include "level/level_manager.h"
 #include "platform/prefs_store.h"
 #include "platform/registry.h"
+#include "presentation/crash_shake.h"
 
 namespace ym {
 namespace {
@@ -102,6 +105,8 @@ void GameOverCollider::OnCollisionEnter(const Collision& collision) {
         Debug::Log(fail_texts::Crashed);
         SetFailText(fail_texts::Crashed);
         PlayCrashSound();
+        // The camera shakes and the screen flashes, harder the harder the hit (8 m/s and up is full).
+        if (auto* shake = CrashShake::Instance()) shake->Crash(std::max(0.4f, glm::length(collision.relativeVelocity) / 8.0f));
         Invoke(&GameOverCollider::LevelFailed, kEndDelay);
     }
     if (hit->CompareTag(tags::FallingObj)) {

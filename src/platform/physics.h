@@ -24,9 +24,8 @@
 // the first step after it.
 //
 // Values set on the public fields take effect at the next step. A query
-// between steps sees what moved and what was added, enabled, disabled or
-// destroyed since the step; a shape changed through its fields alone is taken
-// up by the next step.
+// between steps sees what moved, what was added, enabled, disabled or
+// destroyed, and what was written to a collider's shape since the step.
 // Moving a body's transform from code (teleport, re-parenting) is honoured at
 // the next step: a dynamic body keeps its velocities, a kinematic one gets the
 // velocity of its motion, so it carries what stands on it. A dynamic body whose
@@ -149,12 +148,42 @@ private:
     Vec3 angular_velocity_{0, 0, 0};
 };
 
+namespace detail {
+void ShapeWritten(Collider& collider);  // tells the collider's physics world
+}
+
+// A value of a collider's shape, read as the value itself. Each assignment
+// tells the physics world, which before its next step (or query) compares the
+// collider with the shape it built and rebuilds it if they differ: colliders
+// nobody wrote to are not looked at again. A value is written whole
+// (`box->size = Vec3(2, 1, 4)`); there is no writing through its members.
+// Where a template wants the plain value (vector arithmetic), use get().
+template <class V>
+class ShapeField {
+public:
+    using registry_value = V;  // scene files set it as a plain value (platform/registry.h)
+    ShapeField(Collider& owner, const V& value) : value_(value), owner_(&owner) {}
+    ShapeField(const ShapeField&) = delete;
+    ShapeField& operator=(const ShapeField& other) { return *this = other.value_; }
+    ShapeField& operator=(const V& value) {
+        value_ = value;
+        detail::ShapeWritten(*owner_);
+        return *this;
+    }
+    operator const V&() const { return value_; }
+    const V& get() const { return value_; }
+
+private:
+    V value_;  // first: the component registry reads and writes it in place
+    Collider* owner_;
+};
+
 class Collider : public Component {
 public:
     ~Collider() override;
 
-    bool isTrigger = false;
-    Vec3 center{0, 0, 0};  // in the object's local space
+    ShapeField<bool> isTrigger{*this, false};
+    ShapeField<Vec3> center{*this, Vec3(0, 0, 0)};  // in the object's local space
 
     // The body it belongs to, or nullptr for a static collider.
     Rigidbody* attached_rigidbody() const;
@@ -164,32 +193,27 @@ public:
     void OnDestroy() override;
 
     virtual detail::ShapeDesc shape_desc() const = 0;
-    // Whether shape_desc() would still give `built`; checked in every step, so cheap.
+    // Whether shape_desc() would still give `built`: asked after a write to the shape.
     virtual bool SameShape(const detail::ShapeDesc& built) const = 0;
 
 private:
     friend class PhysicsWorld;
+    friend void detail::ShapeWritten(Collider& collider);
     detail::ColliderRecord* record_ = nullptr;
 };
 
 class BoxCollider : public Collider {
 public:
     YM_COMPONENT(BoxCollider)
-    Vec3 size{1, 1, 1};
+    ShapeField<Vec3> size{*this, Vec3(1, 1, 1)};
     detail::ShapeDesc shape_desc() const override;
     bool SameShape(const detail::ShapeDesc& built) const override;
 };
 
-// Inline: the physics world's poll of static boxes calls it directly.
-inline bool BoxCollider::SameShape(const detail::ShapeDesc& built) const {
-    return built.type == detail::ShapeDesc::Type::Box && built.trigger == isTrigger && detail::SameBits(built.center, center) &&
-           detail::SameBits(built.size, size);
-}
-
 class SphereCollider : public Collider {
 public:
     YM_COMPONENT(SphereCollider)
-    float radius = 0.5f;
+    ShapeField<float> radius{*this, 0.5f};
     detail::ShapeDesc shape_desc() const override;
     bool SameShape(const detail::ShapeDesc& built) const override;
 };
@@ -197,9 +221,9 @@ public:
 class CapsuleCollider : public Collider {
 public:
     YM_COMPONENT(CapsuleCollider)
-    float radius = 0.5f;
-    float height = 2.0f;  // end to end, at least 2 * radius
-    int direction = 1;    // 0 x, 1 y, 2 z
+    ShapeField<float> radius{*this, 0.5f};
+    ShapeField<float> height{*this, 2.0f};  // end to end, at least 2 * radius
+    ShapeField<int> direction{*this, 1};    // 0 x, 1 y, 2 z
     detail::ShapeDesc shape_desc() const override;
     bool SameShape(const detail::ShapeDesc& built) const override;
 };

@@ -296,6 +296,11 @@ struct IsAsset<Asset<K>> : std::true_type {
     static constexpr AssetKind kind = K;
 };
 
+// A wrapper that hears of its writes (a collider's ShapeField) names the value
+// it holds, `using registry_value = V;`, and keeps it as its first member.
+template <class V>
+concept ValueWrapper = requires { typename V::registry_value; };
+
 template <class V>
 concept ColorLike = !std::is_same_v<V, Vec4> && requires(V v) {
     requires std::is_same_v<decltype(v.r), float>;
@@ -470,9 +475,22 @@ struct FieldTypeFor<V, std::enable_if_t<detail::IsVector<V>::value>> {
         return t;
     }
 };
+// A wrapper is stored as its value, read and written in place; a copy (cloning)
+// assigns through the wrapper, so the write is heard. In place it is only
+// written to components just made (reading a file), before anything listens.
+template <class V>
+struct FieldTypeFor<V, std::enable_if_t<detail::ValueWrapper<V>>> {
+    using Value = typename V::registry_value;
+    static_assert(std::is_standard_layout_v<V>, "a wrapper's value is read in place at the wrapper's address");
+    static FieldType Make() {
+        FieldType t = FieldTypeOf<Value>();
+        t.assign = &detail::Assign<V>;
+        return t;
+    }
+};
 // Any other class is a struct, declared with YM_REGISTER_STRUCT.
 template <class V>
-struct FieldTypeFor<V, std::enable_if_t<std::is_class_v<V> && !detail::IsRef<V>::value &&
+struct FieldTypeFor<V, std::enable_if_t<std::is_class_v<V> && !detail::ValueWrapper<V> && !detail::IsRef<V>::value &&
                                         !detail::IsVector<V>::value && !detail::IsAsset<V>::value &&
                                         !detail::ColorLike<V> && !std::is_same_v<V, std::string> &&
                                         !std::is_same_v<V, Vec2> && !std::is_same_v<V, Vec3> &&

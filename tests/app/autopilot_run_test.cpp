@@ -210,7 +210,7 @@ TEST(AutopilotRun, TheSweepPlaysEveryLevelAndFailsWhenOneDoes) {
     EXPECT_EQ(good.lines[0].rfind("Level1: complete, ", 0), 0u);
     EXPECT_EQ(good.lines[1].rfind("Level2: complete, ", 0), 0u);
     EXPECT_TRUE(std::regex_match(good.lines[2], std::regex(R"(autopilot_sweep: [0-9]+ \(target 1000\))"))) << good.lines[2];
-    EXPECT_TRUE(std::regex_match(good.lines[3], std::regex(R"(autopilot_sweep slowest: Level[12] [0-9]+)"))) << good.lines[3];
+    EXPECT_TRUE(std::regex_match(good.lines[3], std::regex(R"(autopilot_sweep slowest: Level[12] [0-9]+, [0-9]\.[0-9]{2} of the median level's [0-9]+)"))) << good.lines[3];
 
     // Level1 without its route; Level2's last point far off the bay, slower than its time allows.
     const test::TempDir dir_folder("ym-autopilot-bad");

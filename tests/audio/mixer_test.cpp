@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <cmath>
+#include <cstring>
 #include <unistd.h>
 
 #include "engine/audio/master_limiter.h"
@@ -380,6 +382,45 @@ TEST(SoundClips, TheShippedClipsDecodeToStereo) {
     EXPECT_GT(count, 0u);
 }
 
+// 16-bit clips are converted without SDL's audio stream: bit for bit what the stream gives.
+TEST(SoundClips, TheDirectConversionGivesWhatSdlsStreamGives) {
+    ym::test::TempDir folder("ym-clips");
+    const fs::path stereo = folder.path() / "stereo.wav";
+    {
+        // A short 16-bit stereo file at 44.1 kHz, left and right apart, the extremes included.
+        const int16_t frames[][2] = {{0, 1}, {-32768, 32767}, {12345, -12345}, {-1, 2}, {300, -7}};
+        std::ofstream out(stereo, std::ios::binary);
+        auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4);
+        u32(36 + sizeof frames);
+        out.write("WAVEfmt ", 8);
+        u32(16);
+        u16(1);
+        u16(2);
+        u32(44100);
+        u32(44100 * 4);
+        u16(4);
+        u16(16);
+        out.write("data", 4);
+        u32(sizeof frames);
+        out.write(reinterpret_cast<const char*>(frames), sizeof frames);
+    }
+    std::vector<fs::path> files{stereo};
+    for (auto& e : fs::directory_iterator(fs::path(YM_CONTENT_DIR) / "audio"))
+        if (e.path().extension() == ".wav") files.push_back(e.path());
+    for (const fs::path& file : files) {
+        std::string error;
+        auto direct = LoadWavClip(file.string(), error);
+        auto stream = LoadWavClipThroughStream(file.string(), error);
+        ASSERT_TRUE(direct && stream) << file << ": " << error;
+        EXPECT_EQ(direct->rate, stream->rate) << file;
+        ASSERT_EQ(direct->samples.size(), stream->samples.size()) << file;
+        EXPECT_EQ(std::memcmp(direct->samples.data(), stream->samples.data(), direct->samples.size() * sizeof(float)), 0)
+            << file;
+    }
+}
+
 TEST(SoundClips, TheShippedLoopsRunFromTheirLastFrameIntoTheirFirstWithoutASeam) {
     // The engine and the reversing beep of every vehicle, and the facade's music.
     for (const char* name : {"Engine.wav", "Reverse.wav", "Menu.wav", "Ingame.wav"}) {
@@ -393,6 +434,42 @@ TEST(SoundClips, TheShippedLoopsRunFromTheirLastFrameIntoTheirFirstWithoutASeam)
         for (size_t i = 1; i < n; ++i) inside = std::max(inside, std::fabs(clip->samples[i * 2] - clip->samples[i * 2 - 2]));
         EXPECT_LE(std::fabs(clip->samples[0] - clip->samples[(n - 1) * 2]), inside) << name;
     }
+}
+
+// Runs one after another (the sweep's levels) share one cache of clips: the
+// second run plays what the first decoded without reading the file again, and
+// hears exactly what a run with clips of its own hears. A clip that could not
+// be read is not kept: the next run reads it again, and says why again.
+TEST_F(SoundFixture, RunsSharingAClipCacheReadEachFileOnceAndHearTheSame) {
+    auto clips = std::make_shared<ClipCache>(dir.string());
+    auto run = [&](std::shared_ptr<ClipCache> cache) {
+        World run_world;
+        run_world.NewScene("Run");
+        std::vector<float> heard;
+        MixerVolumeManager sound = cache ? MixerVolumeManager(run_world, cache) : MixerVolumeManager(run_world, dir.string());
+        sound.set_output([&heard](const float* s, size_t frames) { heard.insert(heard.end(), s, s + frames * 2); });
+        for (const char* clip : {"audio/b.wav", "audio/late.wav"}) {
+            auto* source = run_world.CreateObject(clip)->AddComponent<AudioSource>();
+            source->clip = clip;
+            source->loop = true;
+            sound.Play(*source);
+        }
+        run_world.RunSeconds(0.5, kFrame);
+        return heard;
+    };
+    const std::vector<float> own = run(nullptr);
+    ASSERT_GT(*std::max_element(own.begin(), own.end()), 0.1f);  // b.wav heard
+    EXPECT_EQ(run(clips), own);
+    EXPECT_EQ(clips->size(), 1u);  // b.wav; late.wav is not there yet
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Sound: cannot play 'audio/late.wav': file 'audio/late.wav' not found in the content folder"), 2);
+
+    fs::remove(dir / "audio/b.wav");  // the cache has it decoded
+    WriteWav(dir / "audio/late.wav", 0.1f, 1.0);
+    const std::vector<float> shared = run(clips);
+    EXPECT_EQ(clips->size(), 2u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Sound: cannot play 'audio/b.wav': file 'audio/b.wav' not found in the content folder"), 0);
+    WriteWav(dir / "audio/b.wav", 0.2f, 1.0);
+    EXPECT_EQ(shared, run(nullptr));
 }
 
 TEST_F(SoundFixture, TheDiskDeviceRecordsWhatWasMixed) {

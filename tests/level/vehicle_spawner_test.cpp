@@ -15,13 +15,18 @@ protected:
     void SetUp() override {
         PlayFixture::SetUp();
         library = ContentLibrary::Create(YM_FIXTURES_DIR "/level");
-        templates.clear();
+        templates = Tractors(*library, false);
+    }
+    // The fixture's three tractors, read and checked, or only named as a level's scene names them.
+    static std::vector<Prefab> Tractors(ContentLibrary& from, bool named) {
+        std::vector<Prefab> out;
         for (int i = 0; i < 3; ++i) {
             std::string path = "prefabs/Tractor" + std::to_string(i) + ".json", reason;
-            auto t = library->GetPrefab(path, reason);
-            ASSERT_TRUE(t) << reason;
-            templates.emplace_back(path, t);
+            auto t = named ? from.NamePrefab(path, reason) : from.GetPrefab(path, reason);
+            EXPECT_TRUE(t) << reason;
+            out.emplace_back(path, t);
         }
+        return out;
     }
     // The level with a spawner of three templates; the scene's truck stands at a tilted heading.
     void StartSpawnLevel() {
@@ -130,6 +135,22 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{1, 1, "Tractor2", nullptr}, PickCase{2, 2, "Tractor1", nullptr},
                       PickCase{5, 2, "Tractor2", "VehicleSpawner: no truck template at index 4; spawning by CarIndex"},
                       PickCase{11, 1, "Tractor1", nullptr}, PickCase{-3, 0, "Tractor0", nullptr}));
+
+// Named as a level names them (found, not yet read), only the spawned one is read and checked.
+TEST_F(VehicleSpawnerTest, ReadsOnlyThePrefabItSpawns) {
+    auto fresh = ContentLibrary::Create(YM_FIXTURES_DIR "/level");
+    templates = Tractors(*fresh, true);
+    prefs.SetInt(keys::CarIndex, 2);
+    StartSpawnLevel();
+    manager->StartTimer();
+    world.RunSeconds(1.1, frame);
+    GameObject* car = Spawned();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->name(), "Tractor2");
+    EXPECT_EQ(templates[0].prefab_template()->document, nullptr);
+    EXPECT_EQ(templates[1].prefab_template()->document, nullptr);
+    EXPECT_NE(templates[2].prefab_template()->document, nullptr);
+}
 
 TEST_F(VehicleSpawnerTest, WithoutATemplateTheScenesVehicleStays) {
     templates = {Prefab()};

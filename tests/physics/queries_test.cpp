@@ -117,7 +117,7 @@ TEST_F(PhysicsQueries, RaycastGivesTheFirstOfRaycastAll) {
     }
 }
 
-// Between steps a query sees what moved, came or went since the step, and
+// Between steps a query sees what moved, came, went or had its shape written since the step, and
 // what did not change is not gone over again (the same answer twice).
 struct ChangeCase {
     const char* name;
@@ -158,7 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
                        base->transform().set_position(Vec3(0, 0, 10));
                    },
                    "FarWall", 9.5f},
-        ChangeCase{"WallAdded", [](PhysicsQueries& t) { t.StaticBox("New", Vec3(0, 0, 1), Vec3(4, 4, 1)); }, "New", 0.5f}),
+        ChangeCase{"WallAdded", [](PhysicsQueries& t) { t.StaticBox("New", Vec3(0, 0, 1), Vec3(4, 4, 1)); }, "New", 0.5f},
+        ChangeCase{"WallThickened", [](PhysicsQueries& t) { t.near_wall->GetComponent<BoxCollider>()->size = Vec3(4, 4, 3); }, "NearWall", 3.5f},
+        ChangeCase{"WallsCentreMoved", [](PhysicsQueries& t) { t.near_wall->GetComponent<BoxCollider>()->center = Vec3(0, 0, -2); }, "NearWall", 2.5f},
+        ChangeCase{"WallMadeTrigger", [](PhysicsQueries& t) { t.near_wall->GetComponent<BoxCollider>()->isTrigger = true; }, "Cab", 9.5f},
+        ChangeCase{"WallGivenItsSizeAgain", [](PhysicsQueries& t) { t.near_wall->GetComponent<BoxCollider>()->size = Vec3(4, 4, 1); }, "NearWall", 4.5f},
+        ChangeCase{"CabLengthened", [](PhysicsQueries& t) { t.cab->GetComponent<BoxCollider>()->size = Vec3(1, 1, 12); }, "Cab", 4.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsQueries, SeeObjectsMovedSinceTheLastStep) {

@@ -22,6 +22,7 @@ TEST(SceneCheck, ReportsEveryBadFileWithItsPathAndPassesAGoodFolder) {
         "scenes/bad/unknown_method.json: /objects/0/components/1/fields/onClick/0: Mover has no method 'Fly'",
         "scenes/bad/duplicate_id.json: /objects/1/id: id 5 is used",
         "scenes/bad/broken_prefab.json: /objects/0/components/0/fields/spawn: prefab 'prefabs/bad_unknown_type.json'",
+        "scenes/bad/missing_prefab.json: /objects/0/components/0/fields/spawn: prefab 'prefabs/none.json'",
         "prefabs/bad_unknown_type.json: /objects/0/components/0/type: unknown component type 'RocketEngine'",
         "prefabs/bad_two_roots.json: /objects: a prefab holds exactly one root object, this one has 2",
         // A listed scene whose file does not exist.
@@ -33,7 +34,7 @@ TEST(SceneCheck, ReportsEveryBadFileWithItsPathAndPassesAGoodFolder) {
         EXPECT_EQ(report.find(good), std::string::npos) << good << "\n" << report;
     // Every problem is one line, and the summary counts them.
     size_t lines = std::count(report.begin(), report.end(), '\n');
-    EXPECT_NE(report.find("check-scenes: 24 files, " + std::to_string(lines - 1) + " problems"), std::string::npos)
+    EXPECT_NE(report.find("check-scenes: 25 files, " + std::to_string(lines - 1) + " problems"), std::string::npos)
         << report;
 
     // The checker goes on past the first problem of a file.

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include "engine/scene/content_path.h"
+#include "platform/debug.h"
+#include "platform/prefab.h"
 #include "scene_test_support.h"
 #include "test_components.h"
 
@@ -31,9 +33,8 @@ const BadScene kBadScenes[] = {
     {"unknown_scene", "/objects/0/components/0/fields/next", "scene 'Level99' is not in the build list"},
     {"asset_escape", "/objects/0/components/0/fields/clip", "'../build.json' has an empty, '.' or '..' part"},
     {"missing_asset", "/objects/0/components/0/fields/clip", "file 'audio/none.wav' not found"},
-    {"broken_prefab", "/objects/0/components/0/fields/spawn",
-     "prefab 'prefabs/bad_unknown_type.json' does not load: prefabs/bad_unknown_type.json: "
-     "/objects/0/components/0/type: unknown component type 'RocketEngine'"},
+    {"missing_prefab", "/objects/0/components/0/fields/spawn",
+     "prefab 'prefabs/none.json' does not load: prefabs/none.json: (document): file 'prefabs/none.json' not found"},
     {"refused_values", "/objects/0/components/0", "speed must not be negative"},
 };
 
@@ -71,6 +72,26 @@ TEST_F(SceneErrors, EachBadFileIsRefusedWithOneMessageAndTheSceneStays) {
     // And the game goes on.
     world->RunFrames(3);
     EXPECT_NE(GameObject::Find("Manager"), nullptr);
+}
+
+// A prefab whose file is there is read and checked when it is first used, not
+// when a scene names it: the scene loads, and the broken prefab is refused
+// where it is used, told once, with its file, the reason and the place that named it.
+TEST_F(SceneErrors, ABrokenPrefabIsRefusedWhereItIsUsedNamingTheFileAndThePlace) {
+    std::vector<std::string> log;
+    const int sink = Debug::AddSink([&log](const std::string& line) { log.push_back(line); });
+    ASSERT_TRUE(world->LoadSceneNow("Bad_broken_prefab")) << world->last_load_error();
+    const Prefab& spawn = GameObject::Find("A")->GetComponent<Mover>()->spawn;
+    EXPECT_EQ(spawn.path(), "prefabs/bad_unknown_type.json");
+    EXPECT_FALSE(spawn);
+    EXPECT_EQ(Instantiate(spawn), nullptr);
+    EXPECT_FALSE(spawn);
+    Debug::RemoveSink(sink);
+    ASSERT_EQ(log.size(), 1u) << "told once";
+    EXPECT_EQ(log[0],
+              "prefab 'prefabs/bad_unknown_type.json' does not load: prefabs/bad_unknown_type.json: "
+              "/objects/0/components/0/type: unknown component type 'RocketEngine' "
+              "(named at scenes/bad/broken_prefab.json: /objects/0/components/0/fields/spawn)");
 }
 
 TEST_F(SceneErrors, NamesOutsideTheBuildListAndMissingFilesAreRefused) {

@@ -72,7 +72,7 @@ TEST_P(AutopilotSweep, EveryLevelIsCompletedInItsTime) {
     const std::string& sweep = r.lines[levels.size()];
     const std::string& slowest = r.lines[levels.size() + 1];
     EXPECT_TRUE(std::regex_match(sweep, std::regex(R"(autopilot_sweep: [0-9]+ \(target 1000\))"))) << sweep;
-    EXPECT_TRUE(std::regex_match(slowest, std::regex(R"(autopilot_sweep slowest: Level[0-9]+ [0-9]+)"))) << slowest;
+    EXPECT_TRUE(std::regex_match(slowest, std::regex(R"(autopilot_sweep slowest: Level[0-9]+ [0-9]+, [0-9]\.[0-9]{2} of the median level's [0-9]+)"))) << slowest;
     EXPECT_EQ(r.exit_code, 0);
     std::printf("%s: %s; %s\n", tractor.c_str(), sweep.c_str(), slowest.c_str());
 }

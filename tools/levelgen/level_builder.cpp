@@ -1,5 +1,7 @@
 #include "level_builder.h"
 
+#include "car_bodies.h"
+
 #include <cmath>
 #include <iterator>
 
@@ -30,8 +32,10 @@
 #include "platform/ui.h"
 #include "presentation/combine_children_new.h"
 #include "presentation/editor_path_create.h"
+#include "presentation/ground_surface.h"
 #include "presentation/lod.h"
 #include "presentation/move_on_editor_path.h"
+#include "presentation/wheel_dust.h"
 
 namespace ym::levelgen {
 
@@ -40,6 +44,7 @@ namespace {
 // Palette names of the renderer's built-in materials.
 constexpr const char* kAsphalt = "builtin:asphalt";
 constexpr const char* kKerb = "builtin:kerb";
+constexpr const char* kPitFloor = "builtin:#3A2A1D";  // dark earth at the bottom of a drop
 constexpr const char* kYellow = "builtin:yellow";
 constexpr const char* kWhite = "builtin:white";
 constexpr const char* kHazard = "builtin:hazard";
@@ -53,10 +58,10 @@ constexpr const char* kWood = "builtin:Wood";
 constexpr const char* kLeaf = "builtin:Leaf";
 constexpr const char* kDirt = "builtin:dirt";
 constexpr const char* kGreen = "builtin:green";
-constexpr const char* kParked = "builtin:blue";  // parked cars
+constexpr const char* kParked = "#2F6DB5";  // parked cars' paint (the palette's blue)
 
 // Traffic colours, one per car in turn.
-constexpr const char* kCarColours[] = {"builtin:red", "builtin:blue", "builtin:orange", "builtin:green", "builtin:white"};
+constexpr const char* kCarColours[] = {"#C8322B", "#2F6DB5", "#E8862A", "#3F9A4A", "#F4F4F0"};
 
 Vec3 Ground(const Vec2& at, float y = 0.0f) { return Vec3(at.x, y, at.y); }
 Quat Heading(float degrees) { return math::Euler(0.0f, degrees, 0.0f); }
@@ -65,6 +70,29 @@ Vec2 Offset(const Placement& p, float forward, float right) {
     const float r = glm::radians(p.heading);
     return p.at + Vec2(std::sin(r), std::cos(r)) * forward + Vec2(std::cos(r), -std::sin(r)) * right;
 }
+
+// Where a point lies in a placement's own axes: x to its right, y ahead.
+Vec2 Local(const Placement& p, const Vec2& point) {
+    const float r = glm::radians(p.heading);
+    const Vec2 d = point - p.at;
+    return Vec2(d.x * std::cos(r) - d.y * std::sin(r), d.x * std::sin(r) + d.y * std::cos(r));
+}
+// Whether a point lies on a footprint of `width` x `length` round a placement, grown by `margin`.
+bool Within(const Placement& p, float width, float length, const Vec2& point, float margin = 0.0f) {
+    const Vec2 l = Local(p, point);
+    return std::fabs(l.x) <= width / 2 + margin && std::fabs(l.y) <= length / 2 + margin;
+}
+// A road's carriageway as a placement: its middle and heading, and its drawn length.
+struct Carriageway {
+    Placement place;
+    float width, length;
+};
+Carriageway CarriagewayOf(const Road& r) {
+    const Vec2 d = r.to - r.from;
+    return {{(r.from + r.to) * 0.5f, glm::degrees(std::atan2(d.x, d.y))}, r.width, glm::length(d) + r.width * 0.5f};
+}
+// The sizes the props are built with when the description gives none.
+Vec3 DeckSize(const struct Prop& p) { return p.size != Vec3(0.0f) ? p.size : Vec3(10, 1.5f, 10); }
 
 class Builder {
 public:
@@ -303,6 +331,7 @@ private:
         GameObject* g = Object("Ground", nullptr, env_, Ground(level_.groundCenter, -0.5f));
         g->AddComponent<BoxCollider>()->size = Vec3(level_.groundSize.x, 1.0f, level_.groundSize.y);
         Box("Surface", &g->transform(), nullptr, Vec3(0.0f), Vec3(level_.groundSize.x, 1.0f, level_.groundSize.y), ground);
+        if (level_.ground == "dirt") LooseGround(*g);
         // The land beyond, to the horizon: one vertex-coloured mesh a little
         // under the level's ground, which covers its clear middle (170 m each way).
         GameObject* land = Shape("Countryside", nullptr, env_, "builtin:countryside", Ground(level_.groundCenter, -0.05f),
@@ -316,22 +345,7 @@ private:
             {{c.x, c.y - s.y / 2}, {s.x, 1.2f, 0.6f}}, {{c.x, c.y + s.y / 2}, {s.x, 1.2f, 0.6f}}};
         for (const auto& e : edges) Solid("EdgeWall", nullptr, env_, Ground(e.at), e.size, kHedge, 0.0f);
 
-        int i = 0;
-        for (const Road& r : level_.roads) {
-            const Vec2 d = r.to - r.from;
-            const float length = glm::length(d);
-            if (length <= 0.0f) continue;
-            const float heading = glm::degrees(std::atan2(d.x, d.y));
-            const Vec2 mid = (r.from + r.to) * 0.5f;
-            GameObject* road = Object("Road" + std::to_string(i++), nullptr, env_, Ground(mid), Heading(heading));
-            // Roads overlap at their ends a little so corners close.
-            Box("Asphalt", &road->transform(), nullptr, Vec3(0, 0.01f, 0), Vec3(r.width, 0.02f, length + r.width * 0.5f), kAsphalt);
-            Box("KerbLeft", &road->transform(), nullptr, Vec3(-r.width / 2 - 0.2f, 0.06f, 0), Vec3(0.4f, 0.12f, length), kKerb);
-            Box("KerbRight", &road->transform(), nullptr, Vec3(r.width / 2 + 0.2f, 0.06f, 0), Vec3(0.4f, 0.12f, length), kKerb);
-            // Dashed white centre line, 3 m dashes every 6 m.
-            for (float z = -length / 2 + 2.0f; z < length / 2 - 1.5f; z += 6.0f)
-                Box("Dash", &road->transform(), nullptr, Vec3(0, 0.025f, z + 1.5f), Vec3(0.15f, 0.01f, 3.0f), kWhite);
-        }
+        Roads();
         for (size_t k = 0; k < level_.props.size(); ++k) Prop(level_.props[k], env_, nullptr);
         // Far props show only while the camera is near enough; the switch sits
         // on a holder that stays active, the model below it comes and goes.
@@ -346,6 +360,106 @@ private:
         }
         Trees();
         Sun();
+    }
+
+    // Asphalt with a raised kerb on each side, a solid white edge line inside
+    // each kerb and a dashed centre line,
+    // all as geometry a little over the surface, so that they stay sharp far
+    // off. Kerbs and lines stop where another road joins or crosses, and the
+    // centre line leaves the junction itself clear.
+    static constexpr float kStripPiece = 16.0f;  // metres: the longest piece of a kerb or line
+    void Roads() {
+        std::vector<Carriageway> ways;
+        for (const Road& r : level_.roads)
+            if (glm::length(r.to - r.from) > 0.0f) ways.push_back(CarriagewayOf(r));
+        // Whether road `k` lies whole inside road `i` (a narrower one laid over a wider one).
+        auto inside = [&](size_t k, size_t i) {
+            const Carriageway& w = ways[k];
+            for (float f : {-0.5f, 0.0f, 0.5f})
+                if (!Within(ways[i].place, ways[i].width, ways[i].length, Offset(w.place, f * (w.length - w.width * 0.5f), 0), 0.01f))
+                    return false;
+            return true;
+        };
+        // Whether a point of road `self` lies on another road, grown by `margin`; a
+        // road inside `self` does not count, it takes its markings from `self`.
+        auto on_other = [&](size_t self, const Vec2& at, float margin) {
+            for (size_t k = 0; k < ways.size(); ++k)
+                if (k != self && !inside(k, self) && Within(ways[k].place, ways[k].width, ways[k].length, at, margin)) return true;
+            return false;
+        };
+        for (size_t i = 0; i < ways.size(); ++i) {
+            const Carriageway& w = ways[i];
+            const float length = w.length - w.width * 0.5f;
+            GameObject* road = Object("Road" + std::to_string(i), nullptr, env_, Ground(w.place.at), Heading(w.place.heading));
+            Transform* t = &road->transform();
+            // Roads overlap at their ends a little so corners close.
+            Box("Asphalt", t, nullptr, Vec3(0, 0.01f, 0), Vec3(w.width, 0.02f, w.length), kAsphalt);
+            // A strip along the road at `side` metres right of its middle, in
+            // runs that leave out what lies on another road (0.5 m steps).
+            auto strip = [&](const char* name, float side, float margin, auto&& make) {
+                const int cells = std::max(1, static_cast<int>(std::lround(length / 0.5f)));
+                const float cell = length / static_cast<float>(cells);
+                int run = -1;  // the first clear cell of the run being laid, or -1
+                for (int c = 0; c <= cells; ++c) {
+                    const bool clear = c < cells && !on_other(i, Offset(w.place, -length / 2 + (c + 0.5f) * cell, side), margin);
+                    if (clear && run < 0) run = c;
+                    if (!clear && run >= 0) {
+                        const float from = -length / 2 + run * cell, to = -length / 2 + c * cell;
+                        // In pieces short enough to be merged with the rest of their patch of ground.
+                        const int pieces = static_cast<int>(std::ceil((to - from) / kStripPiece));
+                        const float piece = (to - from) / static_cast<float>(pieces);
+                        for (int k = 0; to - from > 0.4f && k < pieces; ++k)
+                            make(name, side, from + (k + 0.5f) * piece, piece);
+                        run = -1;
+                    }
+                }
+            };
+            auto kerb = [&](const char* name, float side, float mid, float run) {
+                Box(name, t, nullptr, Vec3(side, 0.06f, mid), Vec3(0.4f, 0.12f, run), kKerb);
+            };
+            auto line = [&](const char* name, float side, float mid, float run) {
+                Box(name, t, nullptr, Vec3(side, 0.025f, mid), Vec3(0.18f, 0.01f, run), kWhite);
+            };
+            strip("KerbLeft", -w.width / 2 - 0.2f, 0.2f, kerb);
+            strip("KerbRight", w.width / 2 + 0.2f, 0.2f, kerb);
+            strip("EdgeLineLeft", -w.width / 2 + 0.35f, 0.0f, line);
+            strip("EdgeLineRight", w.width / 2 - 0.35f, 0.0f, line);
+            // Dashed white centre line, 3 m dashes every 6 m, none in a junction.
+            for (float z = -length / 2 + 2.0f; z < length / 2 - 1.5f; z += 6.0f) {
+                const Vec2 from = Offset(w.place, z, 0), to = Offset(w.place, z + 3.0f, 0);
+                if (on_other(i, from, 0.5f) || on_other(i, to, 0.5f)) continue;
+                Box("Dash", t, nullptr, Vec3(0, 0.025f, z + 1.5f), Vec3(0.18f, 0.01f, 3.0f), kWhite);
+            }
+        }
+    }
+
+    // Dirt throws up dust under the driving wheels, but not the roads, decks
+    // and ramps laid over it: the ground says where it is loose, and the
+    // level draws the dust.
+    void LooseGround(GameObject& ground) {
+        auto* surface = ground.AddComponent<GroundSurface>();
+        surface->loose = true;
+        surface->top = 0.0f;
+        surface->halfSize = level_.groundSize * 0.5f;
+        for (const Road& r : level_.roads) {
+            const Vec2 d = r.to - r.from;
+            const float length = glm::length(d);
+            if (length <= 0.0f) continue;
+            surface->paved.push_back({(r.from + r.to) * 0.5f, Vec2(r.width / 2 + 0.4f, (length + r.width * 0.5f) / 2),
+                                      glm::degrees(std::atan2(d.x, d.y))});
+        }
+        for (const struct Prop& p : level_.props) {
+            if (p.kind != "deck" && p.kind != "ramp") continue;
+            // The sizes the props are built with when the description gives none.
+            const Vec3 size = p.size != Vec3(0.0f) ? p.size : p.kind == "deck" ? Vec3(10, 1.5f, 10) : Vec3(6, 1.5f, 12);
+            surface->paved.push_back({p.place.at, Vec2(size.x, size.z) * 0.5f, p.place.heading});
+        }
+        GameObject* dust = Object("WheelDust", nullptr, scene_);
+        dust->AddComponent<MeshFilter>();
+        auto* renderer = dust->AddComponent<MeshRenderer>();
+        renderer->materials = {MaterialRef{"materials/dust.json", ""}};
+        renderer->castShadows = false;
+        dust->AddComponent<WheelDust>();
     }
 
     // One warm sun about 42 degrees up, a sky from pale horizon to blue zenith, fog to match.
@@ -375,8 +489,7 @@ private:
             const Vec3 s = size({10, 1.5f, 10});
             GameObject* d = Solid("Deck", parent, scene, at, s, kConcrete, p.place.heading);
             Box("Top", &d->transform(), nullptr, Vec3(0, s.y + 0.005f, 0), Vec3(s.x - 0.3f, 0.01f, s.z - 0.3f), kAsphalt);
-            for (float x : {-s.x / 2 + 0.1f, s.x / 2 - 0.1f})
-                Box("Edge", &d->transform(), nullptr, Vec3(x, s.y + 0.01f, 0), Vec3(0.2f, 0.02f, s.z), kHazard);
+            DeckEdges(p, *d, s);
         } else if (k == "ramp") {
             // Rises along its heading from the ground to `size.y` over `size.z`.
             const Vec3 s = size({6, 1.5f, 12});
@@ -398,11 +511,18 @@ private:
             for (float x = -s.x / 2; x <= s.x / 2 + 0.01f; x += 2.5f)
                 Box("Post", &f->transform(), nullptr, Vec3(x, s.y / 2, 0), Vec3(0.15f, s.y, 0.15f), kWood);
         } else if (k == "parked") {
-            // A parked car: a body and a cabin, solid; touching it is a crash.
+            // A parked car, solid up to its windows; touching it is a crash. Its
+            // kind follows from where it stands, so a row of them varies.
             const Vec3 s = size({2.0f, 1.5f, 4.6f});
-            GameObject* c = Solid("ParkedCar", parent, scene, at, Vec3(s.x, s.y * 0.6f, s.z), kParked, p.place.heading, "Obstacle");
-            Box("Cabin", &c->transform(), nullptr, Vec3(0, s.y * 0.6f + s.y * 0.2f, -s.z * 0.05f),
-                Vec3(s.x * 0.9f, s.y * 0.4f, s.z * 0.5f), kGlass);
+            GameObject* c = Object("ParkedCar", parent, scene, at, Heading(p.place.heading));
+            c->set_tag("Obstacle");
+            auto* box = c->AddComponent<BoxCollider>();
+            box->size = Vec3(s.x, s.y * 0.6f, s.z);
+            box->center = Vec3(0.0f, s.y * 0.3f, 0.0f);
+            const CarKind kind = kCarKinds[static_cast<size_t>(std::abs(std::lround(at.x * 3 + at.z * 7))) % std::size(kCarKinds)];
+            const CarWheels wheels{0.34f * s.y / 1.5f, s.x / 2 - 0.17f, s.z * 0.3f};
+            AddCarBody(*Object("Body", &c->transform(), nullptr),
+                       CarBody(kind, Vec3(s.x * 0.95f, s.y, s.z * 0.96f), wheels, kParked, true));
         } else if (k == "crate") {
             Solid("Crate", parent, scene, at, size({1.2f, 1.2f, 1.2f}), kWood, p.place.heading, "Obstacle");
         } else if (k == "hay") {
@@ -450,6 +570,39 @@ private:
             GameObject* o = Object("WaterTower", parent, scene, at);
             Box("Leg", &o->transform(), nullptr, Vec3(0, s.y * 0.35f, 0), Vec3(0.6f, s.y * 0.7f, 0.6f), kDark);
             Shape("Tank", &o->transform(), nullptr, "builtin:cylinder", Vec3(0, s.y * 0.82f, 0), Vec3(s.x, s.y * 0.15f, s.z), kWater);
+        }
+    }
+
+    // A deck's rims: where a side looks over a drop or water, red and white
+    // stripes along its top edge and piers down its face to the bottom, so
+    // the height reads from the driver's seat; the other long sides keep a
+    // plain red edge. (The hazard colours of the rest of the level, so the
+    // rims merge into the same draws.)
+    void DeckEdges(const struct Prop& p, GameObject& deck, const Vec3& s) {
+        Transform* t = &deck.transform();
+        const struct { float x, z; bool along_z; float length; } sides[] = {
+            {-s.x / 2, 0, true, s.z}, {s.x / 2, 0, true, s.z}, {0, -s.z / 2, false, s.x}, {0, s.z / 2, false, s.x}};
+        for (const auto& side : sides) {
+            const Vec2 outward = side.along_z ? Vec2(side.x > 0 ? 1.0f : -1.0f, 0.0f) : Vec2(0.0f, side.z > 0 ? 1.0f : -1.0f);
+            // Over a hazard when the ground a metre out from the side's middle is in a game-over zone.
+            const Vec2 probe = Vec2(side.x, side.z) + outward * 1.0f;
+            bool over = false;
+            for (const Zone& z : level_.gameOver)
+                over = over || Within(z.place, z.size.x, z.size.z, Offset(p.place, probe.y, probe.x));
+            const Vec2 inward = -outward;
+            if (!over) {
+                if (side.along_z)
+                    Box("Edge", t, nullptr, Vec3(side.x + inward.x * 0.1f, s.y + 0.01f, 0), Vec3(0.2f, 0.02f, s.z), kHazard);
+                continue;
+            }
+            const Vec3 dir = side.along_z ? Vec3(0, 0, 1) : Vec3(1, 0, 0);
+            const Vec3 rim = side.along_z ? Vec3(side.x + inward.x * 0.3f, s.y + 0.015f, -side.length / 2)
+                                          : Vec3(-side.length / 2, s.y + 0.015f, side.z + inward.y * 0.3f);
+            HazardBand(t, rim, dir, side.length, 0.6f, true, "RimStripe");
+            for (float a = -side.length / 2 + 1.0f; a < side.length / 2 - 0.5f; a += 3.0f) {
+                const Vec3 at = side.along_z ? Vec3(side.x + outward.x * 0.1f, s.y / 2, a) : Vec3(a, s.y / 2, side.z + outward.y * 0.1f);
+                Box("Pier", t, nullptr, at, side.along_z ? Vec3(0.2f, s.y, 0.5f) : Vec3(0.5f, s.y, 0.2f), kKerb);
+            }
         }
     }
 
@@ -637,12 +790,21 @@ private:
             GameObject* o = Trigger("GameOverZone" + std::to_string(i + 1), nullptr, scene_, Ground(z.place.at, z.size.y / 2),
                                     z.size, z.place.heading);
             o->set_tag("GameOverTrigger");
-            Box("Surface", &o->transform(), nullptr, Vec3(0, -z.size.y / 2 + 0.03f, 0), Vec3(z.size.x, 0.02f, z.size.z),
-                z.kind == "water" ? kWater : kDark);
-            // Red and white stripes along the near edge: the hazard is told by shape too.
-            for (float x = -z.size.x / 2 + 0.5f; x < z.size.x / 2; x += 1.0f)
-                Box("Stripe", &o->transform(), nullptr, Vec3(x, -z.size.y / 2 + 0.05f, -z.size.z / 2 - 0.4f), Vec3(0.5f, 0.02f, 0.6f),
-                    static_cast<int>(std::floor(x)) % 2 == 0 ? kHazard : kWhite);
+            const bool water = z.kind == "water";
+            const float floor = -z.size.y / 2;
+            // A pit's bottom is dark earth with rubble on it, not a surface to drive on.
+            Box("Surface", &o->transform(), nullptr, Vec3(0, floor + 0.03f, 0), Vec3(z.size.x, 0.02f, z.size.z), water ? kWater : kPitFloor);
+            if (!water) {
+                for (int k = 0; k < static_cast<int>(z.size.x * z.size.z / 60.0f); ++k) {
+                    const float a = static_cast<float>(k) * 2.39996f, r = std::sqrt((k + 0.5f) / (z.size.x * z.size.z / 60.0f));
+                    const Vec3 at(std::cos(a) * r * z.size.x * 0.45f, floor + 0.12f, std::sin(a) * r * z.size.z * 0.45f);
+                    const float size = 0.4f + 0.3f * static_cast<float>(k % 3);
+                    Box("Rubble", &o->transform(), nullptr, at, Vec3(size, size * 0.5f, size * 0.8f), kKerb, Heading(static_cast<float>(k * 37 % 90)));
+                }
+            }
+            // Round its rim, wherever plain ground meets it: red and white
+            // stripes at a drop, a concrete bank at water; the hazard is told by shape too.
+            RimStripes(z, *o, floor, water);
         }
         for (size_t i = 0; i < level_.falling.size(); ++i) {
             const Zone& z = level_.falling[i];
@@ -652,6 +814,56 @@ private:
             rb->isKinematic = true;
             rb->useGravity = false;
             rb->mass = 200.0f;
+        }
+    }
+
+    // Whether a ground point lies in a game-over zone other than `self`, or under a deck.
+    bool InHazardOrDeck(const Vec2& at, const Zone* self) const {
+        for (const Zone& z : level_.gameOver)
+            if (&z != self && Within(z.place, z.size.x, z.size.z, at)) return true;
+        for (const struct Prop& p : level_.props)
+            if (p.kind == "deck" && Within(p.place, DeckSize(p).x, DeckSize(p).z, at)) return true;
+        return false;
+    }
+    // A flat band on the ground from `start` along `dir` (a unit axis of the
+    // parent's space): red with white blocks every other metre, or plain kerb
+    // grey; laid in pieces short enough to merge with their patch of ground.
+    void HazardBand(Transform* parent, const Vec3& start, const Vec3& dir, float length, float width, bool striped,
+                    const char* name) {
+        if (length < 0.5f) return;
+        const Vec3 across = Vec3(1.0f) - dir;  // the other horizontal axis (and y, which the height overrides)
+        const int pieces = static_cast<int>(std::ceil(length / kStripPiece));
+        const float piece = length / static_cast<float>(pieces);
+        auto size = [&](float run, float height) { return dir * run + Vec3(across.x, 0, across.z) * width + Vec3(0, height, 0); };
+        for (int k = 0; k < pieces; ++k)
+            Box(name, parent, nullptr, start + dir * ((k + 0.5f) * piece), size(piece, 0.02f), striped ? kHazard : kKerb);
+        if (!striped) return;
+        for (float d = 1.0f; d + 1.0f <= length + 1e-3f; d += 2.0f)
+            Box("StripeWhite", parent, nullptr, start + dir * (d + 0.5f) + Vec3(0, 0.012f, 0), size(1.0f, 0.02f), kWhite);
+    }
+    // Bands just outside each edge of a zone, left out where the outside is
+    // another zone or a deck (the deck's own rim marks that edge).
+    void RimStripes(const Zone& z, GameObject& zone, float floor, bool water) {
+        const float hx = z.size.x / 2, hz = z.size.z / 2, out = 0.4f;
+        const struct { Vec2 from, to, outward; } edges[] = {
+            {{-hx, -hz}, {hx, -hz}, {0, -1}}, {{-hx, hz}, {hx, hz}, {0, 1}}, {{-hx, -hz}, {-hx, hz}, {-1, 0}}, {{hx, -hz}, {hx, hz}, {1, 0}}};
+        for (const auto& e : edges) {
+            const float length = glm::length(e.to - e.from);
+            const Vec2 along = (e.to - e.from) / length;
+            const int cells = static_cast<int>(std::floor(length));
+            // Runs of whole metres whose outside is plain ground.
+            int run = -1;
+            for (int c = 0; c <= cells; ++c) {
+                const Vec2 mid = e.from + along * (c + 0.5f) + e.outward * out;
+                const bool clear = c < cells && !InHazardOrDeck(Offset(z.place, mid.y, mid.x), &z);
+                if (clear && run < 0) run = c;
+                if (!clear && run >= 0) {
+                    const Vec2 at = e.from + along * static_cast<float>(run) + e.outward * out;
+                    HazardBand(&zone.transform(), Vec3(at.x, floor + 0.05f, at.y), Vec3(std::fabs(along.x), 0, std::fabs(along.y)),
+                               static_cast<float>(c - run), 0.6f, !water, water ? "Bank" : "Stripe");
+                    run = -1;
+                }
+            }
         }
     }
 
@@ -738,8 +950,8 @@ private:
             follow->reachDistance = 1.0f;
             GameObject* model = Object("Model", &car->transform(), nullptr);
             const char* colour = kCarColours[i % std::size(kCarColours)];
-            Box("Body", &model->transform(), nullptr, Vec3(0, 0.75f, 0), Vec3(1.9f, 0.8f, 4.3f), colour);
-            Box("Cabin", &model->transform(), nullptr, Vec3(0, 1.45f, -0.3f), Vec3(1.7f, 0.6f, 2.2f), kGlass);
+            AddCarBody(*Object("Body", &model->transform(), nullptr),
+                       CarBody(kCarKinds[i % std::size(kCarKinds)], Vec3(1.9f, 1.55f, 4.3f), CarWheels{}, colour, false));
             for (float x : {-0.85f, 0.85f})
                 for (float z : {-1.4f, 1.4f})
                     Shape("Wheel", &model->transform(), nullptr, "builtin:wheel", Vec3(x, 0.35f, z), Vec3(0.7f, 0.12f, 0.7f),

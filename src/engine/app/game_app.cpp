@@ -140,7 +140,8 @@ std::unique_ptr<OpenRun> OpenRun::Open(const Options& options, RunMode* mode, in
     world.Install<VideoAdService>(ads.video());
     // Our mixer is the sound package. A player's run opens the sound device;
     // --headless runs (and runs without a device) stay silent with the same timings.
-    MixerVolumeManager& sound = s->sound.emplace(world, content);
+    std::shared_ptr<ClipCache> clips = mode ? mode->Clips() : nullptr;
+    MixerVolumeManager& sound = clips ? s->sound.emplace(world, std::move(clips)) : s->sound.emplace(world, content);
     if (!options.headless) {
         std::string why;
         if (!sound.OpenDevice(why)) Debug::Log("Sound: " + why + "; playing silent");

@@ -12,6 +12,7 @@
 #include "platform/prefs_store.h"
 
 namespace ym {
+class ClipCache;
 class ContentLibrary;
 }
 
@@ -54,6 +55,8 @@ public:
     // The content folder with its build list read, kept by the mode for runs
     // one after another; nullptr to read it afresh for this run.
     virtual std::shared_ptr<ContentLibrary> Content() const { return nullptr; }
+    // The decoded sound clips, kept by the mode the same way; nullptr for the run's own.
+    virtual std::shared_ptr<ClipCache> Clips() const { return nullptr; }
 };
 
 // One run of the game once set up: its world, the script player and the

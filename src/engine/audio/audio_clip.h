@@ -18,7 +18,10 @@ struct AudioClipData {
 
 // Decodes a WAV file with SDL and converts it to stereo float at its own rate,
 // every frame kept: a loop stays exactly as long as it was written. Null with
-// the reason on failure.
+// the reason on failure. 16-bit PCM (all our clips) is converted here, bit for
+// bit as SDL's audio stream converts it; other formats go through that stream.
 std::shared_ptr<const AudioClipData> LoadWavClip(const std::string& file, std::string& error);
+// Every format through SDL's audio stream: what the direct conversion is held to.
+std::shared_ptr<const AudioClipData> LoadWavClipThroughStream(const std::string& file, std::string& error);
 
 }  // namespace ym

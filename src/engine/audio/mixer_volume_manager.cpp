@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/content_path.h"
 #include "platform/camera.h"
 #include "platform/debug.h"
 #include "platform/game_object.h"
@@ -13,7 +12,10 @@
 namespace ym {
 
 MixerVolumeManager::MixerVolumeManager(World& world, std::string content_dir)
-    : world_(world), content_dir_(std::move(content_dir)) {
+    : MixerVolumeManager(world, std::make_shared<ClipCache>(std::move(content_dir))) {}
+
+MixerVolumeManager::MixerVolumeManager(World& world, std::shared_ptr<ClipCache> clips)
+    : world_(world), clip_cache_(std::move(clips)) {
     world_.AddSystem(this);
 }
 
@@ -51,10 +53,8 @@ bool MixerVolumeManager::OpenDevice(std::string& why) {
 std::shared_ptr<const AudioClipData> MixerVolumeManager::Clip(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     if (failed_clips_.count(name)) return nullptr;
-    std::string full, reason;
-    std::shared_ptr<const AudioClipData> clip;
-    if (name.empty()) reason = "no clip given";
-    else if (ResolveContentFile(content_dir_, name, full, reason)) clip = LoadWavClip(full, reason);
+    std::string reason;
+    std::shared_ptr<const AudioClipData> clip = clip_cache_->Get(name, reason);
     if (!clip) {
         failed_clips_.insert(name);
         Debug::Log("Sound: cannot play '" + name + "': " + reason);

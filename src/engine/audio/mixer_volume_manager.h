@@ -8,9 +8,9 @@
 // has run out, with or without a device.
 //
 // - Clips: WAV files named by their path in the content folder, decoded once
-//   with SDL to stereo float at their own rate; the mixer resamples them to
-//   48 kHz as it plays. A clip that cannot be found or read is logged once and
-//   plays nothing.
+//   with SDL to stereo float at their own rate (clip_cache.h: once for all the
+//   runs that share a cache); the mixer resamples them to 48 kHz as it plays.
+//   A clip that cannot be found or read is logged once and plays nothing.
 // - Sounds (PlaySoundOnce, and AudioSource::Play) follow the global sound
 //   volume, music (PlayMusic) the music volume; both apply at once to what
 //   is playing (gliding over the frame's samples). Starting music that
@@ -47,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/clip_cache.h"
 #include "engine/audio/master_limiter.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/silent_volume_manager.h"
@@ -65,7 +66,9 @@ public:
     static constexpr float kDuckAttackSeconds = 0.3f;
     static constexpr float kDuckReleaseSeconds = 1.2f;
 
+    // With clips of its own, or with a cache shared by runs one after another.
     MixerVolumeManager(World& world, std::string content_dir);
+    MixerVolumeManager(World& world, std::shared_ptr<ClipCache> clips);
     ~MixerVolumeManager() override;
     MixerVolumeManager(const MixerVolumeManager&) = delete;
     MixerVolumeManager& operator=(const MixerVolumeManager&) = delete;
@@ -111,10 +114,10 @@ private:
     void FollowSustainedSounds(float seconds);
 
     World& world_;
-    std::string content_dir_;
+    std::shared_ptr<ClipCache> clip_cache_;
     Mixer mixer_{kRate};
     std::vector<Voice> voices_;
-    std::map<std::string, std::shared_ptr<const AudioClipData>> clips_;
+    std::map<std::string, std::shared_ptr<const AudioClipData>> clips_;  // what this run played, found at once
     std::set<std::string> failed_clips_;  // logged once each
     double mixed_seconds_ = 0.0;
     double frame_debt_ = 0.0;  // fractions of a sample frame carried to the next frame

@@ -12,6 +12,11 @@ detail::ShapeDesc BoxCollider::shape_desc() const {
     return d;
 }
 
+bool BoxCollider::SameShape(const detail::ShapeDesc& built) const {
+    return built.type == detail::ShapeDesc::Type::Box && built.trigger == isTrigger &&
+           detail::SameBits(built.center, center) && detail::SameBits(built.size, size);
+}
+
 }  // namespace ym
 
 YM_REGISTER(ym::BoxCollider, [](auto& t) {

@@ -23,6 +23,12 @@ void Collider::OnDestroy() {
     if (PhysicsWorld* pw = PhysicsWorld::Find(world())) pw->OnColliderDestroyed(*this);
 }
 
+void detail::ShapeWritten(Collider& collider) {
+    // Only a built collider has anything to compare; one not built yet is built from its values.
+    if (!collider.record_) return;
+    if (PhysicsWorld* pw = PhysicsWorld::Find(collider.world())) pw->OnShapeWritten(collider);
+}
+
 Rigidbody* Collider::attached_rigidbody() const {
     if (record_ && !record_->needs_build) return record_->body ? record_->body->rb : nullptr;
     // Not simulated (yet): the body it would belong to.

@@ -7,6 +7,7 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> ind
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
     ++version_;  // the next step rebuilds the shape
+    detail::ShapeWritten(*this);
 }
 
 detail::ShapeDesc MeshCollider::shape_desc() const {

@@ -49,9 +49,9 @@ struct ColliderRecord {
     bool needs_build = true;       // attachment changed or not yet in the simulation
     bool refused = false;          // cannot be simulated (logged); kept until the next change
     bool in_statics = false;       // on the world's list of static colliders
+    bool shape_written = false;    // on the world's list of colliders to compare with what was built
     uint32_t id = 0;               // registration order; orders pairs and events
     ShapeDesc desc;                // as built
-    const BoxCollider* box = nullptr;  // the collider when it is a box: its shape compared without a virtual call
     PoseWatch watch;               // static: up to the root; attached: up to the body's object
     Vec3 scale{1, 1, 1};           // lossy scale as built
     std::unique_ptr<ShapeHolder> shape;
@@ -67,11 +67,6 @@ struct ColliderRecord {
     btVector3 motion_angular{0, 0, 0};
     bool moving = false;
 };
-
-// Whether the collider still asks for the shape it was built with.
-inline bool SameShapeAsBuilt(const ColliderRecord& c) {
-    return c.box ? c.box->BoxCollider::SameShape(c.desc) : c.collider->SameShape(c.desc);
-}
 
 struct Pose {
     Vec3 position{0, 0, 0};

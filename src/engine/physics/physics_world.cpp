@@ -172,10 +172,26 @@ void PhysicsWorld::ReleaseHeldFrees() {
 void PhysicsWorld::OnColliderGone(Collider& c) {
     if (ColliderRecord* r = c.record_) {
         UnbuildCollider(*r);
-        c.record_ = nullptr;
-        std::erase_if(colliders_, [r](const auto& p) { return p.get() == r; });
+        FreeRecord(*r);
     }
     contacts_.Forget(c);
+}
+
+void PhysicsWorld::OnShapeWritten(Collider& c) {
+    ColliderRecord* r = c.record_;
+    if (!r || r->shape_written) return;
+    r->shape_written = true;
+    shape_writes_.push_back(r);
+}
+
+// Whether each collider written to still asks for the shape it was built with:
+// a write of the same value leaves the built shape, and its contacts, alone.
+void PhysicsWorld::CompareWrittenShapes() {
+    for (ColliderRecord* r : shape_writes_) {
+        r->shape_written = false;
+        if (!r->needs_build && !r->collider->SameShape(r->desc)) r->needs_build = structure_dirty_ = true;
+    }
+    shape_writes_.clear();
 }
 
 void PhysicsWorld::RemoveBody(BodyRecord& b) {
@@ -203,8 +219,13 @@ void PhysicsWorld::RemoveBody(BodyRecord& b) {
 void PhysicsWorld::RemoveCollider(ColliderRecord& c) {
     contacts_.Remove(c);
     UnbuildCollider(c);
-    c.collider->record_ = nullptr;
+    FreeRecord(c);
+}
+
+void PhysicsWorld::FreeRecord(ColliderRecord& c) {
     ColliderRecord* raw = &c;
+    if (c.shape_written) std::erase(shape_writes_, raw);
+    c.collider->record_ = nullptr;
     std::erase_if(colliders_, [raw](const auto& p) { return p.get() == raw; });
 }
 
@@ -288,14 +309,12 @@ void PhysicsWorld::BuildCollider(ColliderRecord& c) {
     Collider& col = *c.collider;
     GameObject& go = col.gameObject();
     c.desc = col.shape_desc();
-    c.box = dynamic_cast<const BoxCollider*>(&col);
     c.scale = go.transform().lossy_scale();
     c.watch.Snapshot(go, c.body ? &c.body->rb->gameObject() : nullptr);
 
     WatchChain(go, c.body ? Transform::kWatchBodies : Transform::kWatchScenery);
     if (!c.body) {
-        statics_.push_back({&c, &col, c.box, &go.transform(), c.desc,
-                            go.transform().change_count(), !go.transform().parent()});
+        statics_.push_back({&c, &col, &go.transform(), go.transform().change_count(), !go.transform().parent()});
         c.in_statics = true;
     }
     std::string error;
@@ -470,7 +489,7 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
     }
     GameObject& go = rb.gameObject();
 
-    // Colliders of the body: changed shape, or moved relative to it.
+    // Colliders of the body moved relative to it (their shape writes are reported).
     for (auto* list : {&b.solids, &b.triggers})
         for (ColliderRecord* c : *list) {
             if (c->needs_build) continue;
@@ -479,10 +498,6 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
                 continue;
             }
             GameObject& cgo = *c->owner;
-            if (!detail::SameShapeAsBuilt(*c)) {
-                c->needs_build = structure_dirty_ = true;
-                continue;
-            }
             if (!c->watch.Changed(cgo, &go)) continue;
             if (OwnerOf(*c->collider) != &b) {
                 attachment_dirty_ = true;
@@ -598,6 +613,7 @@ void PhysicsWorld::Forget(const btCollisionObject& object) {
 void PhysicsWorld::Sync() {
     // Destroyed components are noticed in the passes below and swept after them;
     // whether each one is alive is only asked when something went away since the last pass.
+    CompareWrittenShapes();
     SyncStructure(false);
     const uint64_t releases = Releases();
     check_alive_ = releases != statics_releases_;
@@ -617,11 +633,7 @@ void PhysicsWorld::Sync() {
             __builtin_prefetch(&near.rb->gameObject().transform());
             for (auto* list : {&near.solids, &near.triggers})
                 for (const ColliderRecord* c : *list) {
-                    if (const BoxCollider* box = c->box) {
-                        __builtin_prefetch(&box->isTrigger);
-                        __builtin_prefetch(reinterpret_cast<const char*>(&box->size + 1) - 1);
-                    }
-                    if (check_alive_ || !c->box) __builtin_prefetch(c->collider);
+                    if (check_alive_) __builtin_prefetch(c->collider);
                     __builtin_prefetch(&c->owner->transform());
                 }
         }
@@ -630,49 +642,46 @@ void PhysicsWorld::Sync() {
     // Every static on the list is built here: those flagged below wait for the sweep at the end.
     // Their transforms are read only when one of the transforms they hang on
     // was written since the last pass, and whether they are alive only when
-    // something went away; their shapes, set through plain fields, are compared every time.
+    // something went away; their shape writes were taken above. With none of
+    // that and no static moved in the last step, there is nothing to look at.
     const uint64_t moves = Transform::watched_writes(Transform::kWatchScenery);
     const bool check_alive = check_alive_;
     const bool check_pose = moves != statics_moves_;
-    const size_t n = statics_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) {
-            const StaticRef& far = statics_[i + 2 * kAhead];
-            if (const BoxCollider* box = far.box) {
-                // A box's fields lie past its first line, and may reach into the next.
-                __builtin_prefetch(&box->isTrigger);
-                __builtin_prefetch(reinterpret_cast<const char*>(&box->size + 1) - 1);
+    if (check_alive || check_pose || statics_moving_) {
+        bool any_moving = false;
+        const size_t n = statics_.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 2 * kAhead < n) {
+                const StaticRef& far = statics_[i + 2 * kAhead];
+                if (check_alive) __builtin_prefetch(far.collider);
+                if (check_pose) __builtin_prefetch(far.transform);
             }
-            if (check_alive || !far.box) __builtin_prefetch(far.collider);
-            if (check_pose) __builtin_prefetch(far.transform);
-        }
-        StaticRef& ref = statics_[i];
-        if (check_alive && !ref.collider->alive()) {
-            reap_ = true;
-            continue;
-        }
-        if (!(ref.box ? ref.box->BoxCollider::SameShape(ref.desc) : ref.collider->SameShape(ref.desc))) {
-            ref.record->needs_build = structure_dirty_ = true;
-            continue;
-        }
-        bool still = true;
-        if (check_pose) {
-            const Transform& t = *ref.transform;
-            // A new parent counts as a change of the transform itself.
-            still = ref.root ? t.change_count() == ref.changes : !ref.record->watch.Changed(t.gameObject(), nullptr);
-            if (!still) {
+            StaticRef& ref = statics_[i];
+            if (check_alive && !ref.collider->alive()) {
+                reap_ = true;
+                continue;
+            }
+            bool still = true;
+            if (check_pose) {
+                const Transform& t = *ref.transform;
+                // A new parent counts as a change of the transform itself.
+                still = ref.root ? t.change_count() == ref.changes : !ref.record->watch.Changed(t.gameObject(), nullptr);
+                if (!still) {
+                    ColliderRecord& c = *ref.record;
+                    SyncStatic(c);
+                    ref.changes = t.change_count();
+                    ref.root = !t.parent();
+                    ref.moving = c.moving;
+                }
+            }
+            if (still && ref.moving) {
                 ColliderRecord& c = *ref.record;
-                SyncStatic(c);
-                ref.changes = t.change_count();
-                ref.root = !t.parent();
-                ref.moving = c.moving;
+                c.motion_linear = c.motion_angular = btVector3(0, 0, 0);
+                c.moving = ref.moving = false;
             }
+            any_moving |= ref.moving;
         }
-        if (still && ref.moving) {
-            ColliderRecord& c = *ref.record;
-            c.motion_linear = c.motion_angular = btVector3(0, 0, 0);
-            c.moving = ref.moving = false;
-        }
+        statics_moving_ = any_moving;
     }
     statics_releases_ = releases;
     statics_moves_ = moves;
@@ -689,7 +698,7 @@ void PhysicsWorld::NoteSynced() {
 
 void PhysicsWorld::SyncForQuery() {
     // Nothing moved, came or went since the last pass: Bullet already has it all.
-    if (!structure_dirty_ && !attachment_dirty_ && !reap_ && synced_releases_ == Releases() &&
+    if (shape_writes_.empty() && !structure_dirty_ && !attachment_dirty_ && !reap_ && synced_releases_ == Releases() &&
         synced_scenery_ == Transform::watched_writes(Transform::kWatchScenery) &&
         synced_bodies_ == Transform::watched_writes(Transform::kWatchBodies))
         return;

@@ -12,7 +12,8 @@
 // that never made one stay inert (logged once): a component never makes it.
 //
 // Each fixed step, after every FixedUpdate: bring Bullet up to date with the
-// components and transforms (new, changed, moved and removed ones), apply
+// components and transforms (new, changed, moved and removed ones: shapes as
+// their writes report them, transforms by their change counts), apply
 // drag, step Bullet once by the step length (the actions, vehicles, act first
 // in it), write dynamic bodies back to their
 // transforms, then gather and deliver the trigger and collision events.
@@ -71,8 +72,7 @@ public:
 
     // Brings Bullet up to date with components and transforms; runs before every step.
     void Sync();
-    // Before a query: a pass only when something moved, came or went since the last one.
-    // (Shapes changed through their fields alone are taken up by the next step.)
+    // Before a query: a pass only when something moved, came, went or had its shape written since the last one.
     void SyncForQuery();
     // Only new, removed and re-attached components; cheap when nothing changed.
     void SyncStructure() { SyncStructure(true); }
@@ -117,6 +117,7 @@ public:
     void OnColliderDisabled(Collider& c);
     void OnColliderDestroyed(Collider& c);  // about to be freed: its exits now, or at the next step when time stands still
     void OnColliderGone(Collider& c);       // destructor: no events
+    void OnShapeWritten(Collider& c);       // a ShapeField of a built collider was assigned
     detail::Pose InterpolatedPose(const Rigidbody& rb) const;
 
 private:
@@ -133,6 +134,8 @@ private:
     void CreateBody(BodyRecord& b);
     void RemoveBody(BodyRecord& b);
     void RemoveCollider(ColliderRecord& c);
+    void FreeRecord(ColliderRecord& c);
+    void CompareWrittenShapes();
     void SyncBody(BodyRecord& b);
     void SyncStatic(ColliderRecord& c);
     void RebuildCompound(BodyRecord& b);
@@ -162,25 +165,26 @@ private:
 
     std::vector<std::unique_ptr<BodyRecord>> bodies_;        // in the order they were enabled
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // the same
-    // Colliders without a body, polled every step. Kept contiguous, with a copy
-    // of what the poll compares (the shape as built, and for a root object its
-    // transform's change count), so that the poll reads the collider's fields
-    // and nothing else while none of their transforms was written.
+    // Colliders without a body. Gone over only when one of the transforms they
+    // hang on was written, something went away, or one moved in the last step;
+    // kept contiguous, with a root object's transform change count, so that
+    // such a pass reads little more than the transforms.
     struct StaticRef {
         ColliderRecord* record;
         const Collider* collider;
-        const BoxCollider* box;  // the collider when it is a box (most scenery): compared without a virtual call
         const Transform* transform;
-        detail::ShapeDesc desc;
         uint32_t changes = 0;
         bool root = false;    // no parent when last seen: the change count says it all
         bool moving = false;  // the record's motion is not zero
     };
     std::vector<StaticRef> statics_;
+    bool statics_moving_ = false;  // a static's motion was set in the last pass: the next one zeroes it
+    // Built colliders whose shape was written since the last pass, each once.
+    std::vector<ColliderRecord*> shape_writes_;
     // What the statics poll and the last pass saw of the process's releases and watched writes.
     uint64_t statics_releases_ = ~uint64_t{0};
-    bool check_alive_ = true;
-    bool holding_frees_ = false;  // destroyed colliders' exits wait over a pause: the world keeps their memory  // in this pass: something went away since the last
+    bool check_alive_ = true;     // in this pass: something went away since the last
+    bool holding_frees_ = false;  // destroyed colliders' exits wait over a pause: the world keeps their memory
     uint64_t statics_moves_ = ~uint64_t{0};
     uint64_t synced_releases_ = ~uint64_t{0};
     uint64_t synced_scenery_ = ~uint64_t{0};

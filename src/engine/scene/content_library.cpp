@@ -180,32 +180,76 @@ bool ContentLibrary::ResolveAsset(const std::string& relative, std::string& full
     return ResolveFile(relative, full, reason);
 }
 
-std::shared_ptr<const PrefabTemplate> ContentLibrary::GetPrefab(const std::string& relative, std::string& reason) {
-    if (auto it = prefabs_.find(relative); it != prefabs_.end())
-        if (auto cached = it->second.lock()) return cached;  // also a prefab that is being checked right now
+std::shared_ptr<const PrefabTemplate> ContentLibrary::InUse(const std::string& relative) const {
+    auto it = prefabs_.find(relative);
+    return it == prefabs_.end() ? nullptr : it->second.lock();
+}
 
+std::shared_ptr<const PrefabTemplate> ContentLibrary::GetPrefab(const std::string& relative, std::string& reason) {
+    std::shared_ptr<const PrefabTemplate> t = InUse(relative);  // also a prefab that is being checked right now
+    if (!t) {
+        auto made = std::make_shared<PrefabTemplate>();
+        made->path = relative;
+        made->library = shared_from_this();
+        prefabs_[relative] = made;
+        t = std::move(made);
+    }
+    if (!t->Load(reason)) {
+        prefabs_.erase(relative);
+        return nullptr;
+    }
+    return t;
+}
+
+std::shared_ptr<const PrefabTemplate> ContentLibrary::NamePrefab(const std::string& relative, std::string& reason) {
+    if (check_named_prefabs_) return GetPrefab(relative, reason);
+    if (auto t = InUse(relative)) return t;
+    std::string full, why;
+    if (!ResolveFile(relative, full, why)) {
+        Diagnostics diag(relative);
+        diag.AddAt("", why);
+        reason = "prefab '" + relative + "' does not load: " + diag.first_message();
+        return nullptr;
+    }
     auto t = std::make_shared<PrefabTemplate>();
     t->path = relative;
     t->library = shared_from_this();
+    prefabs_[relative] = t;
+    return t;
+}
+
+bool ContentLibrary::LoadPrefab(const PrefabTemplate& t, std::string& reason) {
+    const std::string& relative = t.path;
     if (auto checked = checked_prefabs_.find(relative); checked != checked_prefabs_.end()) {
-        t->document = checked->second;
-        prefabs_[relative] = t;
-        return t;
+        t.document = checked->second;
+        return true;
     }
     Diagnostics diag(relative);
     auto document = std::make_shared<nlohmann::json>();
     if (ReadDocument(relative, *document, diag)) {
-        t->document = document;
-        prefabs_[relative] = t;  // before the check, so a prefab may name itself
+        t.document = document;  // before the check, so a prefab may name itself
         Validate(*document, true, diag);
     }
     if (!diag.ok()) {
-        prefabs_.erase(relative);
+        t.document.reset();
         reason = "prefab '" + relative + "' does not load: " + diag.first_message();
-        return nullptr;
+        return false;
     }
     checked_prefabs_[relative] = document;
-    return t;
+    return true;
+}
+
+bool PrefabTemplate::Load(std::string& reason, bool* first_failure) const {
+    if (first_failure) *first_failure = false;
+    if (document) return true;
+    if (!failed_) {
+        if (library && library->LoadPrefab(*this, reason)) return true;
+        failed_ = true;
+        failure_ = library ? reason : "prefab '" + path + "' has no content folder";
+    }
+    reason = failure_;
+    if (first_failure && !failure_told_) *first_failure = failure_told_ = true;
+    return false;
 }
 
 void ContentLibrary::Validate(const nlohmann::json& doc, bool prefab, Diagnostics& diag) {

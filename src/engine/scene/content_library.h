@@ -5,6 +5,12 @@
 // A library holds content only, never state of a run: runs one after another
 // (the autopilot sweep) may share one, and a file is resolved and a prefab
 // read and checked once for all of them.
+//
+// A prefab that a scene names is only found when the scene loads (a missing
+// file fails the load there); it is read and checked when it is first used,
+// so a level naming six tractors reads the one it spawns. A prefab that does
+// not load is refused where it is used, with the file, the reason and the
+// place that named it. The checker's library checks every prefab as it is named.
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,14 +33,25 @@ struct BuildListEntry {
     std::string file;  // relative to the content folder
 };
 
-// A prefab file that has been checked: instantiating it cannot fail.
+// A prefab file of the library. Once it has loaded (its document read and
+// checked), instantiating it cannot fail.
 class PrefabTemplate {
 public:
     std::string path;  // relative to the content folder
-    std::shared_ptr<const nlohmann::json> document;  // checked, shared with the library's cache
-    std::shared_ptr<ContentLibrary> library;         // for the prefabs and assets it names
+    // Checked, shared with the library's cache; empty until first use for a prefab only named so far.
+    mutable std::shared_ptr<const nlohmann::json> document;
+    std::shared_ptr<ContentLibrary> library;  // for the prefabs and assets it names
 
+    // Reads and checks the file on first use. False with the reason, the same
+    // every time; `first_failure` is set the first time only, so it is told once.
+    bool Load(std::string& reason, bool* first_failure = nullptr) const;
     const nlohmann::json& root() const { return document->at("objects").at(0); }
+
+private:
+    friend class ContentLibrary;
+    mutable bool failed_ = false;
+    mutable bool failure_told_ = false;
+    mutable std::string failure_;
 };
 
 class ContentLibrary : public std::enable_shared_from_this<ContentLibrary> {
@@ -63,21 +80,31 @@ public:
     bool ResolveAsset(const std::string& relative, std::string& full, std::string& reason) const;
     // A checked prefab. Its document is read and checked once per library.
     std::shared_ptr<const PrefabTemplate> GetPrefab(const std::string& relative, std::string& reason);
+    // A prefab as a scene names it: the file found, read and checked on first
+    // use (PrefabTemplate::Load), unless the library checks named prefabs.
+    std::shared_ptr<const PrefabTemplate> NamePrefab(const std::string& relative, std::string& reason);
+    // The checker's way: every prefab read and checked as a scene names it.
+    void set_check_named_prefabs(bool check) { check_named_prefabs_ = check; }
 
     // Builds a scene or prefab file into a world of its own, waking nothing:
     // the checker's test, and how prefabs are checked before first use.
     void Validate(const nlohmann::json& doc, bool prefab, Diagnostics& diag);
 
 private:
+    friend class PrefabTemplate;
     explicit ContentLibrary(std::string dir) : dir_(std::move(dir)) {}
 
     // `relative` under the folder, through the cache of files already found.
     bool ResolveFile(const std::string& relative, std::string& full, std::string& reason) const;
+    std::shared_ptr<const PrefabTemplate> InUse(const std::string& relative) const;
+    // Reads and checks a template's file; false with the reason.
+    bool LoadPrefab(const PrefabTemplate& t, std::string& reason);
 
     std::string dir_;
     bool has_build_list_ = false;
+    bool check_named_prefabs_ = false;
     std::vector<BuildListEntry> scenes_;
-    // Templates in use (also the one being checked, so a prefab may name itself).
+    // Templates in use, loaded or only named (also the one being checked, so a prefab may name itself).
     std::map<std::string, std::weak_ptr<const PrefabTemplate>> prefabs_;
     // Documents of the prefabs that passed their check.
     std::map<std::string, std::shared_ptr<const nlohmann::json>> checked_prefabs_;

@@ -14,14 +14,14 @@ World* WorldFor(Transform* parent) { return parent ? &parent->gameObject().world
 GameObject* FromTemplate(const Prefab& prefab, Transform* parent, const Vec3* position, const Quat* rotation) {
     const auto& t = prefab.prefab_template();
     World* world = WorldFor(parent);
-    if (!t || !world) return nullptr;
+    if (!world || !prefab) return nullptr;
     world->BeginBatch();
     Diagnostics diag(t->path);
     SceneLoader loader(*world, t->library.get(), diag);
     loader.Build(*t->document, nullptr, parent, true);
     GameObject* root = loader.roots().empty() ? nullptr : loader.roots().front();
     if (!diag.ok()) {
-        // Checked when the prefab was first named, so only a file changed underneath gets here.
+        // Checked when the prefab was first used, so only a file changed underneath gets here.
         Debug::Log("Instantiate: " + diag.first_message());
         for (GameObject* r : loader.roots()) world->Destroy(r);
         root = nullptr;
@@ -46,6 +46,15 @@ GameObject* FromObject(const GameObject& original, Transform* parent, const Vec3
 }
 
 }  // namespace
+
+Prefab::operator bool() const {
+    if (!template_) return false;
+    std::string reason;
+    bool first = false;
+    if (template_->Load(reason, &first)) return true;
+    if (first) Debug::Log(named_at_.empty() ? reason : reason + " (named at " + named_at_ + ")");
+    return false;
+}
 
 GameObject* Instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
     return FromTemplate(prefab, parent, &position, &rotation);

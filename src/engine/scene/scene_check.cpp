@@ -60,6 +60,7 @@ int CheckScenes(const std::string& dir, std::ostream& out, const std::vector<Con
         return 1;
     }
     auto library = ContentLibrary::Create(dir);
+    library->set_check_named_prefabs(true);  // a broken prefab is a problem of every file naming it
     size_t problems = 0;
     std::set<std::string> checked;
     auto report = [&](const Diagnostics& diag) {

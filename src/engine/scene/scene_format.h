@@ -40,7 +40,9 @@
 // same file. Prefabs and assets by their path relative to the content folder
 // ("prefabs/Truck1.json", "audio/horn.wav"; "builtin:..." for engine assets),
 // scene names by name; "" for none. Unknown keys are errors, so typos do not
-// pass silently.
+// pass silently. A prefab's file must exist when the scene loads; its content
+// is read and checked when it is first used, and `check-scenes` checks it with
+// every file that names it.
 //
 // The build list, content/build.json: the scenes in build order, the first is
 // the first scene of the game. A bare name means "scenes/<name>.json".

@@ -363,12 +363,12 @@ void SceneLoader::ReadValue(const FieldType& type, void* value, const json& j, c
                 return;
             }
             std::string reason;
-            auto t = library_->GetPrefab(p, reason);
+            auto t = library_->NamePrefab(p, reason);
             if (!t) {
                 Fail(path, reason);
                 return;
             }
-            prefab = Prefab(p, std::move(t));
+            prefab = Prefab(p, std::move(t), diag_.file() + ": " + path.str());
             return;
         }
         case FieldKind::SceneName: {

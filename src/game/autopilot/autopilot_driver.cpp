@@ -163,7 +163,7 @@ void AutopilotDriver::MeasureVehicle(DriveController& vehicle) {
         if (box->isTrigger) continue;
         for (int corner = 0; corner < 8; ++corner) {
             Vec3 local(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f);
-            Vec3 world_point = box->transform().TransformPoint(box->center + local * box->size);
+            Vec3 world_point = box->transform().TransformPoint(box->center.get() + local * box->size.get());
             Vec3 p = root.InverseTransformPoint(world_point);
             if (!any) {
                 s.front = s.back = p.z;

@@ -76,5 +76,23 @@ TEST_F(MaterialsDrawTest, EmissionGlowsAndVertexColoursTint) {
     EXPECT_GT(px[1], px[2] + 60);
 }
 
+// Blending mixes the colour only: what a translucent draw covers stays opaque
+// in the frame, so a screenshot (or a window that shows the frame's alpha)
+// has no see-through holes where dust or a bay's marking lies.
+TEST_F(MaterialsDrawTest, ATranslucentDrawLeavesTheFrameOpaque) {
+    Wall("builtin:#2050C0", "");
+    GameObject* front = world.CreateObject("Glass");
+    front->transform().set_position(Vec3(0, 0, -2));
+    front->transform().set_rotation(math::Euler(-90, 0, 0));
+    front->transform().set_local_scale(Vec3(3, 1, 3));
+    front->AddComponent<MeshFilter>()->mesh.path = "builtin:plane";
+    front->AddComponent<MeshRenderer>()->materials.push_back(MaterialRef{"builtin:#FF0000B0", ""});
+    world.Frame(1.0f / 60.0f);
+    const Picture p = Render(world);
+    const uint8_t* px = p.at(100, 50);
+    EXPECT_GT(px[0], px[2]) << "the red glass tints the blue wall";
+    EXPECT_EQ(px[3], 255) << "and the frame stays opaque there";
+}
+
 }  // namespace
 }  // namespace ym::test

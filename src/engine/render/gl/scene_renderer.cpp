@@ -712,7 +712,8 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with
             }
             blending = d.transparent;
             glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            // The colour blends; the frame's alpha stays opaque under a translucent draw.
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             bound_mesh = nullptr;
         }
@@ -818,7 +819,7 @@ void SceneRenderer::Prewarm(GLuint framebuffer) {
     for (bool blend : {false, true}) {
         if (blend) {
             glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
         glBindVertexArray(fill_vao_);
