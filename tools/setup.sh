@@ -9,6 +9,10 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  # The web build and its browser test (tools/web/): the WebAssembly toolchain, the
+  # source-package tools its libraries are built from (sqlite3.c is made with tclsh),
+  # the browser and Debian's python with its DevTools client.
+  emscripten dpkg-dev tcl chromium python3 python3-websocket
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/prefs/browser_storage.h"
 #include "prefs_test_support.h"
 
 namespace ym {
@@ -150,6 +151,62 @@ TEST_F(SqlitePrefsStoreFile, FailedWriteIsLoggedOnceTheValueHoldsAndIsSavedWhenW
     EXPECT_EQ(store->GetInt("RateUs"), 3);
     EXPECT_EQ(store->GetInt("TotalCoins"), 200);
     EXPECT_EQ(store->GetString("YouTubeLink"), "addr");
+}
+
+// The browser copies the saves folder after the write returned: a copy it refuses
+// is said at once, as a write that failed, not only at the next write; the next
+// copy that works says so as soon as it ends.
+TEST_F(SqlitePrefsStoreFile, TheBrowsersCopiesAreReportedAtOnceByTheStoreThatIsOpen) {
+    auto store = Open();
+    store->SetInt("TotalCoins", 50);
+    ASSERT_TRUE(store->saving());
+    {
+        test::LogCapture log;
+        ReportBrowserStorageCopy(false, "QuotaExceededError");
+        EXPECT_FALSE(store->saving());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("browser's storage"), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find("QuotaExceededError"), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(file_.string()), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find("progress will not be saved"), std::string::npos) << log.lines()[0];
+        ReportBrowserStorageCopy(false, "QuotaExceededError");
+        EXPECT_EQ(log.lines().size(), 1u) << "said once for the stretch";
+    }
+    {
+        test::LogCapture log;
+        ReportBrowserStorageCopy(true, "");
+        EXPECT_TRUE(store->saving());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("works again"), std::string::npos) << log.lines()[0];
+        ReportBrowserStorageCopy(true, "");
+        EXPECT_EQ(log.lines().size(), 1u) << "a copy that works while saving works says nothing";
+    }
+
+    // A store that is gone hears nothing; the one opened after it does.
+    store.reset();
+    ReportBrowserStorageCopy(false, "gone");
+    const test::TempDir other_dir;
+    auto first = SqlitePrefsStore::Open(other_dir / "first.sqlite");
+    auto second = SqlitePrefsStore::Open(other_dir / "second.sqlite");
+    ASSERT_TRUE(first && second);
+    first.reset();
+    ReportBrowserStorageCopy(false, "QuotaExceededError");
+    EXPECT_FALSE(second->saving());
+}
+
+// A copy that works does not hide a value the file could not take.
+TEST_F(SqlitePrefsStoreFile, ABrowserCopyThatWorksLeavesAFailedWriteReported) {
+    auto store = Open();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("TotalCoins", 200);
+    ASSERT_FALSE(store->saving());
+    ReportBrowserStorageCopy(true, "");
+    EXPECT_FALSE(store->saving());
+    EXPECT_EQ(store->pending(), 1u);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
 }
 
 }  // namespace

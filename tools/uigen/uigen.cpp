@@ -6,9 +6,12 @@
 // the committed files are checked against it.
 //
 //   uigen OUT_DIR      writes OUT_DIR/<name>.png for every picture
+//   uigen --icons DIR  writes the program's icon for the desktop install,
+//                      DIR/yardmaster-<size>.png (desktop/icons)
 //
 // The renderer treats texture values as linear light and encodes to sRGB on
-// output, so colours are chosen in sRGB here and written as linear values.
+// output, so colours are chosen in sRGB here and written as linear values;
+// the icon, shown by the desktop as it is, is written in sRGB.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -59,6 +62,14 @@ Paint Vertical(Rgba top, Rgba bottom, float y0, float y1) {
 
 Shape Circle(float cx, float cy, float r) {
     return [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; };
+}
+
+Shape Ellipse(float cx, float cy, float rx, float ry) {
+    // Scaled circle: exact enough for the soft shapes it draws.
+    return [=](float x, float y) {
+        const float k = std::min(rx, ry);
+        return (std::hypot((x - cx) / rx, (y - cy) / ry) - 1.0f) * k;
+    };
 }
 
 Shape RoundRect(float x0, float y0, float x1, float y1, float radius) {
@@ -142,6 +153,8 @@ public:
         ox_ = x;
         oy_ = y;
     }
+    // Pixels per drawing unit (1 unless set), so one drawing serves several sizes.
+    void SetScale(float pixels_per_unit) { scale_ = pixels_per_unit; }
 
     // Paints a shape over what is there, with an edge one pixel soft.
     void Fill(const Shape& shape, const Paint& paint, float opacity = 1.0f) {
@@ -152,14 +165,17 @@ public:
         constexpr float kMargin = 1.5f * kBlock * 0.7072f + 1.0f;
         for (int by = 0; by < h_; by += kBlock)
             for (int bx = 0; bx < w_; bx += kBlock) {
-                const float cx = static_cast<float>(bx) + kBlock * 0.5f - ox_, cy = static_cast<float>(by) + kBlock * 0.5f - oy_;
-                const float centre = shape(cx, cy);
+                const float cx = (static_cast<float>(bx) + kBlock * 0.5f - ox_) / scale_,
+                            cy = (static_cast<float>(by) + kBlock * 0.5f - oy_) / scale_;
+                const float centre = shape(cx, cy) * scale_;
                 if (centre > kMargin) continue;
                 const bool inside = centre < -kMargin;
                 for (int y = by; y < std::min(by + kBlock, h_); ++y)
                     for (int x = bx; x < std::min(bx + kBlock, w_); ++x) {
-                        const float fx = static_cast<float>(x) + 0.5f - ox_, fy = static_cast<float>(y) + 0.5f - oy_;
-                        const float coverage = (inside ? 1.0f : std::clamp(0.5f - shape(fx, fy), 0.0f, 1.0f)) * opacity;
+                        const float fx = (static_cast<float>(x) + 0.5f - ox_) / scale_,
+                                    fy = (static_cast<float>(y) + 0.5f - oy_) / scale_;
+                        const float coverage =
+                            (inside ? 1.0f : std::clamp(0.5f - shape(fx, fy) * scale_, 0.0f, 1.0f)) * opacity;
                         if (coverage <= 0.0f) continue;
                         Rgba src = paint(fx, fy);
                         src.a *= coverage;
@@ -187,9 +203,11 @@ public:
              });
     }
 
-    bool Write(const std::string& path) const {
+    // As the game's textures: linear values. `srgb`: as drawn, for pictures shown
+    // outside the game (the program's icon).
+    bool Write(const std::string& path, bool srgb = false) const {
         std::vector<unsigned char> bytes(px_.size() * 4);
-        auto linear = [](float s) { return std::pow(std::clamp(s, 0.0f, 1.0f), 2.2f); };
+        auto linear = [srgb](float s) { return srgb ? std::clamp(s, 0.0f, 1.0f) : std::pow(std::clamp(s, 0.0f, 1.0f), 2.2f); };
         for (size_t i = 0; i < px_.size(); ++i) {
             const Rgba& p = px_[i];
             const float c[4] = {linear(p.r), linear(p.g), linear(p.b), std::clamp(p.a, 0.0f, 1.0f)};
@@ -207,7 +225,7 @@ private:
     }
 
     int w_, h_;
-    float ox_ = 0.0f, oy_ = 0.0f;
+    float ox_ = 0.0f, oy_ = 0.0f, scale_ = 1.0f;
     std::vector<Rgba> px_;
 };
 
@@ -471,6 +489,83 @@ Picture HandbrakeIcon() {
     return p;
 }
 
+// ---- The program's icon for the desktop (uigen --icons), drawn in sRGB: a tractor in a bay.
+
+void Wheel(Picture& p, float cx, float cy, float r, Rgba rim) {
+    p.Fill(Circle(cx, cy, r + 3), kInk);
+    p.Fill(Circle(cx, cy, r), kTyre);
+    for (int i = 0; i < 12; ++i) {  // tread blocks around the tyre
+        const float a = static_cast<float>(i) * kPi / 6;
+        p.Fill(Capsule(cx + std::cos(a) * (r - 5), cy + std::sin(a) * (r - 5), cx + std::cos(a) * (r - 1),
+                       cy + std::sin(a) * (r - 1), r * 0.16f),
+               Hex(0x1E1F22));
+    }
+    p.Fill(Circle(cx, cy, r * 0.58f), rim);
+    p.Fill(Ring(Circle(cx, cy, r * 0.42f), 3), Shade(rim, 0.7f));
+    p.Fill(Circle(cx, cy, r * 0.18f), Hex(0x55595F));
+}
+
+void Shadow(Picture& p, float cx, float width) {
+    p.Fill(Ellipse(cx, 292, width * 0.5f, 16), Solid(Hex(0x000000, 0.35f)));
+}
+
+struct Tractor {
+    uint32_t colour;
+    float rear, front;  // wheel radii
+    float hood;         // front end of the hood
+};
+
+// A side view in a 640 x 320 drawing space, standing on y = 290.
+void DrawTractor(Picture& p, const Tractor& t) {
+    const Rgba body = Hex(t.colour);
+    const float ground = 290;
+    const float rx = 200, ry = ground - t.rear, fx = t.hood - 60, fy = ground - t.front;
+    Shadow(p, 350, 520);
+    // Chassis and hood.
+    p.Fill(RoundRect(170, ry - 12, t.hood - 20, ry + 16, 6), Hex(0x3A3D42));
+    p.Outlined(RoundRect(250, ry - 78, t.hood, ry - 8, 16), body, 4);
+    p.Fill(RoundRect(256, ry - 74, t.hood - 6, ry - 54, 8), Shade(body, 1.25f));
+    for (float x = 300; x < t.hood - 40; x += 26) p.Fill(Rect(x, ry - 44, x + 12, ry - 20), Shade(body, 0.7f));
+    p.Fill(RoundRect(t.hood - 16, ry - 70, t.hood + 4, ry - 14, 4), Hex(0x2A2B2F));
+    p.Fill(Circle(t.hood - 4, ry - 60, 7), Hex(0xFFF2B0));
+    // Exhaust stack.
+    p.Outlined(Rect(t.hood - 90, ry - 140, t.hood - 78, ry - 76), Hex(0x4A4D52), 3);
+    p.Fill(Rect(t.hood - 94, ry - 146, t.hood - 74, ry - 138), Hex(0x2A2B2F));
+    // Cab: posts, glass, roof.
+    const float top = 56;
+    p.Outlined(RoundRect(140, top, 300, ry + 4, 18), body, 4);
+    p.Fill(RoundRect(158, top + 22, 282, ry - 56, 10), Vertical(Hex(0xD4ECFA), kGlass, top, ry - 56));
+    p.Fill(Capsule(180, top + 40, 214, top + 30, 8), Hex(0xFFFFFF, 0.6f));
+    p.Outlined(RoundRect(128, top - 14, 312, top + 8, 8), Shade(body, 0.75f), 3);
+    // Rear fender over the big wheel.
+    p.Outlined(Intersect(Ring(Circle(rx, ry, t.rear + 14), 16), Rect(0, 0, 640, ry - 4)), Shade(body, 0.8f), 3);
+    Wheel(p, rx, ry, t.rear, Hex(0xE9E4D8));
+    Wheel(p, fx, fy, t.front, Hex(0xE9E4D8));
+}
+
+// The program's icon, `size` pixels square, drawn in a 256-unit space: a tractor
+// parked in a yellow bay on a tile of asphalt.
+Picture ProgramIcon(int size, const Tractor& t) {
+    Picture p(size, size);
+    const float k = static_cast<float>(size) / 256.0f;
+    p.SetScale(k);
+    p.Fill(RoundRect(6, 6, 250, 250, 44), Hex(0x1B1E23));
+    p.Fill(RoundRect(10, 10, 246, 246, 40), Vertical(Hex(0x6FA8DC), Hex(0xC9E0EE), 10, 120));
+    p.Fill(Intersect(RoundRect(10, 10, 246, 246, 40), Rect(0, 150, 256, 256)),
+           Vertical(Hex(0x55585E), kAsphalt, 150, 246));
+    // The bay: its back line and two sides, running towards the viewer.
+    p.Fill(Union(Polygon({{44, 168}, {212, 168}, {214, 178}, {42, 178}}),
+                 Union(Polygon({{44, 168}, {54, 168}, {34, 238}, {20, 238}}),
+                       Polygon({{202, 168}, {212, 168}, {236, 238}, {222, 238}}))),
+           kYellow);
+    // The tractor, its 470 x 270 unit outline scaled to fill the tile's middle.
+    constexpr float kTractorScale = 0.42f;
+    p.SetScale(k * kTractorScale);
+    p.SetOrigin((128 - 355 * kTractorScale) * k, (150 - 175 * kTractorScale) * k);
+    DrawTractor(p, t);
+    return p;
+}
+
 // ---- Backgrounds, 960 x 720 (4:3), drawn in a 960 x 540 frame from y = 0 to
 // 540 with 90 more rows above and below it: a 16:9 screen shows the frame,
 // a 4:3 screen the whole picture, and neither stretches it.
@@ -518,11 +613,27 @@ Picture YardBackground() {
     return p;
 }
 
+// Writes DIR/yardmaster-<size>.png for every size the install puts in place: the first
+// tractor of the fleet (its red, its wheels) in the bay.
+int WriteIcons(const std::string& dir) {
+    const Tractor t{0xC8322B, 62, 38, 520};
+    int failures = 0;
+    for (int size : {48, 128, 256}) {
+        const std::string path = dir + "/yardmaster-" + std::to_string(size) + ".png";
+        if (!ProgramIcon(size, t).Write(path, true)) {
+            std::fprintf(stderr, "uigen: cannot write %s\n", path.c_str());
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icons") return WriteIcons(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: uigen OUT_DIR\n");
+        std::fprintf(stderr, "usage: uigen OUT_DIR\n       uigen --icons DIR\n");
         return 2;
     }
     const std::string dir = argv[1];

@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ROOT=$PWD
-JOBS=${JOBS:-4}
-bash tools/web/setup.sh
+JOBS=${JOBS:-$(nproc)}
+bash tools/setup.sh
 JOBS=$JOBS bash tools/web/deps.sh
 export NODE_PATH=/usr/share/nodejs
 PREFIX=$ROOT/build/web-deps/prefix

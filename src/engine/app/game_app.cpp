@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/app/content_location.h"
 #include "engine/app/desktop_opener.h"
 #include "engine/core/escaped_text.h"
 #include "engine/adsim/sim_ad_network.h"
@@ -29,10 +30,6 @@
 #include "platform/volume_manager.h"
 
 namespace ym::app {
-
-std::string ContentDir(const Options& options) {
-    return options.content_dir.empty() ? std::string(YM_DEFAULT_CONTENT_DIR) : options.content_dir;
-}
 
 // Everything one run owns, in the order it is made; destroyed in reverse,
 // as the locals of one function would be. On the heap, so a frame loop that

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/content_location.h"
 #include "engine/app/input_script.h"
 #include "engine/app/options.h"
 #include "engine/core/world.h"
@@ -101,9 +102,6 @@ int RunScreenshot(const Options& options);
 // In a window (window_loop.cpp); kNoWindow when none could open.
 inline constexpr int kNoWindow = -1;
 int RunWindowed(const Options& options);
-
-// The content folder the options name, or the one next to the build.
-std::string ContentDir(const Options& options);
 
 // Entry point after parsing: the check-scenes command, --help (with the
 // program's part of the usage), the screenshot, a window, else headless.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/app/content_location.h"
+
 namespace ym::app {
 namespace {
 
@@ -56,6 +58,7 @@ std::string UsageText(const OptionExtension* extension) {
            "  --frame-time T      headless: seconds per frame (default 1/60); the real clock\n"
            "                      advances by T, game time by at most 1/3 s a frame\n"
            "  --content DIR       content folder (scenes, prefabs, settings.json)\n"
+           "                      (default: " + DefaultContentDir() + ")\n"
            "  --data-dir DIR      where saved progress lives (default: the user's data directory)\n"
            "  --script FILE       headless: scripted input (see docs/input-script.md)\n"
            "  --dump-prefs        print every saved key as key=value after the run (escaped: see README)\n"

@@ -685,7 +685,17 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file,
 }
 
 SqlitePrefsStore::SqlitePrefsStore(fs::path file, const SqlitePrefsOptions& options, StoreLock lock)
-    : file_(std::move(file)), options_(options), lock_(std::move(lock)) {}
+    : file_(std::move(file)), options_(options), lock_(std::move(lock)) {
+    // The browser's copy of a committed write ends later: a failure is said when it comes,
+    // and so is a copy that works again while every value is in the file.
+    SetBrowserStorageListener(this, [this](bool ok, const std::string& why) {
+        if (!ok) {
+            NotSaving(Quoted(file_) + " to the browser's storage", why);
+        } else if (db_ && pending_.empty()) {
+            Saving();
+        }
+    });
+}
 
 void SqlitePrefsStore::Load(const std::vector<Row>& rows) {
     for (const auto& row : rows) {
@@ -712,7 +722,7 @@ bool SqlitePrefsStore::Connect(SqliteDb db, std::string& error) {
     return true;
 }
 
-SqlitePrefsStore::~SqlitePrefsStore() = default;
+SqlitePrefsStore::~SqlitePrefsStore() { ClearBrowserStorageListener(this); }
 
 bool SqlitePrefsStore::HasKey(const std::string& key) const { return cache_.HasKey(key); }
 
@@ -760,17 +770,26 @@ void SqlitePrefsStore::Flush() {
         it = pending_.erase(it);
     }
     if (wrote && failed_key.empty() && !SyncBrowserStorage()) {
-        failed_key = "the browser's storage";
-        error = "the browser refused to keep the saves folder";
-    }
-    if (failed_key.empty()) {
-        if (!saving_) Debug::Log("Prefs: saving to " + Quoted(file_) + " works again");
-        saving_ = true;
+        NotSaving(Quoted(file_) + " to the browser's storage",
+                  "the browser did not read the saves folder in, or did not keep its last copy");
         return;
     }
+    if (failed_key.empty()) {
+        Saving();
+        return;
+    }
+    NotSaving("\"" + failed_key + "\" to " + Quoted(file_), error);
+}
+
+void SqlitePrefsStore::Saving() {
+    if (!saving_) Debug::Log("Prefs: saving to " + Quoted(file_) + " works again");
+    saving_ = true;
+}
+
+void SqlitePrefsStore::NotSaving(const std::string& what_where, const std::string& error) {
     if (saving_) {
-        Debug::Log("Prefs: could not save \"" + failed_key + "\" to " + Quoted(file_) + " (" + error + "); " +
-                   kNotSaved + " unless writing works again; the values hold until the game closes");
+        Debug::Log("Prefs: could not save " + what_where + " (" + error + "); " + kNotSaved +
+                   " unless writing works again; the values hold until the game closes");
     }
     saving_ = false;
 }

@@ -104,6 +104,10 @@ private:
     void Flush();
     bool Write(const std::string& key, const Value& value, std::string& error);
     bool Reconnect(std::string& error);
+    // Saving works (said when it did not before).
+    void Saving();
+    // Says once, until saving works again, what could not be saved where ("KEY" to FILE), and why.
+    void NotSaving(const std::string& what_where, const std::string& error);
 
     std::filesystem::path file_;
     SqlitePrefsOptions options_;
