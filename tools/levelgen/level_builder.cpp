@@ -1,5 +1,7 @@
 #include "level_builder.h"
 
+#include "car_bodies.h"
+
 #include <cmath>
 #include <iterator>
 
@@ -56,10 +58,10 @@ constexpr const char* kWood = "builtin:Wood";
 constexpr const char* kLeaf = "builtin:Leaf";
 constexpr const char* kDirt = "builtin:dirt";
 constexpr const char* kGreen = "builtin:green";
-constexpr const char* kParked = "builtin:blue";  // parked cars
+constexpr const char* kParked = "#2F6DB5";  // parked cars' paint (the palette's blue)
 
 // Traffic colours, one per car in turn.
-constexpr const char* kCarColours[] = {"builtin:red", "builtin:blue", "builtin:orange", "builtin:green", "builtin:white"};
+constexpr const char* kCarColours[] = {"#C8322B", "#2F6DB5", "#E8862A", "#3F9A4A", "#F4F4F0"};
 
 Vec3 Ground(const Vec2& at, float y = 0.0f) { return Vec3(at.x, y, at.y); }
 Quat Heading(float degrees) { return math::Euler(0.0f, degrees, 0.0f); }
@@ -509,11 +511,18 @@ private:
             for (float x = -s.x / 2; x <= s.x / 2 + 0.01f; x += 2.5f)
                 Box("Post", &f->transform(), nullptr, Vec3(x, s.y / 2, 0), Vec3(0.15f, s.y, 0.15f), kWood);
         } else if (k == "parked") {
-            // A parked car: a body and a cabin, solid; touching it is a crash.
+            // A parked car, solid up to its windows; touching it is a crash. Its
+            // kind follows from where it stands, so a row of them varies.
             const Vec3 s = size({2.0f, 1.5f, 4.6f});
-            GameObject* c = Solid("ParkedCar", parent, scene, at, Vec3(s.x, s.y * 0.6f, s.z), kParked, p.place.heading, "Obstacle");
-            Box("Cabin", &c->transform(), nullptr, Vec3(0, s.y * 0.6f + s.y * 0.2f, -s.z * 0.05f),
-                Vec3(s.x * 0.9f, s.y * 0.4f, s.z * 0.5f), kGlass);
+            GameObject* c = Object("ParkedCar", parent, scene, at, Heading(p.place.heading));
+            c->set_tag("Obstacle");
+            auto* box = c->AddComponent<BoxCollider>();
+            box->size = Vec3(s.x, s.y * 0.6f, s.z);
+            box->center = Vec3(0.0f, s.y * 0.3f, 0.0f);
+            const CarKind kind = kCarKinds[static_cast<size_t>(std::abs(std::lround(at.x * 3 + at.z * 7))) % std::size(kCarKinds)];
+            const CarWheels wheels{0.34f * s.y / 1.5f, s.x / 2 - 0.17f, s.z * 0.3f};
+            AddCarBody(*Object("Body", &c->transform(), nullptr),
+                       CarBody(kind, Vec3(s.x * 0.95f, s.y, s.z * 0.96f), wheels, kParked, true));
         } else if (k == "crate") {
             Solid("Crate", parent, scene, at, size({1.2f, 1.2f, 1.2f}), kWood, p.place.heading, "Obstacle");
         } else if (k == "hay") {
@@ -941,8 +950,8 @@ private:
             follow->reachDistance = 1.0f;
             GameObject* model = Object("Model", &car->transform(), nullptr);
             const char* colour = kCarColours[i % std::size(kCarColours)];
-            Box("Body", &model->transform(), nullptr, Vec3(0, 0.75f, 0), Vec3(1.9f, 0.8f, 4.3f), colour);
-            Box("Cabin", &model->transform(), nullptr, Vec3(0, 1.45f, -0.3f), Vec3(1.7f, 0.6f, 2.2f), kGlass);
+            AddCarBody(*Object("Body", &model->transform(), nullptr),
+                       CarBody(kCarKinds[i % std::size(kCarKinds)], Vec3(1.9f, 1.55f, 4.3f), CarWheels{}, colour, false));
             for (float x : {-0.85f, 0.85f})
                 for (float z : {-1.4f, 1.4f})
                     Shape("Wheel", &model->transform(), nullptr, "builtin:wheel", Vec3(x, 0.35f, z), Vec3(0.7f, 0.12f, 0.7f),

@@ -8,6 +8,8 @@
 //   vehiclegen OUT_DIR        writes OUT_DIR/Tractor0.json .. Tractor5.json, Truck0.json .. Truck9.json
 //   vehiclegen --fleet FILE   writes the spawner's lists of the tractors' and the trucks' prefabs (content/levels/fleet.json)
 //   vehiclegen --table        prints the table (with the pages' prices and video counters) as Markdown
+//   vehiclegen --demo DIR     dresses the drive demo's DIR/Truck.json and DIR/Tractor.json in bodies,
+//                             keeping their physics and colliders as they are
 //
 // The output depends on nothing but this folder, so the committed prefabs can
 // be checked against a fresh run.
@@ -16,6 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +96,11 @@ public:
     explicit Builder(const VehicleRow& s) : s_(s) {}
 
     const VehicleRow& row() const { return s_; }
+
+    // Where the wheels stand when a prefab's tuning says so already (the
+    // drive demo's hand-tuned vehicles); otherwise the body places them from the row.
+    struct Axles { double front_x, front_z, rear_x, rear_z; };
+    std::optional<Axles> axles;
 
     // y of a height above the settled ground.
     static float H(float above_ground) { return above_ground + kGround; }
@@ -258,8 +267,9 @@ void TractorBody(Builder& b, Json& root, Layout& l, Json& colliders) {
     const VehicleRow& s = b.row();
     const double L = s.length, W = s.width, fr = s.front, rr = s.rear;
     const double tyre_rear = 0.22 + 0.32 * rr, tyre_front = 0.26;
-    const double zr = -L / 2 + rr + 0.05, zf = L / 2 - fr - 0.05;
-    const double xr = W / 2 - tyre_rear / 2, xf = W / 2 - 0.2 - tyre_front / 2;
+    double zr = -L / 2 + rr + 0.05, zf = L / 2 - fr - 0.05;
+    double xr = W / 2 - tyre_rear / 2, xf = W / 2 - 0.2 - tyre_front / 2;
+    if (b.axles) xf = b.axles->front_x, zf = b.axles->front_z, xr = b.axles->rear_x, zr = b.axles->rear_z;
     Wheels(b, root, l, xf, zf, xr, zr, tyre_front, tyre_rear);
 
     const std::string paint = s.colour, deep = Shade(s.colour, 0.72);
@@ -379,8 +389,9 @@ void TruckBody(Builder& b, Json& root, Layout& l, Json& colliders) {
     const double tyre = W < 2.2 ? 0.26 : 0.34;
     const bool cab_over = s.kind == Kind::CabOver;
     const bool pickup = s.load == Load::Pickup;
-    const double zf = cab_over ? L / 2 - 1.15 : L / 2 - (pickup ? 0.85 : 1.05), zr = -L / 2 + (pickup ? 1.0 : 1.35);
-    const double x = W / 2 - tyre / 2 - 0.04;
+    double zf = cab_over ? L / 2 - 1.15 : L / 2 - (pickup ? 0.85 : 1.05), zr = -L / 2 + (pickup ? 1.0 : 1.35);
+    double x = W / 2 - tyre / 2 - 0.04;
+    if (b.axles) zf = b.axles->front_z, zr = b.axles->rear_z, x = b.axles->front_x;
     Wheels(b, root, l, x, zf, x, zr, tyre, tyre);
 
     const std::string paint = s.colour, deep = Shade(s.colour, 0.72), cargo_paint = s.loadColour;
@@ -657,6 +668,19 @@ Json Tuning(const VehicleRow& s, const Layout& l) {
     return t;
 }
 
+// What turns the wheels and switches the lights.
+Json Visuals(const Layout& l) {
+    return Json{{"type", "VehicleVisuals"},
+                {"fields",
+                 {{"wheels", l.wheel_refs},
+                  {"brakeLights", l.brake},
+                  {"reverseLights", l.reverse},
+                  {"brakeLightOff", kBrakeOff},
+                  {"brakeLightOn", kBrakeOn},
+                  {"reverseLightOff", kReverseOff},
+                  {"reverseLightOn", kReverseOn}}}};
+}
+
 Json Prefab(const VehicleRow& s) {
     Builder b(s);
     Json root;
@@ -681,15 +705,7 @@ Json Prefab(const VehicleRow& s) {
         {Json{{"type", "Rigidbody"}, {"fields", {{"drag", 0.05}, {"angularDrag", 0.05}}}},
          Json{{"type", "BoxCollider"}, {"fields", chassis}},
          Json{{"type", "DriveController"}, {"fields", {{"tuning", Tuning(s, l)}}}},
-         Json{{"type", "VehicleVisuals"},
-              {"fields",
-               {{"wheels", l.wheel_refs},
-                {"brakeLights", l.brake},
-                {"reverseLights", l.reverse},
-                {"brakeLightOff", kBrakeOff},
-                {"brakeLightOn", kBrakeOn},
-                {"reverseLightOff", kReverseOff},
-                {"reverseLightOn", kReverseOn}}}},
+         Visuals(l),
          // The engine pitched by speed and the reversing beep; the pitches are the component's.
          Json{{"type", "EngineSound"}, {"fields", {{"engineClip", kEngineClip}, {"reverseClip", kReverseClip}}}},
          // The level's crash and finish detection rides on every vehicle a level can spawn.
@@ -773,13 +789,107 @@ bool WriteFile(const std::string& path, const std::string& text) {
     return true;
 }
 
+// ---------------------------------------------------------------- the drive demo's vehicles
+
+// The drive demo's truck and tractor are tuned by hand (their physics pins the
+// demo's golden run); the generator only dresses them. Sizes and colours of
+// their bodies, the wheels' places and radii come from each prefab's tuning.
+constexpr VehicleRow kDemoTruck = {"Truck", "", Kind::CabOver, Load::Box, "#2F6DB5", "#F4F4F0", 6.4f, 2.4f, 3.0f,
+                                   4000, 12000, 85, 0.85f, 0.5f, 0.5f, 0, 0};
+constexpr VehicleRow kDemoTractor = {"Tractor", "", Kind::Tractor, Load::None, "#C8322B", "", 3.6f, 2.26f, 3.0f,
+                                     3000, 9000, 38, 0.7f, 0.45f, 0.75f, 0, 0};
+
+// Rewrites the prefab in `text` with a fresh body for `row`: the root's
+// components and every child holding a collider are kept as they are, every
+// other child is made anew. Running it on its
+// own output changes nothing. False with the reason when the file is not a
+// vehicle prefab.
+bool Dress(const std::string& text, VehicleRow row, std::string& out, std::string& error) {
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("objects") || !doc["objects"].is_array() || doc["objects"].empty()) {
+        error = "not a prefab (no objects)";
+        return false;
+    }
+    const Json& old = doc["objects"][0];
+    const Json* tuning = nullptr;
+    if (old.contains("components") && old["components"].is_array())
+        for (const Json& c : old["components"])
+            if (c.value("type", "") == "DriveController" && c.contains("fields") && c["fields"].contains("tuning"))
+                tuning = &c["fields"]["tuning"];
+    if (!tuning || !tuning->contains("wheels") || (*tuning)["wheels"].size() != 4) {
+        error = "no DriveController with four wheels";
+        return false;
+    }
+    // The wheels in the tuning's order: front left, front right, rear left, rear right.
+    const Json& wheels = (*tuning)["wheels"];
+    auto radius = [&](int i) { return wheels[i].value("radius", tuning->value("wheelRadius", 0.5)); };
+    auto at = [&](int i, int axis) { return wheels[i]["position"][axis].get<double>(); };
+    row.front = static_cast<float>(radius(0));
+    row.rear = static_cast<float>(radius(2));
+    Builder b(row);
+    b.axles = Builder::Axles{at(1, 0), at(1, 2), at(3, 0), at(3, 2)};
+    // The ground under the settled wheels, as the body's parts measure from it.
+    double ground = 0;
+    for (int i = 0; i < 4; ++i) ground += (at(i, 1) - radius(i) - kMountAboveCentre) / 4;
+    const double lift = ground - kGround;
+
+    Layout l;
+    Json colliders = Json::array(), visuals;
+    if (row.kind == Kind::Tractor) TractorBody(b, visuals, l, colliders);
+    else TruckBody(b, visuals, l, colliders);
+
+    Json root;
+    root["name"] = old.value("name", row.file);
+    if (old.contains("tag")) root["tag"] = old["tag"];
+    root["id"] = 1;
+    // No VehicleVisuals: the demo's wheels and lamps stand still, so that
+    // nothing but the body's looks differs from the tuned prefab.
+    root["components"] = old["components"];
+    root["children"] = Json::array();
+    for (const Json& child : old.value("children", Json::array())) {
+        bool solid = false;
+        for (const Json& c : child.value("components", Json::array())) solid |= c.value("type", "") == "BoxCollider";
+        if (solid) root["children"].push_back(child);
+    }
+    Json body = b.Body();
+    if (std::fabs(lift) > 0.0005) body["transform"] = Json{{"position", V(0, lift, 0)}};
+    root["children"].push_back(body);
+    for (Json c : visuals["children"]) {
+        Json& p = c["transform"]["position"];
+        p[1] = R(p[1].get<double>() + lift);
+        root["children"].push_back(c);
+    }
+    Json prefab = doc;
+    prefab["objects"] = Json::array({root});
+    out.clear();
+    Write(out, prefab, 0);
+    out += "\n";
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool fleet = argc == 3 && std::string(argv[1]) == "--fleet";
-    if (argc != 2 && !fleet) {
-        std::fprintf(stderr, "usage: vehiclegen OUT_DIR | --fleet FILE | --table\n");
+    const bool demo = argc == 3 && std::string(argv[1]) == "--demo";
+    if (argc != 2 && !fleet && !demo) {
+        std::fprintf(stderr, "usage: vehiclegen OUT_DIR | --fleet FILE | --table | --demo PREFAB_DIR\n");
         return 2;
+    }
+    if (demo) {
+        for (const VehicleRow* row : {&kDemoTruck, &kDemoTractor}) {
+            const std::string path = std::string(argv[2]) + "/" + row->file + ".json";
+            std::ifstream in(path, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string out, error;
+            if (!in.good() && !in.eof()) error = "cannot read it";
+            if (!error.empty() || !Dress(text, *row, out, error)) {
+                std::fprintf(stderr, "vehiclegen: %s: %s\n", path.c_str(), error.c_str());
+                return 1;
+            }
+            if (!WriteFile(path, out)) return 1;
+        }
+        return 0;
     }
     if (fleet) {
         std::string text;
