@@ -172,6 +172,13 @@ int main(int argc, char** argv) {
     for (int level : kLevels) {
         for (RenderQuality q : qualities) {
             const Figures f = RunLevel(*renderer, dir, level, q);
+            if (f.frames == 0) {
+                // The level did not open (the reason is printed above): no figure stands for it.
+                std::printf("Level%d %-6s: not drawn\n", level, QualityName(q));
+                std::filesystem::remove_all(dir);
+                std::printf("render_level: failed (target 6)\n");
+                return 1;
+            }
             const double fill = f.fill_ms;
             const double r = fill > 0 ? f.median_ms / fill : 0;
             std::printf("Level%d %-6s: median %.2f ms over %d frames (max %.2f ms at frame %d, %.2fx the median; "

@@ -149,6 +149,11 @@ private:
     bool raycast_target_ = true;
 };
 
+// Outlines (of text and of images) are at most this many canvas units wide;
+// a width is clamped to 0..kMaxOutlineWidth, NaN reading as none.
+inline constexpr float kMaxOutlineWidth = 16.0f;
+float ClampOutlineWidth(float width);
+
 enum class TextAnchor {
     UpperLeft, UpperCenter, UpperRight,
     MiddleLeft, MiddleCenter, MiddleRight,
@@ -173,7 +178,7 @@ public:
     // An outline drawn around every glyph, `outline_width` canvas units wide
     // (0 to kMaxOutlineWidth), in its own colour (times the text's alpha).
     // Without one (width 0) light text still gets the renderer's thin dark edge.
-    static constexpr float kMaxOutlineWidth = 16.0f;
+    static constexpr float kMaxOutlineWidth = ym::kMaxOutlineWidth;
     const Color& outline_color() const { return outline_color_; }
     void set_outline_color(const Color& c) { outline_color_ = c; }
     float outline_width() const { return outline_width_; }
@@ -218,6 +223,25 @@ private:
     FillMethod fill_method_ = FillMethod::Radial360;
     int32_t fill_origin_ = 0;
     float fill_amount_ = 1.0f;
+};
+
+// An outline round the silhouette (the opaque texels) of its object's Image,
+// `width` canvas units wide, in its own colour (times the image's alpha),
+// drawn under the image: a light halo keeps a dark-edged marker clear on any
+// background.
+class ImageOutline : public Component {
+public:
+    YM_COMPONENT(ImageOutline)
+
+    const Color& color() const { return color_; }
+    void set_color(const Color& c) { color_ = c; }
+    float width() const { return width_; }
+    void set_width(float width) { width_ = ClampOutlineWidth(width); }
+
+private:
+    YM_REGISTRY_FRIEND
+    Color color_{1.0f, 1.0f, 1.0f, 1.0f};
+    float width_ = 4.0f;
 };
 
 // A UI element held by fingers rather than clicked (a pedal, a steering

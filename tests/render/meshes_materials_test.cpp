@@ -123,6 +123,11 @@ TEST(Materials, BuiltinsAndFilesLoadAndBadOnesSayWhy) {
     ASSERT_TRUE(grass) << error;
     EXPECT_NEAR(grass->color.g, SrgbToLinear(Vec4(0, 0xA5 / 255.0f, 0, 1)).g, 1e-5f) << "palette colours are sRGB";
     EXPECT_TRUE(LoadMaterial("builtin:vertexcolor", "", error)->vertex_color);
+    EXPECT_TRUE(LoadMaterial("builtin:water", "", error)->water) << "the palette's water is a water surface";
+    EXPECT_FALSE(grass->water);
+    auto pond = LoadMaterial("materials/Pond.json", write("Pond.json", R"({"color": "#305070", "water": true})"), error);
+    ASSERT_TRUE(pond) << error;
+    EXPECT_TRUE(pond->water);
     auto lamp = LoadMaterial("materials/Lamp.json",
                              write("Lamp.json", R"({"color": "#202020", "emission": "#FFD080", "texture": "lamp.png"})"), error);
     ASSERT_TRUE(lamp) << error;
@@ -138,6 +143,7 @@ TEST(Materials, BuiltinsAndFilesLoadAndBadOnesSayWhy) {
         {"not an object", "List.json", "[1, 2]", "not a JSON object"},
         {"texture outside", "Escape.json", R"({"texture": "../../etc/passwd"})", "must stay inside"},
         {"vertexColor type", "Vc.json", R"({"vertexColor": 1})", "/vertexColor: expected true or false"},
+        {"water type", "Wet.json", R"({"water": "yes"})", "/water: expected true or false"},
     };
     for (const Case& c : cases) {
         error.clear();

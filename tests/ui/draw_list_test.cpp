@@ -116,6 +116,27 @@ TEST(UiDrawList, ATextsOutlineIsInPixelsAndFadesWithTheText) {
     }
 }
 
+TEST(UiDrawList, AnImagesOutlineReachesTheDrawListScaledAndFaded) {
+    World w;
+    test::SetScreen(w);
+    w.NewScene("t");
+    Canvas* canvas = MakeCanvas(w);
+    Image* marker = MakeImage(w, canvas->transform(), "Marker", 0, 0, 96, 96);
+    w.Frame(0.016f);
+    EXPECT_FLOAT_EQ(BuildDrawList(w)[0].outline_width, 0.0f) << "none unless asked for";
+    auto* outline = marker->gameObject().AddComponent<ImageOutline>();
+    outline->set_width(5);
+    outline->set_color({1, 1, 1, 0.9f});
+    marker->set_color({1, 1, 1, 0.5f});
+    const UiDrawItem item = BuildDrawList(w)[0];
+    EXPECT_FLOAT_EQ(item.outline_width, 5.0f * item.rect.width / 96.0f);
+    EXPECT_FLOAT_EQ(item.outline_color.a, 0.45f);
+    outline->set_enabled(false);
+    EXPECT_FLOAT_EQ(BuildDrawList(w)[0].outline_width, 0.0f) << "switched off";
+    outline->set_width(std::nanf(""));
+    EXPECT_FLOAT_EQ(outline->width(), 0.0f);
+}
+
 TEST(UiDrawList, EmptyWithoutCanvasesAndAfterTheLastOneIsGone) {
     World w;
     test::SetScreen(w);

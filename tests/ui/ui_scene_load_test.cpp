@@ -63,6 +63,7 @@ TEST_F(UiSceneFiles, BadUiDataIsASceneErrorNamingFileAndReason) {
         {"UiBadFill", "fillAmount must be within 0..1"},
         {"UiBadAlignment", "alignment must be 0..8"},
         {"UiBadOutline", "outlineWidth must be within 0..16"},
+        {"UiBadImageOutline", "width must be within 0..16"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -69,6 +69,7 @@ std::shared_ptr<const Material> LoadMaterial(const std::string& path, const std:
         for (const auto& e : kPalette)
             if (key == e.name) {
                 m->color = *ParseHexColor(e.srgb);
+                m->water = key == "water";
                 return m;
             }
         error = "unknown built-in material '" + key + "'";
@@ -96,13 +97,16 @@ std::shared_ptr<const Material> LoadMaterial(const std::string& path, const std:
     Vec4 emission(0.0f, 0.0f, 0.0f, 1.0f);
     if (!colour("color", m->color) || !colour("emission", emission)) return nullptr;
     m->emission = Vec3(emission);
-    if (doc.contains("vertexColor")) {
-        if (!doc["vertexColor"].is_boolean()) {
-            error = path + ": /vertexColor: expected true or false";
-            return nullptr;
+    auto flag = [&](const char* key, bool& out) {
+        if (!doc.contains(key)) return true;
+        if (!doc[key].is_boolean()) {
+            error = path + ": /" + key + ": expected true or false";
+            return false;
         }
-        m->vertex_color = doc["vertexColor"].get<bool>();
-    }
+        out = doc[key].get<bool>();
+        return true;
+    };
+    if (!flag("vertexColor", m->vertex_color) || !flag("water", m->water)) return nullptr;
     if (doc.contains("texture")) {
         if (!doc["texture"].is_string()) {
             error = path + ": /texture: expected a path";

@@ -8,9 +8,9 @@ namespace ym {
 
 const QualityDetail& DetailOf(RenderQuality quality) {
     static const QualityDetail kDetails[3] = {
-        {0, 1024, 1, false, false, false, 0.6f},
-        {0, 2048, 4, false, true, false, 0.8f},
-        {4, 2048, 9, true, true, true, 1.0f},
+        {0, 1024, 1, false, false, true, false, 0.6f, false},
+        {0, 2048, 4, false, true, false, false, 0.8f, false},
+        {4, 2048, 9, true, true, false, true, 1.0f, true},
     };
     return kDetails[static_cast<int>(quality)];
 }

@@ -19,8 +19,10 @@ struct QualityDetail {
     int shadow_taps;      // depth comparisons per pixel (each filtered 2x2 by the sampler)
     bool pixel_fog;       // fog per pixel everywhere; otherwise per vertex where that looks the same
     bool pixel_ambient;   // sky/ground fill per pixel; otherwise per vertex
+    bool vertex_light;    // sun and fill per vertex, only the shadow per pixel (not on water)
     bool exact_gamma;     // the exact power for gamma; otherwise a close blend of square roots
     float lod_scale;      // how far far-object detail reaches (1 = full distance)
+    bool slab_shadows;    // large thin slabs (roads, kerbs, water) cast shadows too
 };
 const QualityDetail& DetailOf(RenderQuality quality);
 

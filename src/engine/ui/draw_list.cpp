@@ -42,6 +42,11 @@ std::vector<UiDrawItem> BuildDrawList(const World& world) {
             item.fill_method = image->fill_method();
             item.fill_origin = image->fill_origin();
             item.fill_amount = image->fill_amount();
+            if (const auto* outline = image->gameObject().GetComponent<ImageOutline>(); outline && outline->enabled()) {
+                item.outline_width = outline->width() * e.scale;
+                item.outline_color = outline->color();
+                item.outline_color.a *= item.color.a;
+            }
         } else if (auto* text = dynamic_cast<const Text*>(e.graphic)) {
             if (text->text().empty()) continue;
             item.kind = UiDrawItem::Kind::Text;

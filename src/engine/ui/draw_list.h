@@ -29,7 +29,8 @@ struct UiDrawItem {
     float font_size = 0.0f;  // pixels
     TextAnchor alignment = TextAnchor::UpperLeft;
     FontRef font;  // empty: the default font
-    Color outline_color;          // with the text's alpha applied
+    // Texts and images: round the glyphs, or round the sprite's silhouette.
+    Color outline_color;          // with the item's alpha applied
     float outline_width = 0.0f;   // pixels; 0 for none
 };
 

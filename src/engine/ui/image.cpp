@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "platform/registry.h"
 #include "platform/ui.h"
@@ -32,6 +33,16 @@ YM_REGISTER(ym::Image, [](auto& t) {
             error = "fillOrigin must be 0.." + std::to_string(origins - 1) + " for this fillMethod";
         else if (!(image.fill_amount_ >= 0.0f && image.fill_amount_ <= 1.0f))
             error = "fillAmount must be within 0..1";
+        return error.empty();
+    });
+})
+
+YM_REGISTER(ym::ImageOutline, [](auto& t) {
+    t.Field("color", &ym::ImageOutline::color_);
+    t.Field("width", &ym::ImageOutline::width_);
+    t.AfterLoad([](ym::ImageOutline& outline, std::string& error) {
+        if (!(outline.width_ >= 0.0f && outline.width_ <= ym::kMaxOutlineWidth))
+            error = "width must be within 0.." + std::to_string(static_cast<int>(ym::kMaxOutlineWidth));
         return error.empty();
     });
 })

@@ -6,10 +6,12 @@
 
 namespace ym {
 
-void Text::set_outline_width(float width) {
+float ClampOutlineWidth(float width) {
     // NaN reads as no outline, like an unset one.
-    outline_width_ = std::isnan(width) ? 0.0f : std::fmin(std::fmax(width, 0.0f), kMaxOutlineWidth);
+    return std::isnan(width) ? 0.0f : std::fmin(std::fmax(width, 0.0f), kMaxOutlineWidth);
 }
+
+void Text::set_outline_width(float width) { outline_width_ = ClampOutlineWidth(width); }
 
 }  // namespace ym
 

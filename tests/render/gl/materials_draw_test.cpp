@@ -76,6 +76,25 @@ TEST_F(MaterialsDrawTest, EmissionGlowsAndVertexColoursTint) {
     EXPECT_GT(px[1], px[2] + 60);
 }
 
+TEST_F(MaterialsDrawTest, WaterMovesWithGameTimeAndOtherGroundStaysStill) {
+    // Looking down onto a floor of each material in turn, over a second of game time.
+    world.FindRoot("Main Camera")->transform().SetPositionAndRotation(Vec3(0, 6, -6), math::Euler(45, 0, 0));
+    GameObject* sun = world.FindRoot("Sun");
+    sun->transform().set_rotation(math::Euler(35, 0, 0));  // towards the camera: a glint off the ripples
+    MeshFilter* floor = Wall("builtin:water", "");
+    floor->transform().set_rotation(Quat(1, 0, 0, 0));
+    auto* renderer = floor->GetComponent<MeshRenderer>();
+    struct Case { const char* material; bool moves; };
+    for (const Case& c : {Case{"builtin:water", true}, Case{"builtin:grass", false}, Case{"builtin:blue", false}}) {
+        renderer->materials[0].path = c.material;
+        world.Frame(1.0f / 60.0f);
+        const Picture before = Render(world);
+        EXPECT_EQ(before.rgba, Render(world).rgba) << c.material << ": the same game time draws the same picture";
+        for (int f = 0; f < 30; ++f) world.Frame(1.0f / 30.0f);
+        EXPECT_EQ(Alike(before, Render(world)), !c.moves) << c.material;
+    }
+}
+
 // Blending mixes the colour only: what a translucent draw covers stays opaque
 // in the frame, so a screenshot (or a window that shows the frame's alpha)
 // has no see-through holes where dust or a bay's marking lies.

@@ -46,7 +46,9 @@ TEST_F(SceneImageTest, OneDrawCallPerMeshAndEveryTriangleCounted) {
         triangles += static_cast<long>(BuiltinMesh(shape)->triangle_count());
     EXPECT_EQ(report.triangles, triangles);
     EXPECT_EQ(report.scene_draw_calls, 1 + 6) << "the sky, then one per mesh";
-    EXPECT_EQ(report.shadow_draw_calls, 6);
+    // The ground plane casts none: nothing in view lies below its top, the
+    // only place its shadow could fall.
+    EXPECT_EQ(report.shadow_draw_calls, 5);
 
     const Picture before = Render(world);
     world.FindRoot("Ball")->GetComponent<MeshRenderer>()->set_enabled(false);

@@ -61,6 +61,63 @@ TEST_F(StillBatchTest, StillPostsAreMergedAndAMovedOneIsDrawnByItselfWhereItNowS
     EXPECT_EQ(report.triangles, 9 * 12) << "a post switched off leaves the merged mesh";
 }
 
+TEST_F(StillBatchTest, PlainColoursShareTheirPatchsDrawAndAColourSwapShows) {
+    const char* colours[] = {"builtin:#D03020", "builtin:#2060D0", "builtin:grass", "builtin:yellow", "builtin:white"};
+    for (int i = 0; i < 10; ++i) posts[i]->GetComponent<MeshRenderer>()->materials[0].path = colours[i % 5];
+    // A glowing post keeps its own material (and draw).
+    GameObject* lamp = world.CreateObject("Lamp");
+    lamp->transform().set_position(Vec3(3, 3, 4));
+    lamp->AddComponent<MeshFilter>()->mesh.path = "builtin:box";
+    lamp->AddComponent<MeshRenderer>()->materials.push_back(
+        MaterialRef{"materials/Lamp.json", std::string(YM_CONTENT_DIR) + "/materials/headlight.json"});
+    world.Frame(1.0f / 60.0f);
+    FrameReport report;
+    const Picture first = Render(world, &report);
+    EXPECT_EQ(report.scene_draw_calls, 11 + 1);
+    for (long f = 1; f < gl::StillBatcher::kSettleFrames; ++f) Render(world, &report);
+    const Picture still = Render(world, &report);
+    EXPECT_EQ(report.scene_draw_calls, 2 + 1 + 1) << "one draw per patch for five colours, the lamp, the sky";
+    EXPECT_TRUE(Alike(first, still)) << "each post keeps its colour in the merged mesh";
+
+    posts[2]->GetComponent<MeshRenderer>()->materials[0].path = "builtin:dark";
+    world.Frame(1.0f / 60.0f);
+    const Picture swapped = Render(world, &report);
+    EXPECT_FALSE(Alike(still, swapped)) << "the merged mesh must show the post's new colour";
+}
+
+TEST_F(StillBatchTest, FarAwayAPatchDropsItsSmallPartsThatWouldBeUnderAPixel) {
+    // Each post gets a small stud in front of it, in the same patch and colour.
+    for (GameObject* post : posts) {
+        GameObject* stud = world.CreateObject("Stud");
+        stud->transform().set_position(post->transform().position() + Vec3(0, -0.3f, -0.7f));
+        stud->transform().set_local_scale(Vec3(0.2f));
+        stud->AddComponent<MeshFilter>()->mesh.path = "builtin:box";
+        stud->AddComponent<MeshRenderer>()->materials.push_back(MaterialRef{"builtin:#D03020", ""});
+        post->transform().set_local_scale(Vec3(1, 3, 1));
+    }
+    GameObject* cam = world.FindRoot("Main Camera");
+    FrameReport report;
+    for (long f = 0; f <= gl::StillBatcher::kSettleFrames; ++f) {
+        world.Frame(1.0f / 60.0f);
+        Render(world, &report);
+    }
+    EXPECT_EQ(report.scene_draw_calls, 2 + 1);
+    EXPECT_EQ(report.triangles, 20 * 12) << "near: posts and studs";
+
+    struct Case { float back; long triangles; const char* what; };
+    const Case cases[] = {
+        {80.0f, 20 * 12, "studs still a few pixels: drawn"},
+        {250.0f, 10 * 12, "studs under a pixel: the far meshes, posts only"},
+    };
+    for (const Case& c : cases) {
+        cam->transform().set_position(Vec3(0, 3, 4.0f - c.back));
+        world.Frame(1.0f / 60.0f);
+        Render(world, &report);
+        EXPECT_EQ(report.triangles, c.triangles) << c.what;
+        EXPECT_EQ(report.scene_draw_calls, 2 + 1) << c.what;
+    }
+}
+
 TEST_F(StillBatchTest, PartsFixedOnAMovingRootAreOneDrawThatFollowsIt) {
     for (GameObject* post : posts) post->SetActive(false);
     GameObject* cart = world.CreateObject("Cart");

@@ -1,11 +1,12 @@
 // The UI drawn at 16:9 and 4:3: buttons land where the canvas places them,
 // and a pointer on the drawn pixels presses that button; turned images and
-// texts, and text outlines.
+// texts, and outlines of texts and of images.
 #include <climits>
 
 #include "engine/ui/ui_system.h"
 #include "platform/ui.h"
 #include "render_fixture.h"
+#include "support/temp_dir.h"
 
 namespace ym::test {
 namespace {
@@ -241,6 +242,48 @@ TEST_F(UiShapeTest, AnOutlineSurroundsTheGlyphsInItsColourAndWidth) {
     const Box wide = Find(Draw(), blue);
     const Box wide_text = Find(Render(world), white);
     EXPECT_NEAR(wide_text.min_x - wide.min_x, 10, 2.0f);
+}
+
+TEST_F(UiShapeTest, AnImagesOutlineFollowsItsSilhouetteAndLiesUnderIt) {
+    const uint8_t red[3] = {255, 0, 0};
+    const uint8_t blue[3] = {0, 0, 255};
+    // A 64x64 sprite, clear but for a red square over its middle half.
+    const TempDir folder("ym-ui-outline");
+    const std::string file = (folder.path() / "square.png").string();
+    std::vector<uint8_t> texels(64 * 64 * 4, 0);
+    for (int y = 16; y < 48; ++y)
+        for (int x = 16; x < 48; ++x) {
+            uint8_t* t = &texels[(y * 64 + x) * 4];
+            t[0] = t[3] = 255;
+        }
+    std::string error;
+    ASSERT_TRUE(gl::WritePng(file, 64, 64, texels, error)) << error;
+    GameObject* marker = Element("Marker", canvas->transform(), {0, 0}, {160, 160});
+    auto* image = marker->AddComponent<Image>();
+    image->set_sprite(SpriteRef{"textures/square.png", file});
+    image->set_color(Color::white());
+    const Picture plain = Draw();
+    const Box square = Find(plain, red);
+    ASSERT_FALSE(square.empty());
+    EXPECT_NEAR(square.min_x, 160, 2.5f);
+    EXPECT_TRUE(Find(plain, blue).empty()) << "no outline unless asked for";
+
+    auto* outline = marker->AddComponent<ImageOutline>();
+    outline->set_color({0, 0, 1, 1});
+    outline->set_width(10);
+    const Picture outlined = Draw();
+    const Box halo = Find(outlined, blue);
+    ASSERT_FALSE(halo.empty());
+    // Round the opaque square, not round the image's rect (120..280).
+    EXPECT_NEAR(halo.min_x, square.min_x - 10, 3.0f);
+    EXPECT_NEAR(halo.max_x, square.max_x + 10, 3.0f);
+    EXPECT_NEAR(halo.min_y, square.min_y - 10, 3.0f);
+    EXPECT_NEAR(halo.max_y, square.max_y + 10, 3.0f);
+    const uint8_t black[3] = {0, 0, 0};
+    EXPECT_TRUE(Is(outlined, Vec2(square.min_x - 16, 200), black)) << "clear beyond the outline's width";
+    const Box still_red = Find(outlined, red);
+    EXPECT_EQ(still_red.min_x, square.min_x) << "the sprite is drawn over its outline";
+    EXPECT_EQ(still_red.max_y, square.max_y);
 }
 
 }  // namespace

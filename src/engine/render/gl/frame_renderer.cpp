@@ -29,16 +29,17 @@ OffscreenTarget::~OffscreenTarget() {
 }
 
 std::vector<uint8_t> OffscreenTarget::ReadPixels() const {
-    std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
+    std::vector<uint8_t> out(static_cast<size_t>(width_) * height_ * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // GL's first row is the bottom one.
-    std::vector<uint8_t> out(rows.size());
+    // GL's first row is the bottom one: turned over in place.
     const size_t stride = static_cast<size_t>(width_) * 4;
-    for (int y = 0; y < height_; ++y)
-        std::copy_n(rows.data() + static_cast<size_t>(height_ - 1 - y) * stride, stride, out.data() + y * stride);
+    for (int y = 0; y < height_ / 2; ++y)
+        std::swap_ranges(out.begin() + static_cast<std::ptrdiff_t>(y * stride),
+                         out.begin() + static_cast<std::ptrdiff_t>((y + 1) * stride),
+                         out.begin() + static_cast<std::ptrdiff_t>((height_ - 1 - y) * stride));
     return out;
 }
 
@@ -93,8 +94,6 @@ void FrameRenderer::EnsureBuffers(int width, int height) {
         glGenFramebuffers(1, &msaa_fbo_);
         glGenRenderbuffers(1, &msaa_colour_);
         glGenRenderbuffers(1, &msaa_depth_);
-        glGenFramebuffers(1, &resolve_fbo_);
-        glGenRenderbuffers(1, &resolve_colour_);
     }
     width_ = width;
     height_ = height;
@@ -105,6 +104,18 @@ void FrameRenderer::EnsureBuffers(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_colour_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void FrameRenderer::EnsureResolveBuffer(int width, int height) {
+    // Only a multisampled frame for a window needs it; offscreen targets take the blit themselves.
+    if (resolve_fbo_ && width == resolve_width_ && height == resolve_height_) return;
+    if (!resolve_fbo_) {
+        glGenFramebuffers(1, &resolve_fbo_);
+        glGenRenderbuffers(1, &resolve_colour_);
+    }
+    resolve_width_ = width;
+    resolve_height_ = height;
     glBindRenderbuffer(GL_RENDERBUFFER, resolve_colour_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
@@ -140,11 +151,14 @@ const FrameReport& FrameRenderer::Render(World& world, GLuint target, int width,
     glViewport(0, 0, width, height);
     ui_->Draw(items, width, height, report_);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
     if (target == 0 && samples_ > 0) {
+        EnsureResolveBuffer(width, height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve_fbo_);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     glBlitFramebuffer(0, 0, width, height, 0, options.target_y, width, options.target_y + height, GL_COLOR_BUFFER_BIT,

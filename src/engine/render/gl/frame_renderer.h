@@ -72,6 +72,7 @@ public:
 private:
     FrameRenderer() = default;
     void EnsureBuffers(int width, int height);
+    void EnsureResolveBuffer(int width, int height);
 
     void FollowSavedQuality(World& world, int width, int height);
 
@@ -87,6 +88,7 @@ private:
     // A window's framebuffer may have another colour format than ours, which a
     // multisampled blit refuses: resolve here first, then copy.
     GLuint resolve_fbo_ = 0, resolve_colour_ = 0;
+    int resolve_width_ = 0, resolve_height_ = 0;
     FrameReport report_;
     FrameReport previous_;  // shown by the stats line
 };

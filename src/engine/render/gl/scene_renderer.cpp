@@ -10,17 +10,22 @@
 #include "platform/camera.h"
 #include "platform/debug.h"
 #include "platform/game_object.h"
+#include "platform/time.h"
 
 namespace ym::gl {
 namespace {
 
-// The lit shader, built once per quality level with these switches:
+// The lit shader, built per quality level with these switches:
 // SHADOW_TAPS (1, 4 or 9 depth comparisons, each filtered 2x2 by the sampler),
 // PIXEL_AMBIENT (the sky/ground fill per pixel rather than per vertex, where
 // it is linear in the normal anyway) and EXACT_GAMMA (the exact 1/2.2 power;
-// otherwise a blend of two square roots within 1% of it). Fog is per vertex
-// for draws whose triangles are short enough that it cannot differ from the
-// per-pixel fog, per pixel for the rest (u_vertex_fog).
+// otherwise a blend of two square roots within 1% of it); and per draw, one
+// program for each set of what the draw needs: TEXTURED, SHADOWED (looks up
+// the shadow map), PIXEL_FOG (fog per pixel, for draws whose triangles are too
+// long for per-vertex fog to match it) and WATER (a surface of water: a moving
+// sheen of ripples). What a draw does not need is left out of its program
+// rather than switched off by a uniform: the software rasteriser runs both
+// sides of a branch on every pixel.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -34,27 +39,65 @@ uniform vec3 u_camera_pos;
 uniform float u_fog_density;
 uniform vec3 u_ambient_sky;
 uniform vec3 u_ambient_ground;
-out vec3 v_world;
+#if VERTEX_LIGHT
+uniform vec4 u_color;
+uniform float u_vertex_color;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec2 u_shadow_bias;
+out vec3 v_fill;  // the surface's colour in the ambient fill
+out vec3 v_sun;   // and in the sun, where no shadow falls
+out float v_alpha;
+#else
 out vec3 v_normal;
-out vec2 v_uv;
 out vec4 v_color;
-out vec4 v_light;
+#endif
+#if PIXEL_FOG || WATER
+out vec3 v_world;
+#else
 out float v_fog;
-#if !PIXEL_AMBIENT
+#endif
+#if TEXTURED
+out vec2 v_uv;
+#endif
+#if SHADOWED
+out vec4 v_light;
+#endif
+#if !PIXEL_AMBIENT && !VERTEX_LIGHT
 out vec3 v_ambient;
 #endif
 void main() {
     vec4 w = u_model * vec4(a_pos, 1.0);
-    v_world = w.xyz;
+#if VERTEX_LIGHT
+    vec3 n = normalize(u_normal_matrix * a_normal);
+    vec4 base = u_color * mix(vec4(1.0), a_color, u_vertex_color);
+    float facing = max(dot(n, -u_light_dir), 0.0);
+    v_fill = base.rgb * mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+    v_sun = base.rgb * u_light_color * facing;
+    v_alpha = base.a;
+#else
     v_normal = u_normal_matrix * a_normal;
-#if !PIXEL_AMBIENT
+    v_color = a_color;
+#endif
+#if !PIXEL_AMBIENT && !VERTEX_LIGHT
     v_ambient = mix(u_ambient_ground, u_ambient_sky, normalize(v_normal).y * 0.5 + 0.5);
 #endif
+#if PIXEL_FOG || WATER
+    v_world = w.xyz;
+#else
     float d = length(w.xyz - u_camera_pos) * u_fog_density;
     v_fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
+#endif
+#if TEXTURED
     v_uv = a_uv;
-    v_color = a_color;
+#endif
+#if SHADOWED
     v_light = u_light_vp * w;
+#if VERTEX_LIGHT
+    // The depth bias per corner: more on faces at a grazing angle to the sun.
+    v_light.z -= (u_shadow_bias.x + u_shadow_bias.y * (1.0 - facing)) * 2.0 * v_light.w;
+#endif
+#endif
     gl_Position = u_view_proj * w;
 }
 )";
@@ -62,27 +105,37 @@ void main() {
 const char* kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
-in vec3 v_world;
+#if VERTEX_LIGHT
+in vec3 v_fill;
+in vec3 v_sun;
+in float v_alpha;
+#else
 in vec3 v_normal;
-in vec2 v_uv;
 in vec4 v_color;
-in vec4 v_light;
+#endif
+#if PIXEL_FOG || WATER
+in vec3 v_world;
+#else
 in float v_fog;
-#if !PIXEL_AMBIENT
+#endif
+#if TEXTURED
+in vec2 v_uv;
+uniform sampler2D u_texture;
+#endif
+#if SHADOWED
+in vec4 v_light;
+uniform sampler2DShadow u_shadow_map;
+uniform float u_shadow_strength;
+uniform vec2 u_shadow_texel;
+uniform vec2 u_shadow_bias;
+#endif
+#if !PIXEL_AMBIENT && !VERTEX_LIGHT
 in vec3 v_ambient;
 #endif
 out vec4 o_color;
 uniform vec4 u_color;
 uniform vec3 u_emission;
-uniform bool u_use_vertex_color;
-uniform bool u_use_texture;
-uniform bool u_vertex_fog;
-uniform sampler2D u_texture;
-uniform sampler2DShadow u_shadow_map;
-uniform bool u_shadows;
-uniform float u_shadow_strength;
-uniform vec2 u_shadow_texel;
-uniform vec2 u_shadow_bias;
+uniform float u_vertex_color;  // 1: times the vertex colours, 0: not
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient_sky;
@@ -90,12 +143,20 @@ uniform vec3 u_ambient_ground;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
 uniform vec3 u_camera_pos;
+#if WATER
+uniform float u_time;  // game seconds, wrapped
+#endif
 
+#if SHADOWED
 float Lit(vec3 n) {
     vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#if VERTEX_LIGHT
+    float z = p.z;  // biased per corner
+#else
     float bias = u_shadow_bias.x + u_shadow_bias.y * (1.0 - clamp(dot(n, -u_light_dir), 0.0, 1.0));
     float z = p.z - bias;
+#endif
 #if SHADOW_TAPS == 1
     float sum = texture(u_shadow_map, vec3(p.xy, z));
 #elif SHADOW_TAPS == 4
@@ -113,27 +174,71 @@ float Lit(vec3 n) {
 #endif
     return mix(1.0, sum, u_shadow_strength);
 }
+#endif
 
 void main() {
-    vec4 base = u_color;
-    if (u_use_vertex_color) base *= v_color;
-    if (u_use_texture) base *= texture(u_texture, v_uv);
+#if VERTEX_LIGHT
+    // Lit per corner: the same on flat faces, which almost every mesh has.
+#if SHADOWED
+    float shade = Lit(vec3(0.0));
+#else
+    float shade = 1.0;
+#endif
+    vec3 c = v_fill + v_sun * shade;
+    float alpha = v_alpha;
+#if TEXTURED
+    vec4 t = texture(u_texture, v_uv);
+    c *= t.rgb;
+    alpha *= t.a;
+#endif
+    c += u_emission;
+#else
+    vec4 base = u_color * mix(vec4(1.0), v_color, u_vertex_color);
+#if TEXTURED
+    base *= texture(u_texture, v_uv);
+#endif
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
+#if WATER
+    // Faces looking up are open water: three trains of ripples, each moving
+    // its own way, tilt the normal; the sky shows in it at a grazing view and
+    // the sun glints off the crests.
+    vec3 to_eye = normalize(u_camera_pos - v_world);
+    float open = smoothstep(0.7, 0.95, n.y);
+    vec2 q = v_world.xz;
+    vec2 slope = 0.06 * cos(dot(q, vec2(0.61, 0.23)) + u_time * 1.7) * vec2(0.61, 0.23) +
+                 0.05 * cos(dot(q, vec2(-0.29, 0.73)) + u_time * 1.3) * vec2(-0.29, 0.73) +
+                 0.03 * cos(dot(q, vec2(1.37, -0.91)) + u_time * 2.9) * vec2(1.37, -0.91);
+    n = normalize(n + open * vec3(-slope.x, 0.0, -slope.y) * 2.5);
+    float grazing = 1.0 - max(dot(n, to_eye), 0.0);
+    float sky = open * (0.15 + 0.55 * grazing * grazing * grazing);
+    base.rgb = mix(base.rgb, u_ambient_sky * 1.4, sky);
+    float glint = open * pow(max(dot(reflect(u_light_dir, n), to_eye), 0.0), 48.0);
+#endif
     float facing = max(dot(n, -u_light_dir), 0.0);
-    // A face turned from the sun gets none of its light: no shadow lookup.
-    float sun = facing > 0.0 && u_shadows ? facing * Lit(n) : facing;
+#if SHADOWED
+    float shade = Lit(n);
+#else
+    float shade = 1.0;
+#endif
+    float sun = facing * shade;
 #if PIXEL_AMBIENT
     vec3 ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
 #else
     vec3 ambient = v_ambient;
 #endif
     vec3 c = base.rgb * (ambient + u_light_color * sun) + u_emission;
+#if WATER
+    c += u_light_color * (1.6 * glint * shade);
+#endif
+    float alpha = base.a;
+#endif
+#if PIXEL_FOG || WATER
+    float d = length(v_world - u_camera_pos) * u_fog_density;
+    float fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
+#else
     float fog = v_fog;
-    if (!u_vertex_fog) {
-        float d = length(v_world - u_camera_pos) * u_fog_density;
-        fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
-    }
+#endif
     c = max(mix(c, u_fog_color, fog), vec3(0.0));
 #if EXACT_GAMMA
     c = pow(c, vec3(1.0 / 2.2));
@@ -141,7 +246,7 @@ void main() {
     vec3 r = sqrt(c);
     c = 0.82 * r + 0.18 * sqrt(r);
 #endif
-    o_color = vec4(c, base.a);
+    o_color = vec4(c, alpha);
 }
 )";
 
@@ -182,31 +287,29 @@ void main() {
 }
 )";
 
-// One triangle over the whole screen; each pixel looks up its view ray.
+// One triangle over the whole screen. The view ray is exact when interpolated
+// (the far point minus the near point is affine across the screen); each pixel
+// looks its height up in the sky's gradient, made once per sky on the CPU.
 const char* kSkyVertex = R"(#version 300 es
-out vec2 v_ndc;
+uniform mat4 u_inverse_view_proj;
+out vec3 v_ray;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    v_ndc = p;
+    vec4 a = u_inverse_view_proj * vec4(p, -1.0, 1.0);
+    vec4 b = u_inverse_view_proj * vec4(p, 1.0, 1.0);
+    v_ray = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);  // at the far plane: only where nothing was drawn
 }
 )";
 
 const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec2 v_ndc;
+in vec3 v_ray;
 out vec4 o_color;
-uniform mat4 u_inverse_view_proj;
-uniform vec3 u_zenith;
-uniform vec3 u_horizon;
+uniform sampler2D u_gradient;  // by the ray's height, -1 (straight down) to 1
 void main() {
-    vec4 a = u_inverse_view_proj * vec4(v_ndc, -1.0, 1.0);
-    vec4 b = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    // Blue comes in quickly above the horizon, so a chase view looking slightly
-    // down still shows a blue sky, without a pale band at the horizon.
-    vec3 c = dir.y >= 0.0 ? mix(u_horizon, u_zenith, 1.0 - pow(1.0 - dir.y, 4.0)) : u_horizon * (1.0 - 0.3 * clamp(-dir.y * 3.0, 0.0, 1.0));
-    o_color = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+    float y = v_ray.y * inversesqrt(dot(v_ray, v_ray));
+    o_color = vec4(texture(u_gradient, vec2(y * 0.5 + 0.5, 0.5)).rgb, 1.0);
 }
 )";
 
@@ -264,17 +367,11 @@ SceneRenderer::~SceneRenderer() {
     if (fill_vbo_) glDeleteBuffers(1, &fill_vbo_);
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
+    if (sky_gradient_) glDeleteTextures(1, &sky_gradient_);
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High}) {
-        const QualityDetail& detail = DetailOf(q);
-        const std::string head = "#version 300 es\n#define SHADOW_TAPS " + std::to_string(detail.shadow_taps) +
-                                 "\n#define PIXEL_AMBIENT " + (detail.pixel_ambient ? "1" : "0") +
-                                 "\n#define EXACT_GAMMA " + (detail.exact_gamma ? "1" : "0") + "\n";
-        if (!lit_[static_cast<int>(q)].Build((head + kLitVertex).c_str(), (head + kLitFragment).c_str(), error))
-            return false;
-    }
+    if (!BuildLitPrograms(error)) return false;
     if (!depth_.Build(kDepthVertex, kDepthFragment, error) ||
         !sky_.Build(kSkyVertex, kSkyFragment, error) || !fill_.Build(kFillVertex, kFillFragment, error))
         return false;
@@ -283,12 +380,44 @@ bool SceneRenderer::Init(std::string& error) {
     if (!MakeShadowMap(DetailOf(quality_).shadow_map_size, error)) return false;
     default_material_.material = std::shared_ptr<const Material>(&DefaultMaterial(), [](const Material*) {});
     default_material_.id = 0;
+    auto colours = std::make_shared<Material>();
+    colours->name = "merged colours";
+    colours->vertex_color = true;
+    colours_material_.material = colours;
+    return true;
+}
+
+ShaderProgram* SceneRenderer::Lit(int features, std::string& error) {
+    auto& slot = lit_[static_cast<int>(quality_)][features];
+    if (slot) return slot.get();
+    const QualityDetail& detail = DetailOf(quality_);
+    auto flag = [&](const char* name, bool on) { return std::string("#define ") + name + (on ? " 1\n" : " 0\n"); };
+    const std::string head = "#version 300 es\n#define SHADOW_TAPS " + std::to_string(detail.shadow_taps) + "\n" +
+                             flag("PIXEL_AMBIENT", detail.pixel_ambient) + flag("EXACT_GAMMA", detail.exact_gamma) +
+                             flag("TEXTURED", features & kTextured) + flag("SHADOWED", features & kShadowed) +
+                             flag("PIXEL_FOG", features & kPixelFog) + flag("WATER", features & kWater) +
+                             flag("VERTEX_LIGHT", detail.vertex_light && !(features & kWater));
+    auto program = std::make_unique<ShaderProgram>();
+    if (!program->Build((head + kLitVertex).c_str(), (head + kLitFragment).c_str(), error)) return nullptr;
+    glUseProgram(program->id());
+    glUniform1i(program->Uniform("u_texture"), 0);
+    glUniform1i(program->Uniform("u_shadow_map"), 1);
+    slot = std::move(program);
+    return slot.get();
+}
+
+bool SceneRenderer::BuildLitPrograms(std::string& error) {
+    // Textured programs wait for their first draw: the shipped scenes have no
+    // textured materials, and every program costs memory for its code.
+    for (int f = 0; f < kLitVariants; ++f)
+        if (!(f & kTextured) && !Lit(f, error)) return false;
     return true;
 }
 
 void SceneRenderer::set_quality(RenderQuality quality) {
     quality_ = quality;
     std::string error;
+    if (!BuildLitPrograms(error)) Debug::Log("shaders: " + error);
     if (DetailOf(quality).shadow_map_size != shadow_size_ && !MakeShadowMap(DetailOf(quality).shadow_map_size, error))
         Debug::Log("shadows: " + error);
 }
@@ -299,7 +428,8 @@ bool SceneRenderer::MakeShadowMap(int size, std::string& error) {
     shadow_size_ = size;
     glGenTextures(1, &shadow_tex_);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits: over the map's fitted depth range (tens of metres) a step is a few millimetres.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -423,7 +553,7 @@ void SceneRenderer::AddItem(const void* owner, const std::shared_ptr<const Mesh>
             slot = MaterialFor(mats.empty() ? MaterialRef{} : mats[std::min<size_t>(s, mats.size() - 1)]);
         }
         items_.push_back({slot, gpu, s, model, centre, radius, gpu->longest_edge * scale, centre.y - half_height,
-                          centre.y + half_height, casts_shadow, slot->material->color.a < 1.0f, receives_shadow});
+                          centre.y + half_height, casts_shadow, slot->material->color.a < 1.0f, receives_shadow, slot->material->water});
         owners_.push_back(owner);
         sources_.push_back(mesh);
     }
@@ -444,7 +574,7 @@ void SceneRenderer::Collect(World& world) {
                 renderer->receiveShadows);
         return true;
     });
-    // Still, opaque draws merged by patch and material.
+    // Still, opaque draws merged by patch and material (plain colours together).
     parts_.clear();
     std::vector<size_t> candidates;
     for (size_t i = 0; i < items_.size(); ++i) {
@@ -452,8 +582,13 @@ void SceneRenderer::Collect(World& world) {
         if (d.transparent || !d.receives_shadow) continue;  // a batch receives shadows throughout
         const auto* owner = static_cast<const GameObject*>(owners_[i]);
         const Transform& root = const_cast<GameObject*>(owner)->transform().root();
-        parts_.push_back({owner, &root.gameObject(), sources_[i], d.model, root.local_to_world(), d.material,
-                          d.casts_shadow, d.radius});
+        // A plain colour (no texture, no glow, no water) joins the patch's one
+        // draw of plain colours, its colour baked into the merged mesh.
+        const Material& m = *d.material->material;
+        const bool plain = !d.material->texture && m.emission == Vec3(0.0f) && !m.water;
+        parts_.push_back({owner, &root.gameObject(), sources_[i], d.model, root.local_to_world(),
+                          plain ? &colours_material_ : d.material, d.casts_shadow, d.radius,
+                          plain ? std::optional<Vec4>(m.color) : std::nullopt, m.vertex_color});
         candidates.push_back(i);
     }
     std::vector<bool> merged;
@@ -465,11 +600,19 @@ void SceneRenderer::Collect(World& world) {
     for (size_t i = 0; i < items_.size(); ++i)
         if (!drop[i]) items_[kept++] = items_[i];
     items_.resize(kept);
-    for (const StillBatcher::Batch* b : batches)
+    for (const StillBatcher::Batch* b : batches) {
         AddItem(nullptr, b->mesh, b->model, nullptr, static_cast<const MaterialSlot*>(b->material), b->casts_shadow);
+        if (!b->far_mesh) continue;
+        DrawItem& d = items_.back();
+        d.far_empty = b->far_mesh->vertices.empty();
+        if (!d.far_empty) d.far_mesh = Upload(b->far_mesh);
+    }
 }
 
 namespace {
+
+constexpr float kLargeSlab = 20.0f;  // metres of bounding radius
+constexpr float kThinSlab = 0.25f;   // metres from its lowest point to its highest
 
 // How many pixels tall a sphere of `radius` at `depth` in front of the camera is.
 float PixelsTall(float radius, float depth, float pixels_per_unit_at_one) {
@@ -492,11 +635,22 @@ void SceneRenderer::FitShadowMap(const Camera& view, Environment& env) {
     const Vec3 eye = view.transform().position();
     const Vec3 forward = view.transform().forward();
     float ylo = 1e30f, yhi = -1e30f;
+    // The two lowest tops of the receivers, and whose the lowest is: a caster
+    // can shade only what lies below its own top.
+    float low_tops[2] = {1e30f, 1e30f};
+    const DrawItem* lowest_top = nullptr;
     for (const DrawItem& d : items_) {
         if (d.transparent || !d.receives_shadow || !sight.Overlaps(d.centre, d.radius)) continue;
         if (glm::dot(d.centre - eye, forward) - d.radius > far) continue;
         ylo = std::min(ylo, d.lowest);
         yhi = std::max(yhi, d.highest);
+        if (d.highest < low_tops[0]) {
+            low_tops[1] = low_tops[0];
+            low_tops[0] = d.highest;
+            lowest_top = &d;
+        } else {
+            low_tops[1] = std::min(low_tops[1], d.highest);
+        }
     }
     if (!(yhi >= ylo)) {
         env.shadows = false;
@@ -556,6 +710,11 @@ void SceneRenderer::FitShadowMap(const Camera& view, Environment& env) {
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const DrawItem& d = items_[i];
         if (!d.casts_shadow || d.transparent || d.radius < min_caster * 0.5f) continue;
+        // A large, thin slab (a road, a kerb line, water) shades only a strip
+        // along its edges no wider than its thickness: below high, it casts none.
+        if (!DetailOf(quality_).slab_shadows && d.radius > kLargeSlab && d.highest - d.lowest < kThinSlab) continue;
+        // The ground: nothing else in view lies below its top.
+        if (d.highest <= (&d == lowest_top ? low_tops[1] : low_tops[0]) + 0.01f) continue;
         const Vec3 l = Vec3(to_light * Vec4(d.centre, 1.0f));
         if (std::fabs(l.x - centre.x) > half.x + d.radius || std::fabs(l.y - centre.y) > half.y + d.radius) continue;
         casters_.push_back(i);
@@ -610,6 +769,31 @@ void SceneRenderer::DrawShadowMap(const Environment& env, FrameReport& report) {
 }
 
 void SceneRenderer::DrawSky(const Mat4& view_proj, const Environment& env, FrameReport& report) {
+    const Vec3 zenith(env.settings.skyZenith), horizon(env.settings.skyHorizon);
+    if (!sky_gradient_ || zenith != sky_zenith_ || horizon != sky_horizon_) {
+        // Blue comes in quickly above the horizon, so a chase view looking
+        // slightly down still shows a blue sky, without a pale band at the horizon.
+        constexpr int kSteps = 512;
+        std::vector<uint8_t> texels(kSteps * 4);
+        for (int i = 0; i < kSteps; ++i) {
+            const float y = 2.0f * (static_cast<float>(i) + 0.5f) / kSteps - 1.0f;
+            const Vec3 c = y >= 0.0f ? glm::mix(horizon, zenith, 1.0f - std::pow(1.0f - y, 4.0f))
+                                     : horizon * (1.0f - 0.3f * std::clamp(-y * 3.0f, 0.0f, 1.0f));
+            const Vec3 g = glm::pow(glm::max(c, Vec3(0.0f)), Vec3(1.0f / 2.2f));
+            for (int k = 0; k < 3; ++k)
+                texels[i * 4 + k] = static_cast<uint8_t>(std::lround(std::clamp(g[k], 0.0f, 1.0f) * 255.0f));
+            texels[i * 4 + 3] = 255;
+        }
+        if (!sky_gradient_) glGenTextures(1, &sky_gradient_);
+        glBindTexture(GL_TEXTURE_2D, sky_gradient_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSteps, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        sky_zenith_ = zenith;
+        sky_horizon_ = horizon;
+    }
     // Behind everything: at the far plane, where the depth buffer is still clear.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -619,8 +803,9 @@ void SceneRenderer::DrawSky(const Mat4& view_proj, const Environment& env, Frame
     glUseProgram(sky_.id());
     const Mat4 inverse = glm::inverse(view_proj);
     glUniformMatrix4fv(sky_.Uniform("u_inverse_view_proj"), 1, GL_FALSE, glm::value_ptr(inverse));
-    glUniform3fv(sky_.Uniform("u_zenith"), 1, glm::value_ptr(Vec3(env.settings.skyZenith)));
-    glUniform3fv(sky_.Uniform("u_horizon"), 1, glm::value_ptr(Vec3(env.settings.skyHorizon)));
+    glUniform1i(sky_.Uniform("u_gradient"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sky_gradient_);
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++report.scene_draw_calls;
@@ -642,12 +827,17 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with
     const float pixels_per_unit = camera.projection()[1][1] * 0.5f * static_cast<float>(viewport_height_);
     const float smallest = 1.5f / detail.lod_scale;
     const Frustum view(view_proj);
+    // A batch whose nearest point lies beyond this draws its far mesh: each
+    // part left out of it would be under `smallest` pixels there.
+    const float far_depth = 2.0f * StillBatcher::kFarDetail * pixels_per_unit / smallest;
     visible_.clear();
     for (uint32_t i = 0; i < items_.size(); ++i) {
-        const DrawItem& d = items_[i];
+        DrawItem& d = items_[i];
         if (!view.Overlaps(d.centre, d.radius)) continue;
         const float depth = glm::dot(d.centre - eye, forward);
         if (depth > d.radius && PixelsTall(d.radius, depth, pixels_per_unit) < smallest) continue;
+        d.draw_far = (d.far_mesh || d.far_empty) && depth - d.radius > far_depth;
+        if (d.draw_far && d.far_empty) continue;
         visible_.push_back({depth, i});
     }
     std::sort(visible_.begin(), visible_.end(), [this](const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) {
@@ -669,36 +859,58 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with
     // Our triangles are clockwise seen from outside (a left-handed space).
     glFrontFace(GL_CW);
 
-    ShaderProgram& lit = lit_[static_cast<int>(quality_)];
-    glUseProgram(lit.id());
-    glUniformMatrix4fv(lit.Uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
-    glUniformMatrix4fv(lit.Uniform("u_light_vp"), 1, GL_FALSE, glm::value_ptr(env.light_vp));
-    glUniform3fv(lit.Uniform("u_light_dir"), 1, glm::value_ptr(env.light_dir));
-    glUniform3fv(lit.Uniform("u_light_color"), 1, glm::value_ptr(env.light_color));
-    glUniform1i(lit.Uniform("u_shadows"), env.shadows ? 1 : 0);
-    glUniform1f(lit.Uniform("u_shadow_strength"), env.shadow_strength);
-    glUniform2fv(lit.Uniform("u_shadow_texel"), 1, glm::value_ptr(env.shadow_texel));
-    glUniform2fv(lit.Uniform("u_shadow_bias"), 1, glm::value_ptr(env.shadow_bias));
-    glUniform3fv(lit.Uniform("u_ambient_sky"), 1, glm::value_ptr(Vec3(s.ambientSky)));
-    glUniform3fv(lit.Uniform("u_ambient_ground"), 1, glm::value_ptr(Vec3(s.ambientGround)));
-    glUniform3fv(lit.Uniform("u_fog_color"), 1, glm::value_ptr(Vec3(s.fogColor)));
-    glUniform1f(lit.Uniform("u_fog_density"), s.fogDensity);
-    glUniform3fv(lit.Uniform("u_camera_pos"), 1, glm::value_ptr(eye));
-    glUniform1i(lit.Uniform("u_texture"), 0);
-    glUniform1i(lit.Uniform("u_shadow_map"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
     glActiveTexture(GL_TEXTURE0);
 
-    const GLint model_loc = lit.Uniform("u_model"), normal_loc = lit.Uniform("u_normal_matrix");
-    const GLint color_loc = lit.Uniform("u_color"), emission_loc = lit.Uniform("u_emission");
-    const GLint vc_loc = lit.Uniform("u_use_vertex_color"), tex_loc = lit.Uniform("u_use_texture");
-    const GLint vertex_fog_loc = lit.Uniform("u_vertex_fog"), shadows_loc = lit.Uniform("u_shadows");
     // Per-vertex fog differs from per-pixel fog by less than a colour level
     // when no edge spans more than this (the fog's curve is nearly straight
     // over it, and no edge passes the camera far from both its ends).
     const float vertex_fog_edge = detail.pixel_fog ? -1.0f : 0.3f / std::max(s.fogDensity, 1e-6f);
-    int vertex_fog = -1, shadows = env.shadows ? 1 : 0;
+    // Game time for the water's ripples, wrapped where every ripple repeats
+    // (each one's speed times the period is a whole number of turns, near enough).
+    const float ripple_time = static_cast<float>(std::fmod(Time::time(), 20.0 * math::kPi));
+    // Each program gets the frame's uniforms the first time this pass uses it.
+    bool primed[kLitVariants] = {};
+    ShaderProgram* lit = nullptr;
+    int lit_features = -1;
+    GLint model_loc = -1, normal_loc = -1, color_loc = -1, emission_loc = -1, vc_loc = -1;
+    auto use = [&](int features) {
+        std::string error;
+        ShaderProgram* program = Lit(features, error);
+        if (!program) {
+            Debug::Log("shaders: " + error);
+            return false;
+        }
+        lit = program;
+        lit_features = features;
+        glUseProgram(lit->id());
+        if (!primed[features]) {
+            primed[features] = true;
+            glUniformMatrix4fv(lit->Uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
+            glUniform3fv(lit->Uniform("u_light_dir"), 1, glm::value_ptr(env.light_dir));
+            glUniform3fv(lit->Uniform("u_light_color"), 1, glm::value_ptr(env.light_color));
+            glUniform3fv(lit->Uniform("u_ambient_sky"), 1, glm::value_ptr(Vec3(s.ambientSky)));
+            glUniform3fv(lit->Uniform("u_ambient_ground"), 1, glm::value_ptr(Vec3(s.ambientGround)));
+            glUniform3fv(lit->Uniform("u_fog_color"), 1, glm::value_ptr(Vec3(s.fogColor)));
+            glUniform1f(lit->Uniform("u_fog_density"), s.fogDensity);
+            glUniform3fv(lit->Uniform("u_camera_pos"), 1, glm::value_ptr(eye));
+            if (features & kShadowed) {
+                glUniformMatrix4fv(lit->Uniform("u_light_vp"), 1, GL_FALSE, glm::value_ptr(env.light_vp));
+                glUniform1f(lit->Uniform("u_shadow_strength"), env.shadow_strength);
+                glUniform2fv(lit->Uniform("u_shadow_texel"), 1, glm::value_ptr(env.shadow_texel));
+                glUniform2fv(lit->Uniform("u_shadow_bias"), 1, glm::value_ptr(env.shadow_bias));
+            }
+            if (features & kWater) glUniform1f(lit->Uniform("u_time"), ripple_time);
+        }
+        model_loc = lit->Uniform("u_model");
+        normal_loc = lit->Uniform("u_normal_matrix");
+        color_loc = lit->Uniform("u_color");
+        emission_loc = lit->Uniform("u_emission");
+        vc_loc = lit->Uniform("u_vertex_color");
+        return true;
+    };
+
     const MaterialSlot* bound_material = nullptr;
     const GpuMesh* bound_mesh = nullptr;
     bool blending = false, sky_drawn = !with_sky;
@@ -707,7 +919,7 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with
         if (d.transparent != blending) {
             if (!sky_drawn) {
                 DrawSky(view_proj, env, report);
-                glUseProgram(lit.id());
+                lit_features = -1;
                 sky_drawn = true;
             }
             blending = d.transparent;
@@ -717,33 +929,30 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with
             glDepthMask(GL_FALSE);
             bound_mesh = nullptr;
         }
+        const int features = (d.material->texture ? kTextured : 0) | (env.shadows && d.receives_shadow ? kShadowed : 0) |
+                             (d.longest_edge < vertex_fog_edge ? 0 : kPixelFog) |
+                             (d.material->material->water && !d.material->texture ? kWater : 0);
+        if (features != lit_features) {
+            if (!use(features)) continue;
+            bound_material = nullptr;
+        }
         if (d.material != bound_material) {
             const Material& m = *d.material->material;
             glUniform4fv(color_loc, 1, glm::value_ptr(m.color));
             glUniform3fv(emission_loc, 1, glm::value_ptr(m.emission));
-            glUniform1i(vc_loc, m.vertex_color ? 1 : 0);
-            glUniform1i(tex_loc, d.material->texture ? 1 : 0);
+            glUniform1f(vc_loc, m.vertex_color ? 1.0f : 0.0f);
             if (d.material->texture) glBindTexture(GL_TEXTURE_2D, d.material->texture);
             bound_material = d.material;
         }
-        const int fog = d.longest_edge < vertex_fog_edge ? 1 : 0;
-        if (fog != vertex_fog) {
-            glUniform1i(vertex_fog_loc, fog);
-            vertex_fog = fog;
-        }
-        const int shaded = env.shadows && d.receives_shadow ? 1 : 0;
-        if (shaded != shadows) {
-            glUniform1i(shadows_loc, shaded);
-            shadows = shaded;
-        }
-        if (d.mesh != bound_mesh) {
-            glBindVertexArray(d.mesh->vao);
-            bound_mesh = d.mesh;
+        const GpuMesh* mesh = d.draw_far ? d.far_mesh : d.mesh;
+        if (mesh != bound_mesh) {
+            glBindVertexArray(mesh->vao);
+            bound_mesh = mesh;
         }
         glUniformMatrix4fv(model_loc, 1, GL_FALSE, glm::value_ptr(d.model));
         const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
         glUniformMatrix3fv(normal_loc, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-        const auto [first, count] = d.mesh->submeshes[d.submesh];
+        const auto [first, count] = mesh->submeshes[d.submesh];
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
         ++report.scene_draw_calls;
@@ -808,22 +1017,22 @@ void SceneRenderer::Prewarm(GLuint framebuffer) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, 1, 1);
-    ShaderProgram& lit = lit_[static_cast<int>(quality_)];
-    glUseProgram(lit.id());
-    glUniform1i(lit.Uniform("u_texture"), 0);
-    glUniform1i(lit.Uniform("u_shadow_map"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures_->White());
+    glBindVertexArray(fill_vao_);
     for (bool blend : {false, true}) {
         if (blend) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        glBindVertexArray(fill_vao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        for (const auto& program : lit_[static_cast<int>(quality_)]) {
+            if (!program) continue;
+            glUseProgram(program->id());
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

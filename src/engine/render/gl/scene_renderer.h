@@ -72,8 +72,21 @@ private:
         bool casts_shadow;
         bool transparent;
         bool receives_shadow;
+        bool water;
+        // A batch's far mesh (without its small parts), or none; `far_empty`
+        // when beyond the far distance it draws nothing at all.
+        GpuMesh* far_mesh = nullptr;
+        bool far_empty = false;
+        bool draw_far = false;  // this camera's choice
     };
     struct Environment;
+    // What a draw's program does beyond lighting (bits of a variant number).
+    enum LitFeature : int { kTextured = 1, kShadowed = 2, kPixelFog = 4, kWater = 8, kLitVariants = 16 };
+
+    // The lit program of the current quality for these features, built at its first use.
+    ShaderProgram* Lit(int features, std::string& error);
+    // Builds (and readies for drawing) every program of the current quality.
+    bool BuildLitPrograms(std::string& error);
 
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     const MaterialSlot* MaterialFor(const MaterialRef& ref);
@@ -91,7 +104,7 @@ private:
     void DropUnusedMeshes();
 
     TextureCache* textures_;
-    ShaderProgram lit_[3];  // by quality
+    std::unique_ptr<ShaderProgram> lit_[3][kLitVariants];  // by quality and features
     ShaderProgram depth_, sky_, fill_;
     RenderQuality quality_ = RenderQuality::High;
     int shadow_size_ = 0;
@@ -99,9 +112,12 @@ private:
     GLuint empty_vao_ = 0;
     GLuint fill_vao_ = 0, fill_vbo_ = 0;
     GLuint shadow_fbo_ = 0, shadow_tex_ = 0;
+    GLuint sky_gradient_ = 0;  // the sky's colour by the view ray's height, for these two colours
+    Vec3 sky_zenith_{0.0f}, sky_horizon_{0.0f};
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, MaterialSlot> materials_;
     MaterialSlot default_material_;
+    MaterialSlot colours_material_;  // the merged draws of plain colours: their vertex colours
     std::vector<DrawItem> items_;
     std::vector<const void*> owners_;                   // by item: the object, or none for a batch
     std::vector<std::shared_ptr<const Mesh>> sources_;  // by item

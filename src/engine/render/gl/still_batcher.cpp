@@ -15,6 +15,28 @@ bool Same(const Mat4& a, const Mat4& b) {
     return true;
 }
 
+// What a part bakes into a merged mesh, compared to see whether a patch changed:
+// its colour, alpha standing for whether its mesh's own colours count; white
+// for a part drawn with its own material.
+Vec4 TintOf(const StillBatcher::Part& p) {
+    return p.tint ? Vec4(Vec3(*p.tint), p.tint_vertex_colours ? 1.0f : 0.0f) : Vec4(1.0f);
+}
+
+// Each piece's colour into its vertices (pieces follow one another in `mesh`, in order).
+void BakeTints(const std::vector<StillBatcher::Part>& parts, const std::vector<size_t>& members, Mesh& mesh) {
+    const bool had_colours = mesh.colors.size() == mesh.vertices.size();
+    if (!had_colours) mesh.colors.assign(mesh.vertices.size(), Vec4(1.0f));
+    size_t at = 0;
+    for (size_t i : members) {
+        const StillBatcher::Part& p = parts[i];
+        const size_t n = p.mesh->vertices.size();
+        const Vec4 tint = p.tint.value_or(Vec4(1.0f));
+        for (size_t v = at; v < at + n && v < mesh.colors.size(); ++v)
+            mesh.colors[v] = (p.tint_vertex_colours && had_colours ? mesh.colors[v] : Vec4(1.0f)) * tint;
+        at += n;
+    }
+}
+
 }  // namespace
 
 bool StillBatcher::RootStill(const void* root, const Mat4& model) {
@@ -75,19 +97,39 @@ void StillBatcher::Update(const std::vector<Part>& parts, std::vector<bool>& mer
         bool same = patch.batch.mesh && patch.members.size() == members.size();
         for (size_t k = 0; same && k < members.size(); ++k) {
             const Part& p = parts[members[k]];
-            same = patch.members[k] == std::pair{p.owner, p.mesh.get()} && Same(patch.models[k], relative_[members[k]]);
+            same = patch.members[k] == std::pair{p.owner, p.mesh.get()} && Same(patch.models[k], relative_[members[k]]) &&
+                   patch.tints[k] == TintOf(p);
         }
         if (!same) {
             std::vector<CombineInstance> pieces;
             patch.members.clear();
             patch.models.clear();
+            patch.tints.clear();
             for (size_t i : members) {
                 const Part& p = parts[i];
                 pieces.push_back({p.mesh, relative_[i]});
                 patch.members.emplace_back(p.owner, p.mesh.get());
                 patch.models.push_back(relative_[i]);
+                patch.tints.push_back(TintOf(p));
             }
-            patch.batch = Batch{CombineMeshes(pieces, true), Mat4(1.0f), std::get<3>(key), std::get<4>(key)};
+            const bool tinted = parts[members.front()].tint.has_value();
+            std::shared_ptr<Mesh> mesh = CombineMeshes(pieces, true);
+            if (tinted) BakeTints(parts, members, *mesh);
+            std::vector<size_t> large;
+            std::vector<CombineInstance> large_pieces;
+            for (size_t k = 0; k < members.size(); ++k)
+                if (parts[members[k]].radius >= kFarDetail) {
+                    large.push_back(members[k]);
+                    large_pieces.push_back(pieces[k]);
+                }
+            std::shared_ptr<Mesh> far;
+            if (large.empty()) {
+                far = std::make_shared<Mesh>();
+            } else if (large.size() < members.size()) {
+                far = CombineMeshes(large_pieces, true);
+                if (tinted) BakeTints(parts, large, *far);
+            }
+            patch.batch = Batch{std::move(mesh), std::move(far), Mat4(1.0f), std::get<3>(key), std::get<4>(key)};
         }
         const Part& first = parts[members.front()];
         patch.batch.model = std::get<0>(key) ? first.root_model : Mat4(1.0f);

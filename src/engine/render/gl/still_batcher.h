@@ -1,7 +1,8 @@
 #pragma once
 // Merges the draws of objects that stand still relative to the root of their
 // hierarchy into one mesh per root, patch and material, drawn with the root's
-// transform: a level's many small static parts (stripes, dashes, posts, walls)
+// transform (parts of plain colours share one material, their colours baked
+// into the merged mesh's vertex colours): a level's many small static parts (stripes, dashes, posts, walls)
 // cost a few draw calls while each patch of ground can still be culled on its
 // own, and a vehicle's body parts one draw each however it drives. An object
 // joins once it has stood still so for kSettleFrames frames in a row, and
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +26,9 @@ public:
     // Long enough that traffic waiting at a crossing does not merge and part
     // again and again; a level's first half second, while its panel shows.
     static constexpr long kSettleFrames = 30;
+    // Parts of a smaller bounding radius (metres) are left out of a batch's
+    // far mesh, drawn where each of them would be under a pixel or two anyway.
+    static constexpr float kFarDetail = 0.5f;
 
     // One draw of this frame, as the batcher sees it.
     struct Part {
@@ -35,9 +40,17 @@ public:
         const void* material;
         bool casts_shadow;
         float radius;  // of its bounding sphere, world units
+        // A plain-coloured part's colour (linear RGBA), baked into the merged
+        // mesh (times the mesh's own vertex colours where `tint_vertex_colours`);
+        // such parts name the shared vertex-colour material as `material`.
+        std::optional<Vec4> tint;
+        bool tint_vertex_colours = false;
     };
     struct Batch {
         std::shared_ptr<const Mesh> mesh;  // in the root's space
+        // Without the parts under kFarDetail: none when it would equal `mesh`,
+        // an empty mesh when every part is that small.
+        std::shared_ptr<const Mesh> far_mesh;
         Mat4 model;                        // the root's, this frame
         const void* material;
         bool casts_shadow;
@@ -58,6 +71,7 @@ private:
     using Key = std::tuple<const void*, int, int, const void*, bool>;
     struct Patch {
         std::vector<std::pair<const void*, const Mesh*>> members;
+        std::vector<Vec4> tints;
         std::vector<Mat4> models;
         Batch batch;
         long frame = 0;

@@ -28,7 +28,9 @@ out vec4 v_shape;
 out vec2 v_style;
 void main() {
     v_uv = a_uv;
-    v_color = a_color;
+    // Raised to the display's gamma here, once per corner: the power of a
+    // product is the product of the powers, and the textures come raised already.
+    v_color = vec4(pow(max(a_color.rgb, vec3(0.0)), vec3(1.0 / 2.2)), a_color.a);
     v_shape = a_shape;
     v_style = a_style;
     gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
@@ -53,7 +55,34 @@ void main() {
     }
     vec4 t = texture(u_texture, v_uv);
     vec4 c = v_style.y > 0.5 ? vec4(v_color.rgb, v_color.a * t.r) : v_color * t;
-    o_color = vec4(pow(max(c.rgb, vec3(0.0)), vec3(1.0 / 2.2)), c.a * coverage);
+    o_color = vec4(c.rgb, c.a * coverage);
+}
+)";
+
+// An image's outline: its sprite's alpha, spread over the outline's width (in
+// texture units, per axis: v_shape.xy) by taps on two rings, in the outline's
+// colour. Taps off the sprite read as clear (the textures repeat).
+const char* kOutlineFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_shape;
+out vec4 o_color;
+uniform sampler2D u_texture;
+const vec2 kRing[12] = vec2[12](vec2(1.0, 0.0), vec2(0.866, 0.5), vec2(0.5, 0.866), vec2(0.0, 1.0),
+                                vec2(-0.5, 0.866), vec2(-0.866, 0.5), vec2(-1.0, 0.0), vec2(-0.866, -0.5),
+                                vec2(-0.5, -0.866), vec2(0.0, -1.0), vec2(0.5, -0.866), vec2(0.866, -0.5));
+float Alpha(vec2 uv) {
+    vec2 inside = step(vec2(0.0), uv) * step(uv, vec2(1.0));
+    return texture(u_texture, uv).a * inside.x * inside.y;
+}
+void main() {
+    float a = Alpha(v_uv);
+    for (int i = 0; i < 12; ++i) {
+        a = max(a, Alpha(v_uv + kRing[i] * v_shape.xy));
+        a = max(a, Alpha(v_uv + kRing[i] * v_shape.xy * 0.5));
+    }
+    o_color = vec4(v_color.rgb, v_color.a * a);
 }
 )";
 
@@ -98,7 +127,7 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(std::string& error) {
-    if (!program_.Build(kVertex, kFragment, error)) return false;
+    if (!program_.Build(kVertex, kFragment, error) || !outline_.Build(kVertex, kOutlineFragment, error)) return false;
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -156,8 +185,9 @@ void UiRenderer::Polygon(const Shape& s, const std::vector<Vec2>& fan, const Col
 
 void UiRenderer::Image(const UiDrawItem& item) {
     const bool builtin = item.sprite.builtin() || item.sprite.empty();
-    GLuint tex = builtin ? textures_->White() : textures_->Get(item.sprite.file.empty() ? item.sprite.path : item.sprite.file);
+    GLuint tex = builtin ? textures_->White() : textures_->Get(item.sprite.file.empty() ? item.sprite.path : item.sprite.file, true);
     if (!tex) tex = textures_->White();
+    if (item.outline_width > 0.0f && !builtin) ImageOutline(item, tex);
     UseTexture(tex);
     const Shape shape{item.rect, CornerRadius(item), 0.0f};
     const UiRect& r = item.rect;
@@ -207,6 +237,27 @@ void UiRenderer::Image(const UiDrawItem& item) {
     Polygon(shape, fan, item.color);
 }
 
+void UiRenderer::ImageOutline(const UiDrawItem& item, GLuint texture) {
+    Flush();
+    texture_ = texture;
+    const UiRect& r = item.rect;
+    const float w = item.outline_width;
+    const UiRect out{r.x - w, r.y - w, r.width + 2.0f * w, r.height + 2.0f * w};
+    const Shape shape{out, 0.0f, 0.0f};
+    // The sprite's texture coordinates carried on past its edges (top row first).
+    const float du = w / r.width, dv = w / r.height;
+    Quad(shape, out, -du, 1.0f + dv, 1.0f + du, -dv, item.outline_color);
+    for (size_t i = vertices_.size() - 6; i < vertices_.size(); ++i) {
+        vertices_[i].local_x = du;
+        vertices_[i].local_y = dv;
+    }
+    glUseProgram(outline_.id());
+    glUniform2f(outline_.Uniform("u_screen"), screen_.x, screen_.y);
+    glUniform1i(outline_.Uniform("u_texture"), 0);
+    Flush();
+    glUseProgram(program_.id());
+}
+
 void UiRenderer::Prepare(const World& world) {
     world.ForEachObject(true, [this](GameObject& o) {
         for (const Text* text : o.GetComponents<Text>()) {
@@ -215,7 +266,7 @@ void UiRenderer::Prepare(const World& world) {
         }
         for (const ym::Image* image : o.GetComponents<ym::Image>()) {
             const SpriteRef& sprite = image->sprite();
-            if (!sprite.builtin() && !sprite.empty()) textures_->Get(sprite.file.empty() ? sprite.path : sprite.file);
+            if (!sprite.builtin() && !sprite.empty()) textures_->Get(sprite.file.empty() ? sprite.path : sprite.file, true);
         }
         return true;
     });
@@ -320,7 +371,8 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program_.id());
-    glUniform2f(program_.Uniform("u_screen"), static_cast<float>(width), static_cast<float>(height));
+    screen_ = Vec2(static_cast<float>(width), static_cast<float>(height));
+    glUniform2f(program_.Uniform("u_screen"), screen_.x, screen_.y);
     glUniform1i(program_.Uniform("u_texture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);

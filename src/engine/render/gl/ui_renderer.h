@@ -2,7 +2,8 @@
 // Draws the UI draw list over the 3D view in screen pixels: plain and
 // sprite images (with horizontal, vertical and radial fills), built-in rounded
 // shapes ("builtin:rounded", "builtin:circle"), and text in TrueType fonts with
-// an optional outline; any item turned about its centre. Consecutive items on
+// an optional outline, images with an optional outline round their
+// silhouette; any item turned about its centre. Consecutive items on
 // one texture share a draw call.
 #include <map>
 #include <memory>
@@ -56,6 +57,8 @@ private:
     void Quad(const Shape& s, const UiRect& part, float u0, float v0, float u1, float v1, const Color& c);
     void Polygon(const Shape& s, const std::vector<Vec2>& fan, const Color& c);  // fan around fan[0]
     void Image(const UiDrawItem& item);
+    // The halo round an image's silhouette, drawn under it by its own program.
+    void ImageOutline(const UiDrawItem& item, GLuint texture);
     void TextItem(const UiDrawItem& item);
     void UseTexture(GLuint texture);
     void Flush();
@@ -63,9 +66,11 @@ private:
 
     TextureCache* textures_;
     ShaderProgram program_;
+    ShaderProgram outline_;  // image outlines: the sprite's alpha spread by the outline's width
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Vertex> vertices_;
     GLuint texture_ = 0;
+    Vec2 screen_{1.0f, 1.0f};
     FrameReport* report_ = nullptr;
     // The item being drawn: turned by (cos, sin) about this centre.
     Vec2 turn_{1.0f, 0.0f};
