@@ -15,6 +15,7 @@
 #include "engine/core/atomic_file.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/memory_prefs_store.h"
+#include "engine/prefs/open_prefs_store.h"
 #include "engine/scene/content_library.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/progress.h"
@@ -211,6 +212,16 @@ int RunLevels(const Options& given, const LevelRunOptions& level_options) {
         return 2;
     }
     auto clips = std::make_shared<ClipCache>(ContentDir(options));
+    // One store of the data directory for the whole sweep, as one game session
+    // keeps it: made (with its first sync to disk) and locked once, before the
+    // first level, instead of opened and checked again for each level. What it
+    // says on opening goes where a level run's saving reports go.
+    std::shared_ptr<PrefsStore> store;
+    if (!options.data_dir.empty()) {
+        const int sink = Debug::AddSink(SavingReportsSink());
+        store = OpenPrefsStore(options.data_dir);
+        Debug::RemoveSink(sink);
+    }
     const std::vector<int> levels = LevelsOf(content->MakeBuildEntries());
     if (levels.empty()) {
         std::fprintf(stderr, "yardmaster: the build list has no level scenes\n");
@@ -229,6 +240,7 @@ int RunLevels(const Options& given, const LevelRunOptions& level_options) {
         LevelRun run(level, one_level);
         run.set_content(content);
         run.set_clips(clips);
+        run.set_store(store);
         const auto began = Clock::now();
         const int code =
             RunWorld(one, [&](World& world, ScriptPlayer& player, WatchList& watches) { return run.Loop(one, world, player, watches); }, &run);

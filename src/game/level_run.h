@@ -24,10 +24,13 @@ public:
     // The sweep's content and sound clips, read once for all its levels.
     std::shared_ptr<ContentLibrary> Content() const override { return content_; }
     std::shared_ptr<ClipCache> Clips() const override { return clips_; }
+    // The sweep's store of the data directory, opened once for all its levels.
+    std::shared_ptr<PrefsStore> DataDirStore() const override { return store_; }
     // How to play a recording of the run again: the level and the vehicle.
     std::string RecordingNote() const;
     void set_content(std::shared_ptr<ContentLibrary> content) { content_ = std::move(content); }
     void set_clips(std::shared_ptr<ClipCache> clips) { clips_ = std::move(clips); }
+    void set_store(std::shared_ptr<PrefsStore> store) { store_ = std::move(store); }
 
     // The frames: until the level ends (or --frames / --seconds, else 900 s).
     // Prints how it ended; returns the exit code.
@@ -52,6 +55,7 @@ private:
     World* world_ = nullptr;
     std::shared_ptr<ContentLibrary> content_;
     std::shared_ptr<ClipCache> clips_;
+    std::shared_ptr<PrefsStore> store_;
     double simulated_ = 0.0;
     // The vehicle's pose as last seen (with --dump-pose), printed when the run ends.
     bool seen_pose_ = false;

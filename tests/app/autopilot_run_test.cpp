@@ -99,6 +99,22 @@ TEST(AutopilotRun, ARecordedRunReplaysToTheSameEndBitForBitAndIsKeptAsTheLastRun
     }
 }
 
+// The sweep keeps one store of the data folder open for all its levels: what
+// each level saves is in the file when the sweep ends, and the folder is free
+// for the next game.
+TEST(AutopilotRun, TheSweepSavesEveryLevelInTheDataFolder) {
+    const test::TempDir data_folder("ym-autopilot-sweep-saves");
+    const std::string data = data_folder.str();
+    RunResult swept = RunGame({"--autopilot", "--all-levels", "--content", kContent, "--vehicle", "2", "--data-dir", data});
+    ASSERT_EQ(swept.exit_code, 0);
+    RunResult read = RunGame({"--headless", "--frames", "1", "--content", kContent, "--data-dir", data, "--dump-prefs"});
+    ASSERT_EQ(read.exit_code, 0);
+    for (const char* line : {"BestStars1=3", "BestStars2=3", "CurrentLevel=2", "CarIndex=2"})
+        EXPECT_NE(std::find(read.lines.begin(), read.lines.end(), line), read.lines.end()) << line;
+    for (const std::string& line : read.lines) EXPECT_EQ(line.rfind("Prefs: ", 0), std::string::npos) << line;
+    EXPECT_EQ(ReadFile(data + "/last_run.txt").rfind("# scene: Level2\n", 0), 0u);
+}
+
 TEST(AutopilotRun, TheLastRunIsWatchedAgainFromTheEndScreen) {
     const test::TempDir data_folder("ym-autopilot-watch");
     const std::string data = data_folder.str();

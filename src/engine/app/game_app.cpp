@@ -42,7 +42,7 @@ struct OpenRun::Parts {
             if (id >= 0) Debug::RemoveSink(id);
         }
     } guard;
-    std::unique_ptr<PrefsStore> prefs;
+    std::shared_ptr<PrefsStore> prefs;  // shared with the mode when it keeps the data directory's open
     bool own_store = false;
     std::optional<InputScript> script;
     WatchList watches;
@@ -89,7 +89,10 @@ std::unique_ptr<OpenRun> OpenRun::Open(const Options& options, RunMode* mode, in
 
     s->prefs = mode ? mode->OpenStore(options) : nullptr;
     s->own_store = s->prefs == nullptr;
-    if (s->own_store) s->prefs = OpenPrefsStore(options.data_dir);
+    if (s->own_store) {
+        s->prefs = mode ? mode->DataDirStore() : nullptr;
+        if (!s->prefs) s->prefs = OpenPrefsStore(options.data_dir);
+    }
 
     if (!options.script.empty()) {
         std::string error;

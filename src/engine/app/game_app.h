@@ -57,6 +57,9 @@ public:
     virtual std::shared_ptr<ContentLibrary> Content() const { return nullptr; }
     // The decoded sound clips, kept by the mode the same way; nullptr for the run's own.
     virtual std::shared_ptr<ClipCache> Clips() const { return nullptr; }
+    // Where OpenStore gives nullptr: the data directory's store, kept open by the
+    // mode the same way; nullptr to open it for this run.
+    virtual std::shared_ptr<PrefsStore> DataDirStore() const { return nullptr; }
 };
 
 // One run of the game once set up: its world, the script player and the
