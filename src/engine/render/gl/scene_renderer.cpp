@@ -596,10 +596,18 @@ void SceneRenderer::Collect(World& world) {
     batcher_.Update(parts_, merged, batches);
     std::vector<bool> drop(items_.size(), false);
     for (size_t k = 0; k < candidates.size(); ++k) drop[candidates[k]] = merged[k];
+    // The owners and sources stay parallel to the draws that are kept.
     size_t kept = 0;
     for (size_t i = 0; i < items_.size(); ++i)
-        if (!drop[i]) items_[kept++] = items_[i];
+        if (!drop[i]) {
+            items_[kept] = items_[i];
+            owners_[kept] = owners_[i];
+            sources_[kept] = sources_[i];
+            ++kept;
+        }
     items_.resize(kept);
+    owners_.resize(kept);
+    sources_.resize(kept);
     for (const StillBatcher::Batch* b : batches) {
         AddItem(nullptr, b->mesh, b->model, nullptr, static_cast<const MaterialSlot*>(b->material), b->casts_shadow);
         if (!b->far_mesh) continue;
