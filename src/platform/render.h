@@ -52,6 +52,8 @@ private:
 // optional), or nullptr. Unit sized: a 1 m box, a 1 m wide and 2 m tall
 // capsule and cylinder, a 10 m plane facing up.
 std::shared_ptr<const Mesh> BuiltinMesh(const std::string& name);
+// Whether BuiltinMesh knows the name, without making the shape.
+bool IsBuiltinMesh(const std::string& name);
 
 // One part of a mesh merge: a mesh and the matrix that places it.
 struct CombineInstance {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/audio/master_limiter.h"
 #include "engine/audio/mixer_volume_manager.h"
@@ -31,28 +32,37 @@ constexpr double kToneLevel = 0.5;
 // Every sum is heard through the master stage's headroom gain (well below its limit here).
 constexpr float kHeard = MasterLimiter::kHeadroomGain;
 
-// A mono 16-bit WAV at 22050 Hz whose samples `wave` gives by time in seconds.
-void WriteWav(const fs::path& file, double seconds, const std::function<double(double)>& wave) {
-    const uint32_t rate = 22050;
-    const auto frames = static_cast<uint32_t>(seconds * rate);
-    const uint32_t data_bytes = frames * 2;
+// A WAV file of `bits`-bit integer samples (8 unsigned, 16 signed), `channels` interleaved.
+void WriteRawWav(const fs::path& file, int bits, int channels, const std::vector<int>& samples, uint32_t rate = 44100) {
+    const uint32_t bytes = static_cast<uint32_t>(samples.size() * (bits / 8));
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
     out.write("RIFF", 4);
-    u32(36 + data_bytes);
+    u32(36 + bytes);
     out.write("WAVEfmt ", 8);
     u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
+    u16(1);
+    u16(static_cast<uint16_t>(channels));
     u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
+    u32(rate * channels * (bits / 8));
+    u16(static_cast<uint16_t>(channels * (bits / 8)));
+    u16(static_cast<uint16_t>(bits));
     out.write("data", 4);
-    u32(data_bytes);
-    for (uint32_t i = 0; i < frames; ++i)
-        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(wave(static_cast<double>(i) / rate) * 32767.0))));
+    u32(bytes);
+    for (int v : samples) {
+        if (bits == 8) out.put(static_cast<char>(v));
+        else u16(static_cast<uint16_t>(static_cast<int16_t>(v)));
+    }
+}
+
+// A mono 16-bit WAV at 22050 Hz whose samples `wave` gives by time in seconds.
+void WriteWav(const fs::path& file, double seconds, const std::function<double(double)>& wave) {
+    const uint32_t rate = 22050;
+    const auto frames = static_cast<uint32_t>(seconds * rate);
+    std::vector<int> samples(frames);
+    for (uint32_t i = 0; i < frames; ++i) samples[i] = static_cast<int>(std::lround(wave(static_cast<double>(i) / rate) * 32767.0));
+    WriteRawWav(file, 16, 1, samples, rate);
 }
 
 // A constant level: after the mixer's resampling to 48 kHz stereo its middle
@@ -368,57 +378,73 @@ TEST_F(SoundFixture, MusicIsLoweredWhileASustainedSoundPlaysAndComesBackAfter) {
     EXPECT_NEAR(At(5.9), 0.05f * kHeard, 0.002f);
 }
 
-TEST(SoundClips, TheShippedClipsDecodeToStereo) {
+// What SDL's audio stream makes of a file as stereo floats at its own rate.
+std::vector<float> SdlStereoFloats(const fs::path& file) {
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) return {};
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, spec.freq);
+    SDL_AudioStreamPut(stream, buffer, static_cast<int>(length));
+    SDL_AudioStreamFlush(stream);
+    std::vector<float> out(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
+    const int got = SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size() * sizeof(float)));
+    out.resize(got > 0 ? static_cast<size_t>(got) / sizeof(float) / 2 * 2 : 0);
+    SDL_FreeAudioStream(stream);
+    SDL_FreeWAV(buffer);
+    return out;
+}
+
+TEST(SoundClips, TheShippedClipsLoadAsTheirFilesHoldThem) {
     size_t count = 0;
     for (auto& e : fs::directory_iterator(fs::path(YM_CONTENT_DIR) / "audio")) {
         if (e.path().extension() != ".wav") continue;
         std::string error;
         auto clip = LoadWavClip(e.path().string(), error);
         ASSERT_TRUE(clip) << e.path() << ": " << error;
-        EXPECT_EQ(clip->channels, 2);
+        // 16-bit mono, 44 bytes of header: every sample kept, none doubled.
+        EXPECT_EQ(clip->channels, 1) << e.path();
+        EXPECT_EQ(clip->samples.size() * 2, fs::file_size(e.path()) - 44) << e.path();
         EXPECT_GT(clip->seconds(), 0.01) << e.path();
         ++count;
     }
     EXPECT_GT(count, 0u);
 }
 
-// 16-bit clips are converted without SDL's audio stream: bit for bit what the stream gives.
-TEST(SoundClips, TheDirectConversionGivesWhatSdlsStreamGives) {
+// What the mixer reads of a clip is, bit for bit, what SDL's audio stream
+// makes of the file as stereo floats: for our 16-bit files, mono and stereo,
+// the extremes included. Other formats go through that stream to 16 bits.
+TEST(SoundClips, TheMixerReadsWhatSdlsStreamGives) {
     ym::test::TempDir folder("ym-clips");
-    const fs::path stereo = folder.path() / "stereo.wav";
-    {
-        // A short 16-bit stereo file at 44.1 kHz, left and right apart, the extremes included.
-        const int16_t frames[][2] = {{0, 1}, {-32768, 32767}, {12345, -12345}, {-1, 2}, {300, -7}};
-        std::ofstream out(stereo, std::ios::binary);
-        auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        out.write("RIFF", 4);
-        u32(36 + sizeof frames);
-        out.write("WAVEfmt ", 8);
-        u32(16);
-        u16(1);
-        u16(2);
-        u32(44100);
-        u32(44100 * 4);
-        u16(4);
-        u16(16);
-        out.write("data", 4);
-        u32(sizeof frames);
-        out.write(reinterpret_cast<const char*>(frames), sizeof frames);
-    }
-    std::vector<fs::path> files{stereo};
+    const fs::path stereo = folder.path() / "stereo.wav", mono = folder.path() / "mono.wav", bytes = folder.path() / "u8.wav";
+    // Left and right apart.
+    WriteRawWav(stereo, 16, 2, {0, 1, -32768, 32767, 12345, -12345, -1, 2, 300, -7});
+    WriteRawWav(mono, 16, 1, {-32768, 32767, 0, -1, 4097});
+    WriteRawWav(bytes, 8, 1, {0, 255, 128, 1, 200});
+    std::vector<fs::path> files{stereo, mono};
     for (auto& e : fs::directory_iterator(fs::path(YM_CONTENT_DIR) / "audio"))
         if (e.path().extension() == ".wav") files.push_back(e.path());
+    auto read = [](const AudioClipData& clip) {
+        std::vector<float> out;
+        for (size_t f = 0; f < clip.frames(); ++f)
+            for (size_t side = 0; side < 2; ++side) out.push_back(clip.Sample(f, side));
+        return out;
+    };
     for (const fs::path& file : files) {
         std::string error;
-        auto direct = LoadWavClip(file.string(), error);
-        auto stream = LoadWavClipThroughStream(file.string(), error);
-        ASSERT_TRUE(direct && stream) << file << ": " << error;
-        EXPECT_EQ(direct->rate, stream->rate) << file;
-        ASSERT_EQ(direct->samples.size(), stream->samples.size()) << file;
-        EXPECT_EQ(std::memcmp(direct->samples.data(), stream->samples.data(), direct->samples.size() * sizeof(float)), 0)
-            << file;
+        auto clip = LoadWavClip(file.string(), error);
+        ASSERT_TRUE(clip) << file << ": " << error;
+        const std::vector<float> mixed = read(*clip), sdl = SdlStereoFloats(file);
+        ASSERT_EQ(mixed.size(), sdl.size()) << file;
+        EXPECT_EQ(std::memcmp(mixed.data(), sdl.data(), sdl.size() * sizeof(float)), 0) << file;
     }
+    std::string error;
+    auto clip = LoadWavClip(bytes.string(), error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->channels, 2);
+    const std::vector<float> mixed = read(*clip), sdl = SdlStereoFloats(bytes);
+    ASSERT_EQ(mixed.size(), sdl.size());
+    for (size_t i = 0; i < sdl.size(); ++i) EXPECT_NEAR(mixed[i], sdl[i], 1.0f / 32768) << i;
 }
 
 TEST(SoundClips, TheShippedLoopsRunFromTheirLastFrameIntoTheirFirstWithoutASeam) {
@@ -427,12 +453,11 @@ TEST(SoundClips, TheShippedLoopsRunFromTheirLastFrameIntoTheirFirstWithoutASeam)
         std::string error;
         auto clip = LoadWavClip((fs::path(YM_CONTENT_DIR) / "audio" / name).string(), error);
         ASSERT_TRUE(clip) << name << ": " << error;
-        // Every frame of the file is kept: 16-bit mono, 44 bytes of header.
-        EXPECT_EQ(clip->frames(), (fs::file_size(fs::path(YM_CONTENT_DIR) / "audio" / name) - 44) / 2) << name;
         const size_t n = clip->frames();
+        ASSERT_GT(n, 1u) << name;
         float inside = 0.0f;
-        for (size_t i = 1; i < n; ++i) inside = std::max(inside, std::fabs(clip->samples[i * 2] - clip->samples[i * 2 - 2]));
-        EXPECT_LE(std::fabs(clip->samples[0] - clip->samples[(n - 1) * 2]), inside) << name;
+        for (size_t i = 1; i < n; ++i) inside = std::max(inside, std::fabs(clip->Sample(i, 0) - clip->Sample(i - 1, 0)));
+        EXPECT_LE(std::fabs(clip->Sample(0, 0) - clip->Sample(n - 1, 0)), inside) << name;
     }
 }
 

@@ -141,6 +141,13 @@ TEST(SceneContentPath, OnlyFilesInsideTheFolderResolve) {
     const fs::path outside = content.path("../ym_scene_outside_" + std::to_string(::getpid()) + ".json");
     std::ofstream(outside) << "{}";
     fs::create_symlink(outside, content.path("scenes/link.json"));
+    // Links that stay inside resolve; a folder link that leads out does not.
+    fs::create_symlink("main.json", content.path("scenes/alias.json"));
+    fs::create_symlink("scenes", content.path("inner"));
+    const fs::path outside_folder = content.path("../ym_scene_outside_dir_" + std::to_string(::getpid()));
+    fs::create_directories(outside_folder);
+    std::ofstream(outside_folder / "x.json") << "{}";
+    fs::create_symlink(outside_folder, content.path("away"));
 
     struct Case {
         const char* path;
@@ -151,6 +158,8 @@ TEST(SceneContentPath, OnlyFilesInsideTheFolderResolve) {
         {"scenes/nothing.json", false}, {"", false}, {"/etc/passwd", false}, {"scenes//main.json", false},
         {"./scenes/main.json", false}, {"scenes/../scenes/main.json", false}, {"C:/x.json", false},
         {"scenes", false},  // a folder, not a file
+        {"scenes/alias.json", true}, {"inner/main.json", true}, {"away/x.json", false}, {"away", false},
+        {"scenes/main.json/x.json", false},  // under a file
     };
     // The same rules through a library, which remembers the files it found:
     // asked twice, it answers the same, and never lets a refused name in.
@@ -167,6 +176,7 @@ TEST(SceneContentPath, OnlyFilesInsideTheFolderResolve) {
             EXPECT_EQ(through_library, full);
         }
     fs::remove(outside);
+    fs::remove_all(outside_folder);
 }
 
 }  // namespace

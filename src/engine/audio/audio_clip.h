@@ -1,6 +1,8 @@
 #pragma once
-// Decoded sound clips: interleaved stereo float samples at the file's own
-// rate; the mixer resamples them as it plays them (see mixer.h).
+// Sound clips as 16-bit samples, mono or stereo, at the file's own rate, kept
+// as the file holds them (a quarter of the memory of stereo floats for a mono
+// file); the mixer converts and resamples them as it plays them (see mixer.h).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,19 +11,22 @@ namespace ym {
 
 struct AudioClipData {
     int rate = 48000;   // frames per second
-    int channels = 2;   // always 2 from LoadWavClip
-    std::vector<float> samples;  // interleaved, -1..1
+    int channels = 2;   // 1 or 2
+    std::vector<int16_t> samples;  // interleaved
 
     size_t frames() const { return samples.size() / static_cast<size_t>(channels); }
     double seconds() const { return static_cast<double>(frames()) / rate; }
+    // One side (0 left, 1 right) of a frame in -1..1: the sample times 1/32768,
+    // a mono sample on both sides.
+    float Sample(size_t frame, size_t side) const {
+        return static_cast<float>(samples[frame * static_cast<size_t>(channels) + (channels == 2 ? side : 0)]) * (1.0f / 32768.0f);
+    }
 };
 
-// Decodes a WAV file with SDL and converts it to stereo float at its own rate,
-// every frame kept: a loop stays exactly as long as it was written. Null with
-// the reason on failure. 16-bit PCM (all our clips) is converted here, bit for
-// bit as SDL's audio stream converts it; other formats go through that stream.
+// Reads a WAV file with SDL, every frame kept: a loop stays exactly as long
+// as it was written. 16-bit PCM in one or two channels (all our clips) is
+// kept as it is; other formats and layouts go through SDL's audio stream to
+// 16-bit stereo. Null with the reason on failure.
 std::shared_ptr<const AudioClipData> LoadWavClip(const std::string& file, std::string& error);
-// Every format through SDL's audio stream: what the direct conversion is held to.
-std::shared_ptr<const AudioClipData> LoadWavClipThroughStream(const std::string& file, std::string& error);
 
 }  // namespace ym

@@ -83,7 +83,7 @@ void Mixer::Render(const Voice& v, float* out, size_t frames, double step, doubl
     if (v.gain <= 0.0f && v.target_gain <= 0.0f) return;
     const size_t length = v.clip->frames();
     const auto end = static_cast<double>(length);
-    const float* samples = v.clip->samples.data();
+    const AudioClipData& clip = *v.clip;
     const float gain_change = (v.target_gain - v.gain) / static_cast<float>(frames);
     for (size_t i = 0; i < frames; ++i) {
         const auto k = static_cast<double>(i);
@@ -97,8 +97,8 @@ void Mixer::Render(const Voice& v, float* out, size_t frames, double step, doubl
         const float keep = v.loop || first + 1 < length ? 1.0f : 0.0f;
         const float gain = v.gain + gain_change * static_cast<float>(i + 1);
         for (size_t c = 0; c < 2; ++c) {
-            const float a = samples[first * 2 + c];
-            const float b = samples[next * 2 + c] * keep;
+            const float a = clip.Sample(first, c);
+            const float b = clip.Sample(next, c) * keep;
             out[i * 2 + c] += (a + (b - a) * frac) * gain;
         }
     }

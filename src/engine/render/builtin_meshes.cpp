@@ -313,34 +313,51 @@ Mesh Countryside() {
     return std::move(b.mesh);
 }
 
-}  // namespace
-
-std::shared_ptr<const Mesh> BuiltinMesh(const std::string& name) {
-    std::string key = name.rfind("builtin:", 0) == 0 ? name.substr(8) : name;
-    if (key == "cube") key = "box";
-    // The shapes are constant data, made once and shared by every filter (and
-    // so uploaded once); nothing of a run is kept here.
-    static std::vector<std::pair<std::string, std::shared_ptr<const Mesh>>> made;
-    for (const auto& [k, mesh] : made)
-        if (k == key) return mesh;
-    Mesh m;
-    if (key == "box") m = Box();
-    else if (key == "roundedbox") m = RoundedBox();
-    else if (key == "plane") m = Plane();
-    else if (key == "sphere") m = Sphere();
-    else if (key == "cylinder") m = Cylinder();
-    else if (key == "capsule") m = Capsule();
+// The shapes by name, each made by its function. The name alone says whether
+// a shape exists, so a scene is checked without making any.
+struct BuiltinShape {
+    const char* name;
+    Mesh (*make)();
+};
+constexpr BuiltinShape kBuiltinShapes[] = {
+    {"box", [] { return Box(); }},
+    {"roundedbox", [] { return RoundedBox(); }},
+    {"plane", [] { return Plane(); }},
+    {"sphere", [] { return Sphere(); }},
+    {"cylinder", [] { return Cylinder(); }},
+    {"capsule", [] { return Capsule(); }},
     // A tree's parts, low-poly since levels stand hundreds of trees: the crown
     // a sphere in 96 triangles (its shading keeps it round), the trunk six
     // sides without caps (the crown and the ground hide its ends).
-    else if (key == "crown") m = Sphere(8, 6);
-    else if (key == "trunk") m = Cylinder(6, false);
+    {"crown", [] { return Sphere(8, 6); }},
+    {"trunk", [] { return Cylinder(6, false); }},
     // Wheels: a road tyre's fine tread, a tractor's deep staggered lugs.
-    else if (key == "wheel") m = Wheel(14, false, 0.03f, 0.3f);
-    else if (key == "tractorwheel") m = Wheel(12, true, 0.08f, 0.28f);
-    else if (key == "countryside") m = Countryside();
-    else return nullptr;
-    made.emplace_back(key, std::make_shared<const Mesh>(std::move(m)));
+    {"wheel", [] { return Wheel(14, false, 0.03f, 0.3f); }},
+    {"tractorwheel", [] { return Wheel(12, true, 0.08f, 0.28f); }},
+    {"countryside", [] { return Countryside(); }},
+};
+
+const BuiltinShape* FindBuiltinShape(const std::string& name) {
+    std::string key = name.rfind("builtin:", 0) == 0 ? name.substr(8) : name;
+    if (key == "cube") key = "box";
+    for (const BuiltinShape& shape : kBuiltinShapes)
+        if (key == shape.name) return &shape;
+    return nullptr;
+}
+
+}  // namespace
+
+bool IsBuiltinMesh(const std::string& name) { return FindBuiltinShape(name) != nullptr; }
+
+std::shared_ptr<const Mesh> BuiltinMesh(const std::string& name) {
+    const BuiltinShape* shape = FindBuiltinShape(name);
+    if (!shape) return nullptr;
+    // The shapes are constant data, made once and shared by every filter (and
+    // so uploaded once); nothing of a run is kept here.
+    static std::vector<std::pair<const BuiltinShape*, std::shared_ptr<const Mesh>>> made;
+    for (const auto& [made_shape, mesh] : made)
+        if (made_shape == shape) return mesh;
+    made.emplace_back(shape, std::make_shared<const Mesh>(shape->make()));
     return made.back().second;
 }
 

@@ -26,7 +26,7 @@ std::string Renderer::MaterialName(size_t index) const {
 YM_REGISTER(ym::MeshFilter, [](auto& t) {
     t.Field("mesh", &ym::MeshFilter::mesh);
     t.AfterLoad([](ym::MeshFilter& f, std::string& error) {
-        if (!f.mesh.empty() && f.mesh.builtin() && !ym::BuiltinMesh(f.mesh.path))
+        if (!f.mesh.empty() && f.mesh.builtin() && !ym::IsBuiltinMesh(f.mesh.path))
             error = "unknown built-in mesh '" + f.mesh.path + "'";
         else if (!f.mesh.empty() && !f.mesh.builtin())
             error = "meshes come as built-in shapes or from code; '" + f.mesh.path + "' is neither";

@@ -55,8 +55,10 @@ bool ReadRegularFile(const std::string& path, size_t max_bytes, std::string& tex
         return false;
     };
     if (static_cast<unsigned long long>(st.st_size) > max_bytes) return too_large();
+    // One byte more than the file holds, so that the read that finds its end
+    // needs no second buffer: the text is allocated and filled once.
     text.clear();
-    text.resize(static_cast<size_t>(st.st_size));
+    text.resize(static_cast<size_t>(st.st_size) + 1);
     size_t got = 0;
     for (;;) {
         // The file may grow while we read: one byte past the limit proves it too large.
