@@ -146,5 +146,40 @@ TEST(ScenePrefabLibrary, OneLibraryServesRunsOneAfterAnother) {
     EXPECT_NE(reason.find("malformed JSON"), std::string::npos) << reason;
 }
 
+// A small scene (a menu, the end screen) is kept parsed from its first build;
+// a large one (a level) is read again until it has been built twice. A file
+// spoilt after it was kept shows that it is not read again.
+TEST(ScenePrefabLibrary, SmallScenesAreKeptFromTheirFirstBuildLargeOnesFromTheirSecond) {
+    TempContent content;
+    std::string large = R"({"format": 1, "objects": [)";
+    for (int id = 1; id <= 3000; ++id) large += (id > 1 ? ", " : "") + std::string(R"({"id": )") + std::to_string(id) + R"(, "name": "Crate"})";
+    large += "]}";
+    ASSERT_GT(large.size(), 64u * 1024);
+    content.Write("scenes/large.json", large);
+    content.Write("build.json", R"({"scenes": [{"name": "Small", "file": "scenes/second.json"}, {"name": "Large", "file": "scenes/large.json"}]})");
+    std::string error;
+    std::shared_ptr<ContentLibrary> library = LoadContentLibrary(content.dir(), error);
+    ASSERT_TRUE(library) << error;
+    auto load = [&](const char* scene) {
+        World world;
+        world.SetBuildList(library->MakeBuildEntries());
+        const bool loaded = world.LoadSceneNow(scene);
+        error = world.last_load_error();
+        return loaded;
+    };
+    ASSERT_TRUE(load("Small")) << error;
+    content.Write("scenes/second.json", "{");
+    EXPECT_TRUE(load("Small")) << error;
+
+    ASSERT_TRUE(load("Large")) << error;
+    content.Write("scenes/large.json", "{");
+    EXPECT_FALSE(load("Large"));
+    EXPECT_NE(error.find("malformed JSON"), std::string::npos) << error;
+    content.Write("scenes/large.json", large);
+    ASSERT_TRUE(load("Large")) << error;
+    content.Write("scenes/large.json", "{");
+    EXPECT_TRUE(load("Large")) << error;
+}
+
 }  // namespace
 }  // namespace ym::test

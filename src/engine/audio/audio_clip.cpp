@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <cstring>
+#include <vector>
 
 namespace ym {
 
@@ -37,9 +37,11 @@ std::shared_ptr<const AudioClipData> ThroughStream(const WavFile& wav, std::stri
     clip->rate = wav.format.freq;
     clip->channels = 2;
     if (put) {
-        clip->samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));
-        const int got = SDL_AudioStreamGet(stream, clip->samples.data(), static_cast<int>(clip->samples.size() * sizeof(int16_t)));
-        clip->samples.resize(got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) / 2 * 2 : 0);
+        auto converted = std::make_shared<std::vector<int16_t>>(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));
+        const int got = SDL_AudioStreamGet(stream, converted->data(), static_cast<int>(converted->size() * sizeof(int16_t)));
+        converted->resize(got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) / 2 * 2 : 0);
+        clip->samples = *converted;
+        clip->storage = std::move(converted);
     }
     SDL_FreeAudioStream(stream);
     if (!put) {
@@ -49,14 +51,16 @@ std::shared_ptr<const AudioClipData> ThroughStream(const WavFile& wav, std::stri
     return clip;
 }
 
-// 16-bit PCM in one or two channels: the samples as the file holds them.
-std::shared_ptr<const AudioClipData> AsIs16(const WavFile& wav) {
+// 16-bit PCM in one or two channels: the samples where SDL read them, kept
+// with the clip (no copy to make and no second buffer to fill).
+std::shared_ptr<const AudioClipData> AsIs16(WavFile& wav) {
     auto clip = std::make_shared<AudioClipData>();
     clip->rate = wav.format.freq;
     clip->channels = wav.format.channels;
     const size_t frames = wav.length / (sizeof(int16_t) * static_cast<size_t>(clip->channels));
-    clip->samples.resize(frames * static_cast<size_t>(clip->channels));
-    std::memcpy(clip->samples.data(), wav.buffer, clip->samples.size() * sizeof(int16_t));
+    clip->samples = {reinterpret_cast<const int16_t*>(wav.buffer), frames * static_cast<size_t>(clip->channels)};
+    clip->storage = std::shared_ptr<Uint8>(wav.buffer, SDL_FreeWAV);
+    wav.buffer = nullptr;
     return clip;
 }
 

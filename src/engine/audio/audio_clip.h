@@ -4,15 +4,16 @@
 // file); the mixer converts and resamples them as it plays them (see mixer.h).
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace ym {
 
 struct AudioClipData {
     int rate = 48000;   // frames per second
     int channels = 2;   // 1 or 2
-    std::vector<int16_t> samples;  // interleaved
+    std::span<const int16_t> samples;  // interleaved, in `storage`
+    std::shared_ptr<const void> storage;  // what holds the samples: the buffer the file was read into
 
     size_t frames() const { return samples.size() / static_cast<size_t>(channels); }
     double seconds() const { return static_cast<double>(frames()) / rate; }

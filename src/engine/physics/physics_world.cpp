@@ -51,9 +51,10 @@ void PhysicsWorld::Configure(btDbvtBroadphase& broadphase, btDiscreteDynamicsWor
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
-    // Bullet's pools of 4096 manifolds and algorithms are written through when
-    // made (about 4 ms, and 4 MB, for every world); a level uses a few hundred.
-    // Past the pool Bullet allocates each one on its own, with the same results.
+    // Bullet's pools of manifolds and algorithms are written through when made
+    // (4096 of each: about 4 ms, and 4 MB, for every world). Small pools serve
+    // the usual contacts; past them Bullet allocates each one on its own, with
+    // the same results, so a first level does not touch memory it never uses.
     btDefaultCollisionConstructionInfo pools;
     pools.m_defaultMaxPersistentManifoldPoolSize = kPoolSize;
     pools.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;

@@ -153,7 +153,7 @@ private:
     void Forget(const btCollisionObject& object);
     void ReleaseHeldFrees();
 
-    static constexpr int kPoolSize = 512;  // Bullet's pools of contact manifolds and collision algorithms
+    static constexpr int kPoolSize = 64;  // Bullet's pools of contact manifolds and collision algorithms
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;

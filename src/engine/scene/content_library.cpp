@@ -42,13 +42,13 @@ bool ContentLibrary::ResolveFile(const std::string& relative, std::string& full,
     return true;
 }
 
-bool ContentLibrary::ReadDocument(const std::string& relative, nlohmann::json& doc, Diagnostics& diag) const {
+bool ContentLibrary::ReadDocument(const std::string& relative, nlohmann::json& doc, Diagnostics& diag, size_t* bytes) const {
     std::string full, reason;
     if (!ResolveFile(relative, full, reason)) {
         diag.AddAt("", reason);
         return false;
     }
-    return ReadJsonFile(full, kMaxContentFileBytes, doc, diag);
+    return ReadJsonFile(full, kMaxContentFileBytes, doc, diag, kMaxJsonDepth, bytes);
 }
 
 bool ContentLibrary::LoadBuildList(Diagnostics& diag, const std::string& relative) {
@@ -143,22 +143,27 @@ std::vector<BuildEntry> ContentLibrary::MakeBuildEntries() {
 
 bool ContentLibrary::BuildScene(World& world, Scene& scene, const std::string& relative, std::string& error) {
     Diagnostics diag(relative);
-    // A scene built a second time (the end screens after every level) is kept
-    // parsed from then on; one built once is not held.
+    // A small scene (a menu, the end screen after every level) is kept parsed
+    // once built; a large one (a level) only once it is built a second time,
+    // so that a level played once is not held.
     std::shared_ptr<const nlohmann::json> doc;
+    bool small = true;
     auto kept = std::find_if(kept_scenes_.begin(), kept_scenes_.end(), [&](const KeptScene& k) { return k.relative == relative; });
     if (kept != kept_scenes_.end()) {
         doc = kept->document;
         kept_scenes_.erase(kept);
-    } else if (auto read = std::make_shared<nlohmann::json>(); ReadDocument(relative, *read, diag)) {
-        doc = std::move(read);
+    } else {
+        auto read = std::make_shared<nlohmann::json>();
+        size_t bytes = 0;
+        if (ReadDocument(relative, *read, diag, &bytes)) doc = std::move(read);
+        small = bytes <= kSmallSceneBytes;
     }
     if (doc) {
         SceneLoader loader(world, this, diag);
         loader.Build(*doc, &scene, nullptr, false);
     }
     if (diag.ok()) {
-        if (!built_scenes_.insert(relative).second) {
+        if (!built_scenes_.insert(relative).second || small) {
             if (kept_scenes_.size() == kKeptScenes) kept_scenes_.erase(kept_scenes_.begin());
             kept_scenes_.push_back({relative, doc});
         }

@@ -72,7 +72,7 @@ public:
     std::vector<BuildEntry> MakeBuildEntries();
 
     // Reads and parses a file of the folder.
-    bool ReadDocument(const std::string& relative, nlohmann::json& doc, Diagnostics& diag) const;
+    bool ReadDocument(const std::string& relative, nlohmann::json& doc, Diagnostics& diag, size_t* bytes = nullptr) const;
     // Fills `scene` from a scene file. False with the first problem's message.
     bool BuildScene(World& world, Scene& scene, const std::string& relative, std::string& error);
 
@@ -108,9 +108,11 @@ private:
     std::map<std::string, std::weak_ptr<const PrefabTemplate>> prefabs_;
     // Documents of the prefabs that passed their check.
     std::map<std::string, std::shared_ptr<const nlohmann::json>> checked_prefabs_;
-    // Scenes built without a problem, and the documents of a few built more
-    // than once (the menus and end screens), the least recently built dropped first.
+    // Scenes built without a problem, and the documents of a few small ones
+    // or ones built more than once (the menus and end screens), the least
+    // recently built dropped first.
     static constexpr size_t kKeptScenes = 6;
+    static constexpr size_t kSmallSceneBytes = 64 * 1024;  // kept from the first build
     struct KeptScene {
         std::string relative;
         std::shared_ptr<const nlohmann::json> document;

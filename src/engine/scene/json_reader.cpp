@@ -170,12 +170,13 @@ bool ParseJson(std::string_view text, json& doc, Diagnostics& diag, size_t max_d
     return true;
 }
 
-bool ReadJsonFile(const std::string& path, size_t max_bytes, json& doc, Diagnostics& diag, size_t max_depth) {
+bool ReadJsonFile(const std::string& path, size_t max_bytes, json& doc, Diagnostics& diag, size_t max_depth, size_t* bytes) {
     std::string text, reason;
     if (!ReadRegularFile(path, max_bytes, text, reason)) {
         diag.AddAt("", reason);
         return false;
     }
+    if (bytes) *bytes = text.size();
     return ParseJson(text, doc, diag, max_depth);
 }
 

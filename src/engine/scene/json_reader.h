@@ -20,8 +20,8 @@ inline constexpr size_t kMaxJsonDepth = 256;
 bool ParseJson(std::string_view text, nlohmann::json& doc, Diagnostics& diag, size_t max_depth = kMaxJsonDepth);
 
 // Reads a regular file of at most `max_bytes` at `path` and parses it; the
-// problem names the file as `diag` does.
+// problem names the file as `diag` does. `bytes`, when given, gets the file's size.
 bool ReadJsonFile(const std::string& path, size_t max_bytes, nlohmann::json& doc, Diagnostics& diag,
-                  size_t max_depth = kMaxJsonDepth);
+                  size_t max_depth = kMaxJsonDepth, size_t* bytes = nullptr);
 
 }  // namespace ym
