@@ -72,7 +72,9 @@ void* Sequence::promise_type::operator new(std::size_t size) { return Pool().All
 
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept { Pool().Free(frame, size); }
 
-Scheduler::Scheduler() : wheel_(kSlots) {}
+// The wheel is made with the first entry: a world that schedules nothing
+// (a prefab's check) does not pay for its slots.
+Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() {
     for (auto& t : tasks_)
@@ -89,6 +91,7 @@ int64_t Scheduler::TickOf(double due) {
 void Scheduler::Insert(const Entry& e) {
     const int64_t tick = std::max(TickOf(e.due), cursor_tick_);  // past due: the first slot still to run
     if (tick - cursor_tick_ < kSlots) {
+        if (wheel_.empty()) wheel_.resize(kSlots);
         auto& slot = wheel_[static_cast<size_t>(tick & (kSlots - 1))];
         if (slot.capacity() == 0 && !spare_buffers_.empty()) {
             slot.swap(spare_buffers_.back());
