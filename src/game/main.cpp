@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/app/game_app.h"
 #include "engine/app/options.h"
@@ -14,6 +17,14 @@ int main(int argc, char** argv) {
     // Under a file-size limit a write past it fails with an error the writer
     // reports, as on a full disk, instead of the signal killing the game unheard.
     std::signal(SIGXFSZ, SIG_IGN);
+#if defined(__GLIBC__)
+    // The game keeps the memory a scene frees for the next one: large blocks
+    // come from the heap rather than from maps of their own, and freed memory
+    // is not handed back, so the next level reuses it instead of faulting in
+    // fresh pages. The heap stays at its high-water mark, which a level reaches anyway.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     ym::app::LevelRunOptions level_options;
     const ym::app::OptionExtension extension = ym::app::RunOptionsExtension(level_options);
