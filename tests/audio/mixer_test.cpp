@@ -380,11 +380,11 @@ TEST_F(SoundFixture, MusicIsLoweredWhileASustainedSoundPlaysAndComesBackAfter) {
 
 // What SDL's audio stream makes of a file as stereo floats at its own rate.
 std::vector<float> SdlStereoFloats(const fs::path& file) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) return {};
-    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, spec.freq);
+    if (!SDL_LoadWAV(file.string().c_str(), &format, &buffer, &length)) return {};
+    SDL_AudioStream* stream = SDL_NewAudioStream(format.format, format.channels, format.freq, AUDIO_F32SYS, 2, format.freq);
     SDL_AudioStreamPut(stream, buffer, static_cast<int>(length));
     SDL_AudioStreamFlush(stream);
     std::vector<float> out(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "engine/render/material.h"
 #include "platform/render.h"
@@ -354,11 +355,10 @@ std::shared_ptr<const Mesh> BuiltinMesh(const std::string& name) {
     if (!shape) return nullptr;
     // The shapes are constant data, made once and shared by every filter (and
     // so uploaded once); nothing of a run is kept here.
-    static std::vector<std::pair<const BuiltinShape*, std::shared_ptr<const Mesh>>> made;
-    for (const auto& [made_shape, mesh] : made)
-        if (made_shape == shape) return mesh;
-    made.emplace_back(shape, std::make_shared<const Mesh>(shape->make()));
-    return made.back().second;
+    static std::shared_ptr<const Mesh> made[std::size(kBuiltinShapes)];
+    std::shared_ptr<const Mesh>& mesh = made[shape - kBuiltinShapes];
+    if (!mesh) mesh = std::make_shared<const Mesh>(shape->make());
+    return mesh;
 }
 
 std::shared_ptr<Mesh> CombineMeshes(const std::vector<CombineInstance>& parts, bool merge_submeshes) {

@@ -1,8 +1,5 @@
 #include "engine/scene/content_path.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -82,36 +79,19 @@ bool ResolveContentFile(const std::string& content_dir, const std::string& relat
 
 namespace {
 
-enum class PlainPath { File, Link, NotFound, Other };
-
-// Looks at each part of `relative` under the (canonical) root without
-// following links. With no link on the way the path is its own canonical
-// form, inside the root by construction; a link anywhere is left to the
-// full check. `type` is the last part's kind when no link was met.
-PlainPath LookWithoutLinks(const std::string& root, const std::string& relative, fs::file_type& type, int& error) {
-    std::string path = root;
-    size_t start = 0;
-    struct stat st {};
-    while (start < relative.size()) {
-        size_t end = relative.find('/', start);
-        if (end == std::string::npos) end = relative.size();
-        path += '/';
-        path.append(relative, start, end - start);
-        if (::lstat(path.c_str(), &st) != 0) {
-            error = errno;
-            return error == ENOENT || error == ENOTDIR ? PlainPath::NotFound : PlainPath::Other;
-        }
-        if (S_ISLNK(st.st_mode)) return PlainPath::Link;
-        start = end + 1;
+// The kind of `relative` under the (canonical) root, each part looked at
+// without following links; the first link met comes back as a link. With no
+// link on the way the path is its own canonical form, inside the root by
+// construction.
+fs::file_status StatusWithoutLinks(const fs::path& root, const std::string& relative, std::error_code& ec) {
+    fs::path path = root;
+    fs::file_status status;
+    for (const fs::path& part : fs::path(relative)) {
+        path /= part;
+        status = fs::symlink_status(path, ec);
+        if (ec || status.type() == fs::file_type::not_found || fs::is_symlink(status)) break;
     }
-    if (S_ISREG(st.st_mode)) type = fs::file_type::regular;
-    else if (S_ISDIR(st.st_mode)) type = fs::file_type::directory;
-    else if (S_ISFIFO(st.st_mode)) type = fs::file_type::fifo;
-    else if (S_ISSOCK(st.st_mode)) type = fs::file_type::socket;
-    else if (S_ISCHR(st.st_mode)) type = fs::file_type::character;
-    else if (S_ISBLK(st.st_mode)) type = fs::file_type::block;
-    else type = fs::file_type::unknown;
-    return PlainPath::File;
+    return status;
 }
 
 }  // namespace
@@ -119,29 +99,13 @@ PlainPath LookWithoutLinks(const std::string& root, const std::string& relative,
 bool ResolveUnderContentRoot(const std::string& root_text, const std::string& relative, std::string& full,
                              std::string& reason) {
     if (!IsSafeRelativePath(relative, reason)) return false;
+    std::error_code ec;
     const fs::path root(root_text);
     fs::path candidate = root / relative;
-    fs::file_type type = fs::file_type::none;
-    int error = 0;
-    switch (LookWithoutLinks(root_text, relative, type, error)) {
-        case PlainPath::NotFound:
-            reason = "file '" + relative + "' not found in the content folder";
-            return false;
-        case PlainPath::Other:
-            reason = "file '" + relative + "' cannot be read (" + std::generic_category().message(error) + ")";
-            return false;
-        case PlainPath::File:
-            if (type != fs::file_type::regular) {
-                reason = "'" + relative + "' " + NotAFileText(type);
-                return false;
-            }
-            full = candidate.string();
-            return true;
-        case PlainPath::Link:
-            break;
-    }
-    std::error_code ec;
-    const fs::file_status status = fs::status(candidate, ec);
+    fs::file_status status = StatusWithoutLinks(root, relative, ec);
+    // A link on the way: what it leads to, checked below to lie inside the folder.
+    const bool through_link = !ec && fs::is_symlink(status);
+    if (through_link) status = fs::status(candidate, ec);
     if (status.type() == fs::file_type::not_found) {
         reason = "file '" + relative + "' not found in the content folder";
         return false;
@@ -153,6 +117,10 @@ bool ResolveUnderContentRoot(const std::string& root_text, const std::string& re
     if (!fs::is_regular_file(status)) {
         reason = "'" + relative + "' " + NotAFileText(status.type());
         return false;
+    }
+    if (!through_link) {
+        full = candidate.string();
+        return true;
     }
     fs::path real = fs::canonical(candidate, ec);
     if (ec) {
