@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/drive.h"
+
 namespace ym::keys {
 
 // Progress and purse.
@@ -45,8 +47,8 @@ inline constexpr const char* ControlScheme = "ControlScheme";
 inline constexpr int32_t kDefaultControlScheme = 2;
 // Our own: the settings panel's rear-view switch, 0 (or absent) the chase
 // camera looks back when reversing, 1 (or any other value) never. The follow
-// camera reads it itself, under the same name.
-inline constexpr const char* RearViewOff = "RearViewOff";
+// camera reads it itself: the name is the camera's.
+inline constexpr const char* RearViewOff = DriveCamera::kRearViewOffKey;
 
 // Decimal index, no leading zeros: TruckVideosLeftKey(3) is "Vehicle3".
 inline std::string TruckVideosLeftKey(int index) { return TruckVideosLeftPrefix + std::to_string(index); }

@@ -211,7 +211,7 @@ int RunLevels(const Options& given, const LevelRunOptions& level_options) {
         std::fprintf(stderr, "yardmaster: %s\n", error.c_str());
         return 2;
     }
-    auto clips = std::make_shared<ClipCache>(ContentDir(options));
+    auto clips = std::make_shared<ClipCache>(content->dir());
     // One store of the data directory for the whole sweep, as one game session
     // keeps it: made (with its first sync to disk) and locked once, before the
     // first level, instead of opened and checked again for each level. What it
@@ -229,9 +229,7 @@ int RunLevels(const Options& given, const LevelRunOptions& level_options) {
     }
     using Clock = std::chrono::steady_clock;
     double simulated = 0.0, wall = 0.0;
-    std::vector<double> rates;  // each level's simulated seconds per wall second
-    double slowest = -1.0;
-    std::string slowest_level;
+    std::vector<std::pair<double, int>> rates;  // each level's simulated seconds per wall second, and the level
     int failed = 0;
     for (int level : levels) {
         Options one = options;
@@ -249,18 +247,15 @@ int RunLevels(const Options& given, const LevelRunOptions& level_options) {
         simulated += run.simulated_seconds();
         wall += seconds;
         const double rate = seconds > 0 ? run.simulated_seconds() / seconds : 0.0;
-        rates.push_back(rate);
-        if (slowest < 0 || rate < slowest) {
-            slowest = rate;
-            slowest_level = scenes::Level(level);
-        }
+        rates.emplace_back(rate, level);
     }
     const std::string driven_by = level_options.controls.empty() ? "" : ", driven by the " + level_options.controls + " controls";
     std::printf("autopilot_sweep: %.0f (target 1000)%s\n", wall > 0 ? simulated / wall : 0.0, driven_by.c_str());
     // The slowest against the median level's: what one level costs beyond what its driving does.
     std::sort(rates.begin(), rates.end());
-    const double median = rates[rates.size() / 2];
-    std::printf("autopilot_sweep slowest: %s %.0f, %.2f of the median level's %.0f\n", slowest_level.c_str(), slowest,
+    const auto [slowest, slowest_level] = rates.front();
+    const double median = rates[rates.size() / 2].first;
+    std::printf("autopilot_sweep slowest: %s %.0f, %.2f of the median level's %.0f\n", scenes::Level(slowest_level).c_str(), slowest,
                 median > 0 ? slowest / median : 0.0, median);
     std::fflush(stdout);
     return failed ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "presentation/dust_particles.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ym {
@@ -45,14 +46,25 @@ std::shared_ptr<Mesh> DustParticles::BuildMesh() const {
     // An octahedron: six corners, eight faces, each face flat-shaded.
     static const Vec3 kCorner[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     static const int kFace[8][3] = {{0, 2, 4}, {4, 2, 1}, {1, 2, 5}, {5, 2, 0}, {4, 3, 0}, {1, 3, 4}, {5, 3, 1}, {0, 3, 5}};
+    static const auto kNormal = [] {
+        std::array<Vec3, 8> n;
+        for (size_t f = 0; f < 8; ++f) n[f] = glm::normalize(kCorner[kFace[f][0]] + kCorner[kFace[f][1]] + kCorner[kFace[f][2]]);
+        return n;
+    }();
+    const size_t corners = puffs_.size() * 24;
+    mesh->submeshes[0].reserve(corners);
+    mesh->vertices.reserve(corners);
+    mesh->normals.reserve(corners);
+    mesh->colors.reserve(corners);
     for (const Puff& p : puffs_) {
         const float k = std::clamp(p.age / p.life, 0.0f, 1.0f);
         const float half = (startSize + (endSize - startSize) * std::sqrt(k)) * 0.5f;
         Vec4 c = color;
         c.a *= 1.0f - k;
-        for (const auto& f : kFace) {
+        for (size_t face = 0; face < 8; ++face) {
+            const int* f = kFace[face];
             const Vec3 a = kCorner[f[0]], b = kCorner[f[1]], d = kCorner[f[2]];
-            const Vec3 n = glm::normalize(a + b + d);
+            const Vec3& n = kNormal[face];
             for (const Vec3& v : {a, b, d}) {
                 mesh->submeshes[0].push_back(static_cast<uint32_t>(mesh->vertices.size()));
                 mesh->vertices.push_back(p.position + v * half);

@@ -55,7 +55,8 @@ void WheelDust::Update() {
         drawn_ = false;
         return;
     }
-    filter->set_shared_mesh(particles_.BuildMesh());
+    // A paused frame moves no puff and throws none: the mesh drawn stays.
+    if (dt > 0.0f || !drawn_) filter->set_shared_mesh(particles_.BuildMesh());
     if (!drawn_) renderer->set_enabled(true);
     drawn_ = true;
 }

@@ -17,32 +17,18 @@
 namespace ym::test {
 
 using ym::app::RunGame;
+using ym::app::Pose;
 using ym::app::RunResult;
+using ym::app::WithPrefix;
 namespace {
 
 const std::string kContent = YM_FIXTURES_DIR "/autopilot";
-
-std::vector<std::string> WithPrefix(const RunResult& r, const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const std::string& l : r.lines)
-        if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    return out;
-}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// "pose: x y z qx qy qz qw" in hex floats.
-std::vector<float> Pose(const std::string& line) {
-    std::istringstream in(line.substr(6));
-    std::vector<float> v;
-    std::string word;
-    while (in >> word) v.push_back(std::strtof(word.c_str(), nullptr));
-    return v;
 }
 
 TEST(AutopilotRun, EveryFixtureLevelIsCompletedWithEveryTractor) {

@@ -18,15 +18,10 @@ namespace ym::test {
 namespace {
 
 using ym::app::RunGame;
+using ym::app::Pose;
 using ym::app::RunResult;
+using ym::app::WithPrefix;
 namespace fs = std::filesystem;
-
-std::vector<std::string> WithPrefix(const RunResult& r, const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const std::string& l : r.lines)
-        if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    return out;
-}
 
 long IndexOf(const RunResult& r, const std::string& line) {
     return std::find(r.lines.begin(), r.lines.end(), line) - r.lines.begin();
@@ -142,14 +137,6 @@ TEST(GameChain, ALevelRunOnAFreshDeviceKeepsItsUnlockThroughTheFirstLevelSelecti
     ASSERT_EQ(menu.exit_code, 0);
     for (const char* key : {"TotalUnlockLevels=2", "levelselection=1", "CurrentLevel=1", "CheckLevelUnlock2"})
         EXPECT_LT(IndexOf(menu, key), static_cast<long>(menu.lines.size())) << key;
-}
-
-// "pose: x y z qx qy qz qw" in hex floats.
-std::vector<float> Pose(const std::string& line) {
-    std::istringstream in(line.substr(6));
-    std::vector<float> v;
-    for (std::string word; in >> word;) v.push_back(std::strtof(word.c_str(), nullptr));
-    return v;
 }
 
 // The last value of a `--watch` line of `what` before the object went, as floats.

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,22 @@ inline RunResult RunGame(const std::vector<std::string>& args, const RunLimits& 
         start = nl + 1;
     }
     return r;
+}
+
+// The lines of a run that start with `prefix`.
+inline std::vector<std::string> WithPrefix(const RunResult& r, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& l : r.lines)
+        if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+}
+
+// "pose: x y z qx qy qz qw" in hex floats.
+inline std::vector<float> Pose(const std::string& line) {
+    std::istringstream in(line.substr(6));
+    std::vector<float> v;
+    for (std::string word; in >> word;) v.push_back(std::strtof(word.c_str(), nullptr));
+    return v;
 }
 
 }  // namespace ym::app

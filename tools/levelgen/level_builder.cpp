@@ -94,6 +94,7 @@ Carriageway CarriagewayOf(const Road& r) {
 }
 // The sizes the props are built with when the description gives none.
 Vec3 DeckSize(const struct Prop& p) { return p.size != Vec3(0.0f) ? p.size : Vec3(10, 1.5f, 10); }
+Vec3 RampSize(const struct Prop& p) { return p.size != Vec3(0.0f) ? p.size : Vec3(6, 1.5f, 12); }
 
 class Builder {
 public:
@@ -443,16 +444,13 @@ private:
         surface->top = 0.0f;
         surface->halfSize = level_.groundSize * 0.5f;
         for (const Road& r : level_.roads) {
-            const Vec2 d = r.to - r.from;
-            const float length = glm::length(d);
-            if (length <= 0.0f) continue;
-            surface->paved.push_back({(r.from + r.to) * 0.5f, Vec2(r.width / 2 + 0.4f, (length + r.width * 0.5f) / 2),
-                                      glm::degrees(std::atan2(d.x, d.y))});
+            if (glm::length(r.to - r.from) <= 0.0f) continue;
+            const Carriageway w = CarriagewayOf(r);
+            surface->paved.push_back({w.place.at, Vec2(w.width / 2 + 0.4f, w.length / 2), w.place.heading});
         }
         for (const struct Prop& p : level_.props) {
             if (p.kind != "deck" && p.kind != "ramp") continue;
-            // The sizes the props are built with when the description gives none.
-            const Vec3 size = p.size != Vec3(0.0f) ? p.size : p.kind == "deck" ? Vec3(10, 1.5f, 10) : Vec3(6, 1.5f, 12);
+            const Vec3 size = p.kind == "deck" ? DeckSize(p) : RampSize(p);
             surface->paved.push_back({p.place.at, Vec2(size.x, size.z) * 0.5f, p.place.heading});
         }
         GameObject* dust = Object("WheelDust", nullptr, scene_);
@@ -487,13 +485,13 @@ private:
         } else if (k == "deck") {
             // A raised quay or yard: its top is a road at the deck's height. Its
             // sides are no obstacle; driving off the edge is what hurts.
-            const Vec3 s = size({10, 1.5f, 10});
+            const Vec3 s = DeckSize(p);
             GameObject* d = Solid("Deck", parent, scene, at, s, kConcrete, p.place.heading);
             Box("Top", &d->transform(), nullptr, Vec3(0, s.y + 0.005f, 0), Vec3(s.x - 0.3f, 0.01f, s.z - 0.3f), kAsphalt);
             DeckEdges(p, *d, s);
         } else if (k == "ramp") {
             // Rises along its heading from the ground to `size.y` over `size.z`.
-            const Vec3 s = size({6, 1.5f, 12});
+            const Vec3 s = RampSize(p);
             const float pitch = std::atan2(s.y, s.z), top = std::sqrt(s.y * s.y + s.z * s.z), t = 0.5f;
             GameObject* r = Object("Ramp", parent, scene, at, Heading(p.place.heading));
             GameObject* slope = Object("Slope", &r->transform(), nullptr,

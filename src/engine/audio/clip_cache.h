@@ -19,7 +19,6 @@ public:
     ClipCache(const ClipCache&) = delete;
     ClipCache& operator=(const ClipCache&) = delete;
 
-    const std::string& content_dir() const { return content_dir_; }
     // The decoded clip; nullptr with the reason when it cannot be found or read.
     std::shared_ptr<const AudioClipData> Get(const std::string& name, std::string& reason);
     size_t size() const { return clips_.size(); }

@@ -51,7 +51,6 @@ bool MixerVolumeManager::OpenDevice(std::string& why) {
 }
 
 std::shared_ptr<const AudioClipData> MixerVolumeManager::Clip(const std::string& name) {
-    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     if (failed_clips_.count(name)) return nullptr;
     std::string reason;
     std::shared_ptr<const AudioClipData> clip = clip_cache_->Get(name, reason);
@@ -60,7 +59,6 @@ std::shared_ptr<const AudioClipData> MixerVolumeManager::Clip(const std::string&
         Debug::Log("Sound: cannot play '" + name + "': " + reason);
         return nullptr;
     }
-    clips_[name] = clip;
     return clip;
 }
 

@@ -117,7 +117,6 @@ private:
     std::shared_ptr<ClipCache> clip_cache_;
     Mixer mixer_{kRate};
     std::vector<Voice> voices_;
-    std::map<std::string, std::shared_ptr<const AudioClipData>> clips_;  // what this run played, found at once
     std::set<std::string> failed_clips_;  // logged once each
     double mixed_seconds_ = 0.0;
     double frame_debt_ = 0.0;  // fractions of a sample frame carried to the next frame

@@ -190,15 +190,17 @@ std::shared_ptr<const PrefabTemplate> ContentLibrary::InUse(const std::string& r
     return it == prefabs_.end() ? nullptr : it->second.lock();
 }
 
+std::shared_ptr<const PrefabTemplate> ContentLibrary::Template(const std::string& relative) {
+    if (auto t = InUse(relative)) return t;  // also a prefab that is being checked right now
+    auto made = std::make_shared<PrefabTemplate>();
+    made->path = relative;
+    made->library = shared_from_this();
+    prefabs_[relative] = made;
+    return made;
+}
+
 std::shared_ptr<const PrefabTemplate> ContentLibrary::GetPrefab(const std::string& relative, std::string& reason) {
-    std::shared_ptr<const PrefabTemplate> t = InUse(relative);  // also a prefab that is being checked right now
-    if (!t) {
-        auto made = std::make_shared<PrefabTemplate>();
-        made->path = relative;
-        made->library = shared_from_this();
-        prefabs_[relative] = made;
-        t = std::move(made);
-    }
+    std::shared_ptr<const PrefabTemplate> t = Template(relative);
     if (!t->Load(reason)) {
         prefabs_.erase(relative);
         return nullptr;
@@ -216,11 +218,7 @@ std::shared_ptr<const PrefabTemplate> ContentLibrary::NamePrefab(const std::stri
         reason = "prefab '" + relative + "' does not load: " + diag.first_message();
         return nullptr;
     }
-    auto t = std::make_shared<PrefabTemplate>();
-    t->path = relative;
-    t->library = shared_from_this();
-    prefabs_[relative] = t;
-    return t;
+    return Template(relative);
 }
 
 bool ContentLibrary::LoadPrefab(const PrefabTemplate& t, std::string& reason) {
@@ -247,9 +245,8 @@ bool ContentLibrary::LoadPrefab(const PrefabTemplate& t, std::string& reason) {
 bool PrefabTemplate::Load(std::string& reason, bool* first_failure) const {
     if (first_failure) *first_failure = false;
     if (document) return true;
-    if (!failed_) {
+    if (failure_.empty()) {
         if (library && library->LoadPrefab(*this, reason)) return true;
-        failed_ = true;
         failure_ = library ? reason : "prefab '" + path + "' has no content folder";
     }
     reason = failure_;

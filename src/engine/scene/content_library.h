@@ -49,7 +49,6 @@ public:
 
 private:
     friend class ContentLibrary;
-    mutable bool failed_ = false;
     mutable bool failure_told_ = false;
     mutable std::string failure_;
 };
@@ -97,6 +96,8 @@ private:
     // `relative` under the folder, through the cache of files already found.
     bool ResolveFile(const std::string& relative, std::string& full, std::string& reason) const;
     std::shared_ptr<const PrefabTemplate> InUse(const std::string& relative) const;
+    // The template in use, or a new one made and kept for the file.
+    std::shared_ptr<const PrefabTemplate> Template(const std::string& relative);
     // Reads and checks a template's file; false with the reason.
     bool LoadPrefab(const PrefabTemplate& t, std::string& reason);
 

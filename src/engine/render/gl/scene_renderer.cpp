@@ -596,18 +596,10 @@ void SceneRenderer::Collect(World& world) {
     batcher_.Update(parts_, merged, batches);
     std::vector<bool> drop(items_.size(), false);
     for (size_t k = 0; k < candidates.size(); ++k) drop[candidates[k]] = merged[k];
-    // The owners and sources stay parallel to the draws that are kept.
     size_t kept = 0;
     for (size_t i = 0; i < items_.size(); ++i)
-        if (!drop[i]) {
-            items_[kept] = items_[i];
-            owners_[kept] = owners_[i];
-            sources_[kept] = sources_[i];
-            ++kept;
-        }
+        if (!drop[i]) items_[kept++] = items_[i];
     items_.resize(kept);
-    owners_.resize(kept);
-    sources_.resize(kept);
     for (const StillBatcher::Batch* b : batches) {
         AddItem(nullptr, b->mesh, b->model, nullptr, static_cast<const MaterialSlot*>(b->material), b->casts_shadow);
         if (!b->far_mesh) continue;
@@ -878,8 +870,13 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with
     // Game time for the water's ripples, wrapped where every ripple repeats
     // (each one's speed times the period is a whole number of turns, near enough).
     const float ripple_time = static_cast<float>(std::fmod(Time::time(), 20.0 * math::kPi));
-    // Each program gets the frame's uniforms the first time this pass uses it.
+    // Each program gets the frame's uniforms the first time this pass uses it,
+    // and its per-draw uniforms' places are looked up then, not at every switch.
     bool primed[kLitVariants] = {};
+    struct DrawUniforms {
+        GLint model, normal, color, emission, vertex_color;
+    };
+    DrawUniforms places[kLitVariants] = {};
     ShaderProgram* lit = nullptr;
     int lit_features = -1;
     GLint model_loc = -1, normal_loc = -1, color_loc = -1, emission_loc = -1, vc_loc = -1;
@@ -910,12 +907,15 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with
                 glUniform2fv(lit->Uniform("u_shadow_bias"), 1, glm::value_ptr(env.shadow_bias));
             }
             if (features & kWater) glUniform1f(lit->Uniform("u_time"), ripple_time);
+            places[features] = {lit->Uniform("u_model"), lit->Uniform("u_normal_matrix"), lit->Uniform("u_color"),
+                                lit->Uniform("u_emission"), lit->Uniform("u_vertex_color")};
         }
-        model_loc = lit->Uniform("u_model");
-        normal_loc = lit->Uniform("u_normal_matrix");
-        color_loc = lit->Uniform("u_color");
-        emission_loc = lit->Uniform("u_emission");
-        vc_loc = lit->Uniform("u_vertex_color");
+        const DrawUniforms& u = places[features];
+        model_loc = u.model;
+        normal_loc = u.normal;
+        color_loc = u.color;
+        emission_loc = u.emission;
+        vc_loc = u.vertex_color;
         return true;
     };
 
@@ -939,7 +939,7 @@ void SceneRenderer::DrawCamera(Camera& camera, const Environment& env, bool with
         }
         const int features = (d.material->texture ? kTextured : 0) | (env.shadows && d.receives_shadow ? kShadowed : 0) |
                              (d.longest_edge < vertex_fog_edge ? 0 : kPixelFog) |
-                             (d.material->material->water && !d.material->texture ? kWater : 0);
+                             (d.water && !d.material->texture ? kWater : 0);
         if (features != lit_features) {
             if (!use(features)) continue;
             bound_material = nullptr;

@@ -119,8 +119,10 @@ private:
     MaterialSlot default_material_;
     MaterialSlot colours_material_;  // the merged draws of plain colours: their vertex colours
     std::vector<DrawItem> items_;
-    std::vector<const void*> owners_;                   // by item: the object, or none for a batch
-    std::vector<std::shared_ptr<const Mesh>> sources_;  // by item
+    // By item as collected, read only while choosing what merges (the merge
+    // then drops items without these two following).
+    std::vector<const void*> owners_;                   // the object, or none for a batch
+    std::vector<std::shared_ptr<const Mesh>> sources_;
     std::vector<StillBatcher::Part> parts_;
     StillBatcher batcher_;
     std::vector<uint32_t> casters_;                     // into items_, this frame's shadow map
